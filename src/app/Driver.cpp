@@ -1,0 +1,291 @@
+#include "app/Driver.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/Dump.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+
+namespace app {
+
+namespace {
+
+bool parseLong(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseFloat(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    float v = std::strtof(text.c_str(), &end);
+    if (!end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+PadLocator& padLocator() {
+    static PadLocator locator;
+    return locator;
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return ".";
+    return exe.parent_path().string();
+}
+
+}  // namespace
+
+bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--data") {
+            if (!value(out.dataDir)) return false;
+        } else if (arg == "--assets") {
+            if (!value(out.assetDir)) return false;
+        } else if (arg == "--script") {
+            if (!value(out.script)) return false;
+        } else if (arg == "--seed") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, n) || n < 0 || n > UINT_MAX) {
+                error = "--seed needs a whole number from 0 to 4294967295, not " + v;
+                return false;
+            }
+            out.seed = static_cast<unsigned>(n);
+        } else if (arg == "--clock") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, n) || n < 0) {
+                error = "--clock needs seconds since the epoch, not " + v;
+                return false;
+            }
+            out.clock = n;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (!out.script.empty() && !out.headless) {
+        error = "--script runs headless only: add --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/dungeon/";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/dungeon/";
+    return "./dungeon-data/";
+}
+
+std::string defaultAssetDir() { return executableDir() + "/assets"; }
+
+void configure(const LaunchOptions& options) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setWritablePath(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
+    files.setSearchPaths({options.assetDir.empty() ? defaultAssetDir() : options.assetDir});
+    if (options.seed) platform::seedRandom(*options.seed);
+    if (options.clock) platform::pinClock(*options.clock);
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        engine::Director::getInstance().addFrameEndHook([] { platform::advanceFrame(); });
+    }
+}
+
+void setPadLocator(PadLocator locator) { padLocator() = std::move(locator); }
+
+std::optional<engine::Vec2> padButtonCentre(int button) {
+    if (!padLocator()) return std::nullopt;
+    return padLocator()(button);
+}
+
+void ScriptRunner::stepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(false);
+}
+
+void ScriptRunner::touchDown(engine::Vec2 p) {
+    if (down_) touchUp();
+    engine::Director::getInstance().queueTouch(engine::Director::TouchPhase::Began, 0, p);
+    last_ = p;
+    down_ = true;
+}
+
+void ScriptRunner::touchMove(engine::Vec2 p) {
+    if (!down_) return;
+    engine::Director::getInstance().queueTouch(engine::Director::TouchPhase::Moved, 0, p);
+    last_ = p;
+}
+
+void ScriptRunner::touchUp() {
+    if (!down_) return;
+    engine::Director::getInstance().queueTouch(engine::Director::TouchPhase::Ended, 0, last_);
+    down_ = false;
+}
+
+bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
+    std::string line = rawLine;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) return true;
+    const std::string& cmd = words[0];
+    auto needArgs = [&](size_t n, const char* usage) {
+        if (words.size() != n + 1) {
+            error = std::string("usage: ") + usage;
+            return false;
+        }
+        return true;
+    };
+    auto point = [&](engine::Vec2& p) {
+        if (!parseFloat(words[1], p.x) || !parseFloat(words[2], p.y)) {
+            error = "coordinates must be numbers";
+            return false;
+        }
+        return true;
+    };
+    auto count = [&](const std::string& text, long long& n, long long min, long long max) {
+        if (!parseLong(text, n) || n < min || n > max) {
+            error = "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                    ", not " + text;
+            return false;
+        }
+        return true;
+    };
+    auto pad = [&](long long button, long long frames) {
+        std::optional<engine::Vec2> centre = padButtonCentre(static_cast<int>(button));
+        if (!centre) {
+            error = "pad button " + std::to_string(button) + " is not on screen";
+            return false;
+        }
+        touchDown(*centre);
+        stepFrames(static_cast<int>(frames));
+        touchUp();
+        stepFrames(1);
+        return true;
+    };
+
+    if (cmd == "wait") {
+        long long n = 0;
+        if (!needArgs(1, "wait FRAMES") || !count(words[1], n, 0, 10'000'000)) return false;
+        stepFrames(static_cast<int>(n));
+    } else if (cmd == "tap") {
+        engine::Vec2 p;
+        if (!needArgs(2, "tap X Y") || !point(p)) return false;
+        touchDown(p);
+        stepFrames(1);
+        touchUp();
+        stepFrames(1);
+    } else if (cmd == "touch") {
+        engine::Vec2 p;
+        if (!needArgs(2, "touch X Y") || !point(p)) return false;
+        touchDown(p);
+        stepFrames(1);
+    } else if (cmd == "move") {
+        engine::Vec2 p;
+        if (!needArgs(2, "move X Y") || !point(p)) return false;
+        if (!down_) {
+            error = "move without a touch down";
+            return false;
+        }
+        touchMove(p);
+        stepFrames(1);
+    } else if (cmd == "release") {
+        if (!needArgs(0, "release")) return false;
+        if (!down_) {
+            error = "release without a touch down";
+            return false;
+        }
+        touchUp();
+        stepFrames(1);
+    } else if (cmd == "press") {
+        long long b = 0;
+        if (!needArgs(1, "press BUTTON") || !count(words[1], b, 1, 18)) return false;
+        return pad(b, 1);
+    } else if (cmd == "hold") {
+        long long b = 0, n = 0;
+        if (!needArgs(2, "hold BUTTON FRAMES") || !count(words[1], b, 1, 18) ||
+            !count(words[2], n, 1, 1'000'000))
+            return false;
+        return pad(b, n);
+    } else if (cmd == "background") {
+        if (!needArgs(0, "background")) return false;
+        app_.applicationDidEnterBackground();
+    } else if (cmd == "foreground") {
+        if (!needArgs(0, "foreground")) return false;
+        app_.applicationWillEnterForeground();
+    } else if (cmd == "shot") {
+        if (!needArgs(1, "shot FILE")) return false;
+        engine::Director::getInstance().drawScene();
+        if (!engine::Director::getInstance().getRenderer().canvas().savePNG(words[1])) {
+            error = "cannot write " + words[1];
+            return false;
+        }
+    } else if (cmd == "dump") {
+        if (!needArgs(1, "dump FILE")) return false;
+        std::string text = dumpState().dump(1);
+        if (!engine::FileUtils::getInstance().writeStringToFile(text, words[1])) {
+            error = "cannot write " + words[1];
+            return false;
+        }
+    } else if (cmd == "quit") {
+        if (!needArgs(0, "quit")) return false;
+        quit_ = true;
+    } else {
+        error = "unknown command " + cmd;
+        return false;
+    }
+    return true;
+}
+
+int ScriptRunner::run(std::istream& script, std::string& error) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        std::string message;
+        if (!execute(line, message)) {
+            error = "line " + std::to_string(number) + ": " + message;
+            return 2;
+        }
+        if (quit_) break;
+    }
+    return 0;
+}
+
+}  // namespace app

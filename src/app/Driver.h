@@ -1,0 +1,69 @@
+#pragma once
+// Command line, start-up configuration and the scripted driver.
+//
+//   dungeon [--headless] [--data DIR] [--assets DIR] [--seed N] [--clock EPOCH] [--script FILE]
+//
+// A script is one command a line ('#' starts a comment): wait N, tap X Y,
+// touch X Y, move X Y, release, press B, hold B N, background, foreground,
+// shot FILE, dump FILE, quit. A bad line stops the run with its line number
+// and a message, exit status 2.
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+
+#include "engine/Types.h"
+
+namespace engine {
+class Application;
+}
+
+namespace app {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string dataDir;
+    std::string assetDir;
+    std::string script;
+    std::optional<unsigned> seed;
+    std::optional<long long> clock;
+};
+
+// False with a message for a bad command line.
+bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
+// Writable folder, asset search path, random seed and pinned clock.
+void configure(const LaunchOptions& options);
+// The default writable folder ($XDG_DATA_HOME/dungeon/ or ~/.local/share/dungeon/).
+std::string defaultDataDir();
+// The asset pack next to the executable.
+std::string defaultAssetDir();
+
+// Where pad button B (1..18) is centred now, in design points; the HUD sets it.
+using PadLocator = std::function<std::optional<engine::Vec2>(int button)>;
+void setPadLocator(PadLocator locator);
+std::optional<engine::Vec2> padButtonCentre(int button);
+
+// Runs a script headless on an app that has launched. Returns the exit status.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(engine::Application& app) : app_(app) {}
+    // One command; false with `error` set for a bad one. `quit` is set by "quit".
+    bool execute(const std::string& line, std::string& error);
+    int run(std::istream& script, std::string& error);
+    bool quitRequested() const { return quit_; }
+
+    // Primitive steps, shared with the test harness.
+    static void stepFrames(int frames);
+    void touchDown(engine::Vec2 p);
+    void touchMove(engine::Vec2 p);
+    void touchUp();
+
+private:
+    engine::Application& app_;
+    engine::Vec2 last_;
+    bool down_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace app

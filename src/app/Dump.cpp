@@ -1,0 +1,66 @@
+#include "app/Dump.h"
+
+#include <map>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+namespace app {
+
+namespace {
+std::map<std::string, DumpSection>& sections() {
+    static std::map<std::string, DumpSection> registered;
+    return registered;
+}
+}  // namespace
+
+void registerDumpSection(const std::string& name, DumpSection section) {
+    sections()[name] = std::move(section);
+}
+
+nlohmann::json dumpNode(const engine::Node* node) {
+    nlohmann::json j;
+    j["type"] = node->typeName();
+    j["tag"] = node->getTag();
+    j["name"] = node->getName();
+    j["z"] = node->getLocalZOrder();
+    j["x"] = node->getPositionX();
+    j["y"] = node->getPositionY();
+    j["anchor"] = {node->getAnchorPoint().x, node->getAnchorPoint().y};
+    j["width"] = node->getContentSize().width;
+    j["height"] = node->getContentSize().height;
+    j["scaleX"] = node->getScaleX();
+    j["scaleY"] = node->getScaleY();
+    j["rotation"] = node->getRotation();
+    j["visible"] = node->isVisible();
+    j["opacity"] = node->getOpacity();
+    j["color"] = {node->getColor().r, node->getColor().g, node->getColor().b};
+    std::string text = node->dumpText();
+    if (!text.empty()) j["text"] = text;
+    std::string frame = node->dumpFrame();
+    if (!frame.empty()) j["frame"] = frame;
+    nlohmann::json children = nlohmann::json::array();
+    for (const engine::Node* child : node->getChildren()) children.push_back(dumpNode(child));
+    j["children"] = std::move(children);
+    return j;
+}
+
+nlohmann::json dumpState() {
+    engine::Director& director = engine::Director::getInstance();
+    nlohmann::json j;
+    j["frame"] = director.getTotalFrames();
+    engine::Scene* scene = director.getActiveScene();
+    std::string sceneName;
+    if (scene && !scene->getChildren().empty()) sceneName = scene->getChildren().front()->typeName();
+    j["scene"] = sceneName;
+    j["inTransition"] = director.isInTransition();
+    j["nodes"] = scene ? dumpNode(scene) : nlohmann::json();
+    j["audio"] = engine::AudioEngine::getInstance().calls();
+    j["log"] = engine::logLines();
+    for (const auto& [name, section] : sections()) j[name] = section();
+    return j;
+}
+
+}  // namespace app

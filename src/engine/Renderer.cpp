@@ -1,0 +1,237 @@
+#include "engine/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+Renderer::Renderer(int width, int height) : width_(width), height_(height), canvas_(width, height) {
+    clear(Color4B(0, 0, 0, 255));
+}
+
+void Renderer::clear(const Color4B& color) { canvas_.fill(color); }
+
+namespace {
+
+// Canvas pixel centres (px + 0.5, py + 0.5), rows from the top, mapped to a
+// 2D coordinate space by an affine map: s = a*px + b*py + c, t = d*px + e*py + f.
+struct PixelMap {
+    double a, b, c, d, e, f;
+};
+
+// Builds the map from canvas pixels to quad-local coordinates (origin bottom
+// left of the quad) for a node-to-design transform.
+bool canvasToLocal(const AffineTransform& m, int canvasHeight, PixelMap& out) {
+    // local -> canvas: X = m.a*u + m.c*v + m.tx ; Y = H - (m.b*u + m.d*v + m.ty)
+    double A = m.a, B = m.c, C = m.tx;
+    double D = -m.b, E = -m.d, F = canvasHeight - m.ty;
+    double det = A * E - B * D;
+    if (std::fabs(det) < 1e-12) return false;
+    double ia = E / det, ib = -B / det, id = -D / det, ie = A / det;
+    // inverse: u = ia*(X - C) + ib*(Y - F), v = id*(X - C) + ie*(Y - F), with X = px + 0.5
+    out.a = ia;
+    out.b = ib;
+    out.c = -ia * C - ib * F + 0.5 * (ia + ib);
+    out.d = id;
+    out.e = ie;
+    out.f = -id * C - ie * F + 0.5 * (id + ie);
+    return true;
+}
+
+// Narrows [lo, hi) of px on row py to where lo <= k*px + q < hiBound.
+void clipSpan(double k, double q, double lower, double upper, double& lo, double& hi) {
+    if (std::fabs(k) < 1e-12) {
+        if (q < lower || q >= upper) hi = lo;  // empty
+        return;
+    }
+    double p0 = (lower - q) / k;
+    double p1 = (upper - q) / k;
+    if (p0 > p1) std::swap(p0, p1);
+    lo = std::max(lo, p0);
+    hi = std::min(hi, p1);
+}
+
+inline uint8_t mul255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+}  // namespace
+
+bool Renderer::allowed(int x, int y) const {
+    return combinedMask_.empty() || combinedMask_[static_cast<size_t>(y) * width_ + x] != 0;
+}
+
+inline void Renderer::blend(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (a == 0) return;
+    if (!combinedMask_.empty() && !combinedMask_[static_cast<size_t>(y) * width_ + x]) return;
+    if (capturing()) {
+        uint8_t& cov = captures_.back()[static_cast<size_t>(y) * width_ + x];
+        cov = std::max(cov, a);
+        return;
+    }
+    ++pixelsWritten_;
+    uint8_t* p = canvas_.pixelAt(x, y);
+    if (a == 255) {
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+        p[3] = 255;
+        return;
+    }
+    unsigned ia = 255 - a;
+    p[0] = static_cast<uint8_t>((r * a + p[0] * ia + 127) / 255);
+    p[1] = static_cast<uint8_t>((g * a + p[1] * ia + 127) / 255);
+    p[2] = static_cast<uint8_t>((b * a + p[2] * ia + 127) / 255);
+    p[3] = static_cast<uint8_t>(a + (p[3] * ia + 127) / 255);
+}
+
+void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, const AffineTransform& transform,
+                         const Color4B& tint, bool nearest, bool flipX, bool flipY) {
+    if (image.empty() || tint.a == 0 || quad.width <= 0 || quad.height <= 0 || src.size.width <= 0 ||
+        src.size.height <= 0)
+        return;
+    PixelMap toLocal;
+    if (!canvasToLocal(transform, height_, toLocal)) return;
+
+    // Texel coordinates from local ones: tu = su*u + ou, tv = sv*v + ov.
+    double su = src.size.width / quad.width;
+    double ou = src.origin.x;
+    if (flipX) {
+        su = -su;
+        ou = src.origin.x + src.size.width;
+    }
+    double sv = -src.size.height / quad.height;  // local v grows up, texel rows grow down
+    double ov = src.origin.y + src.size.height;
+    if (flipY) {
+        sv = -sv;
+        ov = src.origin.y;
+    }
+    PixelMap toTex{toLocal.a * su, toLocal.b * su, toLocal.c * su + ou,
+                   toLocal.d * sv, toLocal.e * sv, toLocal.f * sv + ov};
+
+    Rect box = transform.applyToRect(Rect(0, 0, quad.width, quad.height));
+    int y0 = std::max(0, static_cast<int>(std::floor(height_ - box.getMaxY())));
+    int y1 = std::min(height_, static_cast<int>(std::ceil(height_ - box.getMinY())));
+    int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
+    int x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
+    if (x0 >= x1 || y0 >= y1) return;
+
+    const double minU = src.origin.x, maxU = src.origin.x + src.size.width;
+    const double minV = src.origin.y, maxV = src.origin.y + src.size.height;
+    const int texMaxX = std::min(image.width() - 1, static_cast<int>(std::ceil(maxU)) - 1);
+    const int texMaxY = std::min(image.height() - 1, static_cast<int>(std::ceil(maxV)) - 1);
+    const int texMinX = std::max(0, static_cast<int>(minU));
+    const int texMinY = std::max(0, static_cast<int>(minV));
+    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const uint8_t* texels = image.data();
+    const size_t stride = image.stride();
+
+    for (int py = y0; py < y1; ++py) {
+        double lo = x0, hi = x1;
+        clipSpan(toTex.a, toTex.b * py + toTex.c, minU, maxU, lo, hi);
+        clipSpan(toTex.d, toTex.e * py + toTex.f, minV, maxV, lo, hi);
+        int sx0 = std::max(x0, static_cast<int>(std::ceil(lo - 1e-9)));
+        int sx1 = std::min(x1, static_cast<int>(std::ceil(hi - 1e-9)));
+        if (sx0 >= sx1) continue;
+        double u = toTex.a * sx0 + toTex.b * py + toTex.c;
+        double v = toTex.d * sx0 + toTex.e * py + toTex.f;
+        for (int px = sx0; px < sx1; ++px, u += toTex.a, v += toTex.d) {
+            uint8_t r, g, b, a;
+            if (nearest) {
+                int tx = std::clamp(static_cast<int>(std::floor(u)), texMinX, texMaxX);
+                int ty = std::clamp(static_cast<int>(std::floor(v)), texMinY, texMaxY);
+                const uint8_t* t = texels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
+                r = t[0];
+                g = t[1];
+                b = t[2];
+                a = t[3];
+            } else {
+                double fu = u - 0.5, fv = v - 0.5;
+                int tx = static_cast<int>(std::floor(fu));
+                int ty = static_cast<int>(std::floor(fv));
+                double wx = fu - tx, wy = fv - ty;
+                int tx0 = std::clamp(tx, texMinX, texMaxX), tx1 = std::clamp(tx + 1, texMinX, texMaxX);
+                int ty0 = std::clamp(ty, texMinY, texMaxY), ty1 = std::clamp(ty + 1, texMinY, texMaxY);
+                const uint8_t* p00 = texels + static_cast<size_t>(ty0) * stride + static_cast<size_t>(tx0) * 4;
+                const uint8_t* p10 = texels + static_cast<size_t>(ty0) * stride + static_cast<size_t>(tx1) * 4;
+                const uint8_t* p01 = texels + static_cast<size_t>(ty1) * stride + static_cast<size_t>(tx0) * 4;
+                const uint8_t* p11 = texels + static_cast<size_t>(ty1) * stride + static_cast<size_t>(tx1) * 4;
+                double w00 = (1 - wx) * (1 - wy), w10 = wx * (1 - wy), w01 = (1 - wx) * wy, w11 = wx * wy;
+                // Weight colours by alpha so transparent texels do not darken edges.
+                double aa = p00[3] * w00 + p10[3] * w10 + p01[3] * w01 + p11[3] * w11;
+                if (aa <= 0.0) continue;
+                auto ch = [&](int i) {
+                    double s = p00[i] * p00[3] * w00 + p10[i] * p10[3] * w10 + p01[i] * p01[3] * w01 +
+                               p11[i] * p11[3] * w11;
+                    return static_cast<uint8_t>(std::clamp(s / aa + 0.5, 0.0, 255.0));
+                };
+                r = ch(0);
+                g = ch(1);
+                b = ch(2);
+                a = static_cast<uint8_t>(std::clamp(aa + 0.5, 0.0, 255.0));
+            }
+            if (!plainTint) {
+                r = mul255(r, tint.r);
+                g = mul255(g, tint.g);
+                b = mul255(b, tint.b);
+                a = mul255(a, tint.a);
+            }
+            blend(px, py, r, g, b, a);
+        }
+    }
+}
+
+void Renderer::fillRect(const Size& size, const AffineTransform& transform, const Color4B& color) {
+    if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    PixelMap toLocal;
+    if (!canvasToLocal(transform, height_, toLocal)) return;
+    Rect box = transform.applyToRect(Rect(0, 0, size.width, size.height));
+    int y0 = std::max(0, static_cast<int>(std::floor(height_ - box.getMaxY())));
+    int y1 = std::min(height_, static_cast<int>(std::ceil(height_ - box.getMinY())));
+    int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
+    int x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
+    for (int py = y0; py < y1; ++py) {
+        double lo = x0, hi = x1;
+        clipSpan(toLocal.a, toLocal.b * py + toLocal.c, 0, size.width, lo, hi);
+        clipSpan(toLocal.d, toLocal.e * py + toLocal.f, 0, size.height, lo, hi);
+        int sx0 = std::max(x0, static_cast<int>(std::ceil(lo - 1e-9)));
+        int sx1 = std::min(x1, static_cast<int>(std::ceil(hi - 1e-9)));
+        for (int px = sx0; px < sx1; ++px) blend(px, py, color.r, color.g, color.b, color.a);
+    }
+}
+
+void Renderer::beginMask() {
+    captures_.emplace_back(static_cast<size_t>(width_) * height_, 0);
+}
+
+void Renderer::endMask(float alphaThreshold, bool inverted) {
+    if (captures_.empty()) return;
+    std::vector<uint8_t> coverage = std::move(captures_.back());
+    captures_.pop_back();
+    Mask mask;
+    mask.allowed.resize(coverage.size());
+    int threshold = static_cast<int>(std::lround(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f));
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        bool inside = threshold == 0 ? coverage[i] > 0 : coverage[i] > threshold;
+        mask.allowed[i] = (inside != inverted) ? 1 : 0;
+    }
+    masks_.push_back(std::move(mask));
+    rebuildCombinedMask();
+}
+
+void Renderer::popMask() {
+    if (masks_.empty()) return;
+    masks_.pop_back();
+    rebuildCombinedMask();
+}
+
+void Renderer::rebuildCombinedMask() {
+    if (masks_.empty()) {
+        combinedMask_.clear();
+        return;
+    }
+    combinedMask_ = masks_.front().allowed;
+    for (size_t m = 1; m < masks_.size(); ++m)
+        for (size_t i = 0; i < combinedMask_.size(); ++i) combinedMask_[i] &= masks_[m].allowed[i];
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "support/Harness.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <memory>
+#include <random>
+
+#include "app/AppDelegate.h"
+#include "app/Driver.h"
+#include "app/Dump.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+#include "platform/Clock.h"
+
+namespace testing_support {
+
+namespace {
+std::unique_ptr<AppDelegate>& delegate() {
+    static std::unique_ptr<AppDelegate> app;
+    return app;
+}
+std::unique_ptr<app::ScriptRunner>& runner() {
+    static std::unique_ptr<app::ScriptRunner> r;
+    return r;
+}
+}  // namespace
+
+std::filesystem::path makeTempDir(const std::string& prefix) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto dir = base / (prefix + "-" + std::to_string(rd()) + "-" + std::to_string(counter++));
+        std::error_code ec;
+        if (std::filesystem::create_directories(dir, ec)) return dir;
+    }
+}
+
+std::string assetDir() { return DUNGEON_ASSET_DIR; }
+
+Harness::Harness(HarnessOptions options) {
+    engine::setLogQuiet(true);
+    if (options.dataDir.empty()) {
+        dataDir_ = makeTempDir("dungeon-test");
+        ownsDir_ = true;
+    } else {
+        dataDir_ = options.dataDir;
+    }
+    engine::Director::getInstance().reset();
+    engine::AudioEngine::getInstance().clearCalls();
+    engine::UserDefault::getInstance().reset();
+    app::LaunchOptions launch;
+    launch.headless = true;
+    launch.dataDir = dataDir_.string() + "/";
+    launch.assetDir = assetDir();
+    launch.seed = options.seed;
+    launch.clock = options.clockEpoch;
+    app::configure(launch);
+    delegate() = std::make_unique<AppDelegate>();
+    runner() = std::make_unique<app::ScriptRunner>(*delegate());
+    if (options.launch) delegate()->applicationDidFinishLaunching();
+}
+
+Harness::~Harness() {
+    engine::Director::getInstance().reset();
+    runner().reset();
+    delegate().reset();
+    platform::unpinClock();
+    engine::UserDefault::getInstance().reset();
+    if (ownsDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+}
+
+void Harness::step(int frames) { app::ScriptRunner::stepFrames(frames); }
+
+void Harness::tap(float x, float y) {
+    touch(x, y);
+    release();
+}
+
+void Harness::touch(float x, float y) {
+    runner()->touchDown(engine::Vec2(x, y));
+    step(1);
+}
+
+void Harness::move(float x, float y) {
+    runner()->touchMove(engine::Vec2(x, y));
+    step(1);
+}
+
+void Harness::release() {
+    runner()->touchUp();
+    step(1);
+}
+
+void Harness::press(int button, int frames) {
+    std::string error;
+    std::string line = "hold " + std::to_string(button) + " " + std::to_string(frames);
+    if (!runner()->execute(line, error)) throw std::runtime_error(error);
+}
+
+void Harness::background() { delegate()->applicationDidEnterBackground(); }
+void Harness::foreground() { delegate()->applicationWillEnterForeground(); }
+
+nlohmann::json Harness::dump() const { return app::dumpState(); }
+
+void Harness::shot(const std::filesystem::path& file) const {
+    engine::Director::getInstance().drawScene();
+    engine::Director::getInstance().getRenderer().canvas().savePNG(file.string());
+}
+
+std::filesystem::path Harness::savePath(const std::string& fileKey) const {
+    return dataDir_ / ("S1" + fileKey);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,59 @@
+#pragma once
+// Boots the real app in-process, headless: a fresh temporary writable folder,
+// the built asset pack, a fixed seed and a pinned clock. Tests then step
+// frames, touch, press pad buttons and read the dump.
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Types.h"
+
+namespace testing_support {
+
+struct HarnessOptions {
+    unsigned seed = 1234;
+    long long clockEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
+    // Keep an existing writable folder (a second launch on the same saves).
+    std::filesystem::path dataDir;
+    bool launch = true;  // run the app's launch sequence
+};
+
+class Harness {
+public:
+    explicit Harness(HarnessOptions options = {});
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Runs n frames of the frame loop.
+    void step(int frames = 1);
+    // A touch down, held one frame, released.
+    void tap(float x, float y);
+    void touch(float x, float y);
+    void move(float x, float y);
+    void release();
+    // Pad button 1..18 at its current centre, held `frames` frames.
+    void press(int button, int frames = 1);
+    void background();
+    void foreground();
+    nlohmann::json dump() const;
+    // PNG of the current frame.
+    void shot(const std::filesystem::path& file) const;
+    // Path of a save file of the current slot.
+    std::filesystem::path savePath(const std::string& fileKey) const;
+
+private:
+    std::filesystem::path dataDir_;
+    bool ownsDir_ = false;
+    engine::Vec2 lastTouch_;
+};
+
+// A fresh empty temporary folder, removed by the caller.
+std::filesystem::path makeTempDir(const std::string& prefix);
+// Where the built asset pack is.
+std::string assetDir();
+
+}  // namespace testing_support

@@ -1,31 +1,13 @@
 #include "app/AppDelegate.h"
 
+#include "app/GameGlobals.h"
+#include "app/HelloWorld.h"
+#include "map/MapTile.h"
+
 #include "engine/Director.h"
-#include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "platform/AndroidLog.h"
 #include "platform/Clock.h"
-
-namespace {
-
-class PlaceholderLayer : public engine::Layer {
-public:
-    static PlaceholderLayer* create() {
-        auto* l = new PlaceholderLayer();
-        l->init();
-        l->autorelease();
-        return l;
-    }
-    const char* typeName() const override { return "PlaceholderLayer"; }
-};
-
-engine::Scene* createFirstScene() {
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(PlaceholderLayer::create());
-    return scene;
-}
-
-}  // namespace
 
 void AppDelegate::initGLContextAttrs() {
     engine::RenderWindow::setGLContextAttrs(engine::GLContextAttrs{8, 8, 8, 8, 24, 8});
@@ -47,14 +29,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                     showAll != 0 ? engine::ResolutionPolicy::ShowAll : engine::ResolutionPolicy::ExactFit);
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0f / 60.0f);
-    director.runWithScene(createFirstScene());
+    director.runWithScene(HelloWorld::createScene());
     return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance().stopAnimation();
+    MapTile::saveMap(true);
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     engine::Director::getInstance().startAnimation();
+    saveTime = static_cast<int>(platform::epochSeconds());
 }

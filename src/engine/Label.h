@@ -1,11 +1,15 @@
 #pragma once
 // Text labels: TrueType (through SDL_ttf) and bitmap-atlas fonts. Text is
-// UTF-8; glyphs the font lacks draw as blanks.
+// UTF-8; characters the font lacks (and broken UTF-8) draw as blanks (a
+// space), control characters other than the line feed are dropped.
 //
-// Size rule: the content size is the size of the text itself (the widest
-// line's advance by the lines' height plus the line spacing between lines),
-// exact right after setString. An outline draws around the glyphs and does NOT
-// add to the content size; a shadow does not either.
+// Size rule: the content size is the size of the text itself, exact right
+// after setString and the same with or without a window: the width is the
+// widest line's rendered width, the height n x line height + (n - 1) x line
+// spacing for n lines (the line height is the font's line skip, or the cell
+// height of a bitmap font). An empty text is 0 x 0. Given dimensions replace
+// the measured width or height. An outline draws around the glyphs and does
+// NOT add to the content size; a shadow does not either.
 
 #include <string>
 
@@ -43,13 +47,15 @@ public:
     // Extra pixels between lines; may be negative.
     void setLineSpacing(float spacing);
     float getLineSpacing() const { return lineSpacing_; }
-    // Text colour is the node colour (setColor) for TrueType labels; this sets it
-    // with an alpha that multiplies the opacity.
+    // The text colour is the node colour (setColor); this sets it together with
+    // an alpha that applies to the glyphs (not to the outline or the shadow).
     void setTextColor(const Color4B& c);
     const Color4B& getTextColor() const { return textColor_; }
     void enableOutline(const Color4B& color, int width);
     void disableOutline();
-    // Shadow: a copy of the glyphs in `color` offset by `offset` points, no blur.
+    // Shadow: a copy of the glyphs (with their outline when it shows) in `color`
+    // offset by `offset` points, y up; never blurred. A fully transparent
+    // outline changes nothing, the shadow's shape included.
     void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255), const Size& offset = Size(2, -2),
                       int blurRadius = 0);
     void disableShadow();

@@ -1,7 +1,9 @@
 #pragma once
 // Menus of tappable items. An item fires its callback when a touch that began
-// on it is released on it. Hidden menus and hidden or disabled items take no
-// touches. An item's hit box is its bounding box.
+// on it is released on it (it shows as selected while the touch is on it).
+// Hidden menus (a hidden ancestor included) and hidden or disabled items take
+// no touches; a menu that takes a touch keeps it from the nodes behind. An
+// item's hit box is its bounding box, edges included.
 
 #include <functional>
 #include <vector>
@@ -20,10 +22,13 @@ public:
     virtual void selected() { selected_ = true; }
     virtual void unselected() { selected_ = false; }
     bool isSelected() const { return selected_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    virtual void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     // The item's rectangle in its parent's space.
     Rect rect() const { return getBoundingBox(); }
+    // Takes the size of what the item shows (a label whose text changed since);
+    // the menu calls it before every hit test and drawing does too.
+    virtual void syncContentSize() {}
     const char* typeName() const override { return "MenuItem"; }
 
 protected:
@@ -39,6 +44,8 @@ public:
     static MenuItemLabel* create(Label* label, Callback cb = nullptr);
     Label* getLabel() const { return label_; }
     void setLabel(Label* label);
+    void syncContentSize() override;
+    void visit(Renderer& renderer, const AffineTransform& parent, uint8_t inheritedOpacity) override;
     const char* typeName() const override { return "MenuItemLabel"; }
     std::string dumpText() const override { return label_ ? label_->getString() : std::string(); }
 
@@ -54,6 +61,8 @@ public:
                                   Callback cb = nullptr);
     void selected() override;
     void unselected() override;
+    void setEnabled(bool e) override;
+    void syncContentSize() override;
     Node* getNormalImage() const { return normal_; }
     const char* typeName() const override { return "MenuItemSprite"; }
 
@@ -77,11 +86,19 @@ public:
     void onEnter() override;
     const char* typeName() const override { return "Menu"; }
 
+    // The front-most visible, enabled item under a design point, or nullptr.
+    MenuItem* itemForTouch(const Vec2& worldPoint) const;
+
 private:
     Menu();
-    MenuItem* itemForTouch(const Vec2& worldPoint) const;
+    // The menu and every ancestor are visible.
+    bool isShownInTree() const;
+    bool touchBegan(const Vec2& p);
+    void touchMoved(const Vec2& p);
+    void touchEnded(const Vec2& p);
+    void touchCancelled();
     bool enabled_ = true;
-    MenuItem* selectedItem_ = nullptr;
+    RefPtr<MenuItem> selectedItem_;  // the item the current touch began on
     bool listening_ = false;
 };
 

@@ -1,0 +1,566 @@
+#include "engine/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <pugixml.hpp>
+#include <string_view>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTag = "files";
+// Deeper nesting than any file of ours is treated as damage, so a hostile file
+// cannot exhaust the stack of the recursive reader.
+constexpr int kMaxDepth = 256;
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return withSlash(xdg) + "dungeon/";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return withSlash(home) + ".local/share/dungeon/";
+    return "./";
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// ---- reading property lists ----
+
+std::string textOf(const pugi::xml_node& node) {
+    std::string text;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+    }
+    return text;
+}
+
+std::string_view trimmed(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return std::string_view(text).substr(begin, end - begin + 1);
+}
+
+// A number that does not parse reads as 0 rather than discarding the whole file.
+Value integerValue(const std::string& text) {
+    std::string_view t = trimmed(text);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    long long v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec == std::errc::result_out_of_range) return Value(std::strtod(std::string(t).c_str(), nullptr));
+    if (ec != std::errc()) return Value(0);
+    (void)end;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        return Value(static_cast<double>(v));
+    }
+    return Value(static_cast<int>(v));
+}
+
+Value realValue(const std::string& text) {
+    std::string t(trimmed(text));
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    if (end == t.c_str()) v = 0.0;
+    return Value(v);
+}
+
+int base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+std::string base64Decode(const std::string& text) {
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int d = base64Digit(c);
+        if (d < 0) continue;  // whitespace and padding
+        bits = (bits << 6) | static_cast<unsigned>(d);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
+bool parseValue(const pugi::xml_node& node, Value& out, std::string& why, int depth);
+
+bool parseDict(const pugi::xml_node& node, ValueMap& out, std::string& why, int depth) {
+    pugi::xml_node child = node.first_child();
+    auto nextElement = [](pugi::xml_node n) {
+        while (n && n.type() != pugi::node_element) n = n.next_sibling();
+        return n;
+    };
+    for (child = nextElement(child); child; child = nextElement(child.next_sibling())) {
+        if (std::strcmp(child.name(), "key") != 0) {
+            why = std::string("<") + child.name() + "> where a <key> was expected";
+            return false;
+        }
+        std::string key = textOf(child);
+        pugi::xml_node valueNode = nextElement(child.next_sibling());
+        if (!valueNode) {
+            why = "key \"" + key + "\" without a value";
+            return false;
+        }
+        Value value;
+        if (!parseValue(valueNode, value, why, depth + 1)) return false;
+        out.insert_or_assign(std::move(key), std::move(value));
+        child = valueNode;
+    }
+    return true;
+}
+
+bool parseArray(const pugi::xml_node& node, ValueVector& out, std::string& why, int depth) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        Value value;
+        if (!parseValue(child, value, why, depth + 1)) return false;
+        out.push_back(std::move(value));
+    }
+    return true;
+}
+
+bool parseValue(const pugi::xml_node& node, Value& out, std::string& why, int depth) {
+    if (depth > kMaxDepth) {
+        why = "nested too deeply";
+        return false;
+    }
+    std::string_view name = node.name();
+    if (name == "string" || name == "date") {
+        out = Value(textOf(node));
+    } else if (name == "integer") {
+        out = integerValue(textOf(node));
+    } else if (name == "real") {
+        out = realValue(textOf(node));
+    } else if (name == "true") {
+        out = Value(true);
+    } else if (name == "false") {
+        out = Value(false);
+    } else if (name == "data") {
+        out = Value(base64Decode(textOf(node)));
+    } else if (name == "array") {
+        ValueVector vector;
+        if (!parseArray(node, vector, why, depth)) return false;
+        out = Value(std::move(vector));
+    } else if (name == "dict") {
+        ValueMap map;
+        if (!parseDict(node, map, why, depth)) return false;
+        out = Value(std::move(map));
+    } else {
+        why = "unknown element <" + std::string(name) + ">";
+        return false;
+    }
+    return true;
+}
+
+// The root container of a property list: the first element inside <plist>,
+// or a bare <dict>/<array> root. Null (with `why`) when the text is damaged.
+pugi::xml_node rootContainer(pugi::xml_document& doc, const std::string& text, const char* kind,
+                             std::string& why) {
+    // Whitespace-only text of a lone element is kept so " " survives as a string.
+    unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), options);
+    if (!result) {
+        why = std::string(result.description()) + " at offset " + std::to_string(result.offset);
+        return {};
+    }
+    pugi::xml_node root = doc.document_element();
+    if (root && std::strcmp(root.name(), "plist") == 0) {
+        root = root.first_child();
+        while (root && root.type() != pugi::node_element) root = root.next_sibling();
+    }
+    if (!root || std::strcmp(root.name(), kind) != 0) {
+        why = std::string("no <") + kind + "> at the top";
+        return {};
+    }
+    return root;
+}
+
+bool mapFromPlist(const std::string& text, ValueMap& out, std::string& why) {
+    out.clear();
+    pugi::xml_document doc;
+    pugi::xml_node root = rootContainer(doc, text, "dict", why);
+    if (!root || !parseDict(root, out, why, 0)) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool vectorFromPlist(const std::string& text, ValueVector& out, std::string& why) {
+    out.clear();
+    pugi::xml_document doc;
+    pugi::xml_node root = rootContainer(doc, text, "array", why);
+    if (!root || !parseArray(root, out, why, 0)) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+// ---- writing property lists ----
+
+// Bytes above 0x7F are copied as they are, so UTF-8 text is kept byte for byte.
+// A carriage return is escaped so the reader's line-end folding cannot touch
+// it; NUL cannot be carried by XML at all and is dropped.
+void appendEscaped(std::string& out, std::string_view text) {
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            case '\t':
+            case '\n': out += ch; break;
+            case 0: break;
+            default:
+                if (c < 0x20) {
+                    out += "&#" + std::to_string(c) + ";";
+                } else {
+                    out += ch;
+                }
+        }
+    }
+}
+
+void appendIndent(std::string& out, int depth) { out.append(static_cast<size_t>(depth), '\t'); }
+
+// Shortest text that reads back as the same double.
+std::string realText(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    if (ec != std::errc()) return "0";
+    return std::string(buffer, end);
+}
+
+void appendValue(std::string& out, const Value& value, int depth);
+
+void appendDict(std::string& out, const ValueMap& map, int depth) {
+    appendIndent(out, depth);
+    if (map.empty()) {
+        out += "<dict/>\n";
+        return;
+    }
+    out += "<dict>\n";
+    for (const auto& [key, value] : map) {
+        appendIndent(out, depth + 1);
+        out += "<key>";
+        appendEscaped(out, key);
+        out += "</key>\n";
+        appendValue(out, value, depth + 1);
+    }
+    appendIndent(out, depth);
+    out += "</dict>\n";
+}
+
+void appendArray(std::string& out, const ValueVector& vector, int depth) {
+    appendIndent(out, depth);
+    if (vector.empty()) {
+        out += "<array/>\n";
+        return;
+    }
+    out += "<array>\n";
+    for (const Value& value : vector) appendValue(out, value, depth + 1);
+    appendIndent(out, depth);
+    out += "</array>\n";
+}
+
+void appendValue(std::string& out, const Value& value, int depth) {
+    switch (value.getType()) {
+        case Value::Type::Map: appendDict(out, value.asValueMap(), depth); return;
+        case Value::Type::Vector: appendArray(out, value.asValueVector(), depth); return;
+        default: break;
+    }
+    appendIndent(out, depth);
+    switch (value.getType()) {
+        case Value::Type::Bool: out += value.asBool() ? "<true/>" : "<false/>"; break;
+        case Value::Type::Integer: out += "<integer>" + std::to_string(value.asInt()) + "</integer>"; break;
+        case Value::Type::Float: out += "<real>" + realText(value.asDouble()) + "</real>"; break;
+        default:
+            out += "<string>";
+            appendEscaped(out, value.asString());
+            out += "</string>";
+            break;
+    }
+    out += '\n';
+}
+
+constexpr std::string_view kPlistHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+constexpr std::string_view kPlistTail = "</plist>\n";
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils instance;
+    return instance;
+}
+
+FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {}
+
+void FileUtils::setWritablePath(std::string path) {
+    if (path.empty()) path = ".";
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (!ec) path = absolute.string();
+    writablePath_ = withSlash(std::move(path));
+    createDirectory(writablePath_);
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    searchPaths_.clear();
+    for (std::string& p : paths) addSearchPath(std::move(p));
+}
+
+void FileUtils::addSearchPath(std::string path) {
+    path = withSlash(std::move(path));
+    for (const std::string& p : searchPaths_) {
+        if (p == path) return;
+    }
+    searchPaths_.push_back(std::move(path));
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name.front() == '/') return name;
+    for (const std::string& folder : searchPaths_) {
+        std::string candidate = folder + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    // Relative to the working folder, for tools run from the command line.
+    if (isRegularFile(name)) return name;
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    std::string full = fullPathForFilename(path);
+    return !full.empty() && isRegularFile(full);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    std::string text;
+    if (full.empty() || !isRegularFile(full)) return text;
+    if (!readWhole(full, text)) {
+        logError(kTag, "cannot read " + full + ": " + errnoText());
+        text.clear();
+    }
+    return text;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string text = getStringFromFile(name);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
+    lastReadFailed_ = false;
+    std::string full = fullPathForFilename(path);
+    if (full.empty() || !isRegularFile(full)) return {};
+    std::string text;
+    std::string why;
+    ValueMap map;
+    if (!readWhole(full, text)) {
+        why = errnoText();
+    } else if (mapFromPlist(text, map, why)) {
+        return map;
+    }
+    lastReadFailed_ = true;
+    logError(kTag, "damaged property list " + full + " (" + why + "), read as empty");
+    return {};
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& path) {
+    lastReadFailed_ = false;
+    std::string full = fullPathForFilename(path);
+    if (full.empty() || !isRegularFile(full)) return {};
+    std::string text;
+    std::string why;
+    ValueVector vector;
+    if (!readWhole(full, text)) {
+        why = errnoText();
+    } else if (vectorFromPlist(text, vector, why)) {
+        return vector;
+    }
+    lastReadFailed_ = true;
+    logError(kTag, "damaged property list " + full + " (" + why + "), read as empty");
+    return {};
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path) {
+    std::string text = valueMapToPlist(map);
+    return writeBytes(text.data(), text.size(), path);
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) {
+    return writeBytes(text.data(), text.size(), path);
+}
+
+bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& path) {
+    return writeBytes(data.data(), data.size(), path);
+}
+
+bool FileUtils::writeBytes(const void* data, size_t size, const std::string& path) {
+    if (path.empty() || path.back() == '/') {
+        logError(kTag, "cannot write \"" + path + "\": not a file name");
+        return false;
+    }
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    // The writable folder may have been removed behind our back; it is ours to remake.
+    std::error_code ec;
+    if (withSlash(folder) == writablePath_ && !fs::is_directory(folder, ec)) createDirectory(folder);
+
+    // Unique per write, so a temporary file left by a killed process is never reused.
+    static unsigned serial = 0;
+    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logError(kTag, "cannot write " + path + ": " + errnoText());
+        return false;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    std::string failure;
+    bool interrupted = false;
+    if (writeFault_ == WriteFault::ShortWrite || writeFault_ == WriteFault::Interrupt) {
+        writeAll(fd, bytes, size / 2);
+        failure = "no space left on device";
+        interrupted = writeFault_ == WriteFault::Interrupt;
+    } else if (!writeAll(fd, bytes, size)) {
+        failure = errnoText();
+    } else if (writeFault_ == WriteFault::Sync || ::fsync(fd) != 0) {
+        failure = writeFault_ == WriteFault::Sync ? "input/output error" : errnoText();
+    }
+    if (::close(fd) != 0 && failure.empty()) failure = errnoText();
+    if (failure.empty()) {
+        if (writeFault_ == WriteFault::Rename) {
+            failure = "rename refused";
+        } else if (std::rename(temp.c_str(), path.c_str()) != 0) {
+            failure = errnoText();
+        }
+    }
+    if (!failure.empty()) {
+        if (!interrupted) ::unlink(temp.c_str());
+        logError(kTag, "cannot write " + path + ": " + failure + "; the old file is kept");
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool FileUtils::removeFile(const std::string& path) {
+    std::error_code ec;
+    return fs::remove(path, ec);
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        logError(kTag, "cannot rename " + from + " to " + to + ": " + errnoText());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::createDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (fs::is_directory(path, ec)) return true;
+    logError(kTag, "cannot create folder " + path);
+    return false;
+}
+
+std::string FileUtils::valueMapToPlist(const ValueMap& map) {
+    std::string out(kPlistHead);
+    appendDict(out, map, 0);
+    out += kPlistTail;
+    return out;
+}
+
+ValueMap FileUtils::valueMapFromPlist(const std::string& text, bool* ok) {
+    ValueMap map;
+    std::string why;
+    bool good = mapFromPlist(text, map, why);
+    if (ok) *ok = good;
+    return map;
+}
+
+ValueVector FileUtils::valueVectorFromPlist(const std::string& text, bool* ok) {
+    ValueVector vector;
+    std::string why;
+    bool good = vectorFromPlist(text, vector, why);
+    if (ok) *ok = good;
+    return vector;
+}
+
+}  // namespace engine

@@ -1,0 +1,569 @@
+#pragma once
+// The one user-interface layer of the game, which also holds the run state
+// that every other part of the game reads and writes: the actors and item
+// lists, the cursors of every list window, the master input mode, the message
+// queue, the settings, the counters of the run and the per-floor records.
+//
+// There is exactly one Hud for the whole process. Hud::getInstance() makes it
+// on the first call, builds its screen furniture once and never releases it;
+// every dungeon or town scene adds this same layer above its map layer, so all
+// it holds survives floor and scene changes. Fields are plain public data:
+// other code reads and writes them directly through Hud::getInstance().
+//
+// The member functions are spread over the folders of the subsystems that
+// own them; each block below says which.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Types.h"
+#include "engine/Value.h"
+
+namespace engine {
+class Label;
+class Sprite;
+class TileMap;
+class TileLayer;
+}  // namespace engine
+
+class Enemy;
+class Item;
+
+// The master input and interface mode (`Hud::uiMode`): decides what a pad press
+// does, whether the turn animation runs and which choice dialog opens.
+// The field is a plain int, so values without a name here still fit.
+namespace UiMode {
+enum Value : int32_t {
+    Free = 0,
+    TurnRunning = 1,
+    Attack = 2,
+    SpecialAttack = 3,
+    AttackVariant4 = 4,
+    AttackVariant5 = 5,
+    AttackVariant6 = 6,
+    FloorChange = 8,
+    Facing = 9,
+    FacingHeld = 10,
+    ItemList = 11,
+    FootItemMenu = 12,
+    ItemDescription = 13,
+    PotItemDescription = 14,
+    Keyboard = 15,
+    KeyboardPicker17 = 17,
+    KeyboardPicker19 = 19,
+    KeyboardShotSlot = 20,
+    MessageHistory = 21,
+    SettingsList = 22,
+    CompanionList = 23,
+    CompanionSubMenu = 24,
+    UnitStatus = 25,
+    SettingEdit = 26,
+    KeyboardPicker27 = 27,
+    KeyboardTypingEnd = 28,
+    BoxSell = 29,
+    ControlsHelp = 31,
+    PotView = 33,
+    ListItemHandled = 34,
+    PutDown = 35,
+    FootItemHandled = 36,
+    Throwing = 37,
+    Shooting = 38,
+    TakeOutOfPot = 39,
+    ExchangeFootItem = 40,
+    Zapping = 41,
+    StairPrompt42 = 42,
+    StairPrompt43 = 43,
+    StairPrompt44 = 44,
+    TrapEffect = 45,
+    MapOverview = 46,
+    TwoItemChoose47 = 47,
+    TwoItemChoose48 = 48,
+    TwoItemApply49 = 49,
+    Confirm50 = 50,
+    Confirm51 = 51,
+    Confirm52 = 52,
+    ConfirmGiveUp = 53,
+    MainMenu = 55,
+    FloorQuake = 56,
+    QuestList = 57,
+    CompanionOrders = 59,
+    Talking = 60,
+    WandArrowSelector = 61,
+    TwoItemChoose63 = 63,
+    StoryEvent = 64,
+    UnitRemoval = 65,
+    FlickKeyboard = 66,
+    FlickKeyboardShotSlot = 68,
+    TalkDialog69 = 69,
+    ShopPayment = 70,
+    TownDialog71 = 71,
+    TownBoard = 72,
+    TownDialog73 = 73,
+    RunEndDarken = 74,
+    RunEndRecord = 75,
+    RunEndReturn = 76,
+    RunEndToTown = 77,
+    ResumeDialog = 79,
+    Dialog80 = 80,
+    Dialog81 = 81,
+    Dialog82 = 82,
+    ConfirmWarpOut = 83,
+    TalkDialog84 = 84,
+    QuestRunEnd85 = 85,
+    QuestNextFloor = 86,
+    QuestRunEnd87 = 87,
+    QuestLeave = 88,
+    TalkDialog89 = 89,
+    Dialog90 = 90,
+    LongMessage = 92,
+    TalkDialog93 = 93,
+    Dialog94 = 94,
+    CompanionDialog95 = 95,
+    Dialog96 = 96,
+    CompanionDialog97 = 97,
+    ReturnToTitle = 98,
+    TownDialog99 = 99,
+    Help = 100,  // also a town dialog
+    TownDialog101 = 101,
+    ZapInProgress = 102,
+    Tips103 = 103,
+    Tips104 = 104,
+    Tips105 = 105,
+    Tips106 = 106,
+    AccessorySelector = 107,
+};
+}  // namespace UiMode
+
+// Which window receives pad input and key repeat (`Hud::menuState`).
+namespace MenuState {
+enum Value : int32_t {
+    None = 0,
+    ItemList = 11,
+    ItemSubMenu = 12,
+    KeyboardPicker15 = 15,
+    KeyboardPicker17 = 17,
+    Keyboard = 19,
+    MessageHistory = 21,
+    SettingsList = 22,
+    CompanionList = 23,
+    CompanionSubMenu = 24,
+    SettingEdit = 26,
+    KeyboardPicker27 = 27,
+    PouchToBox = 30,
+    ControlsHelp = 31,
+    WhichItem = 32,
+    MainMenu = 55,
+    QuestList = 57,
+    ShopItemList = 58,
+    CompanionOrders = 59,
+    WandArrowSelector = 61,
+    FlickKeyboard66 = 66,
+    FlickKeyboard67 = 67,
+    Help = 100,
+};
+}  // namespace MenuState
+
+// A four-number record: x, y, z and w (companion records, floor state rows,
+// the identification table).
+struct Record4 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+    bool operator==(const Record4&) const = default;
+};
+
+class Hud : public engine::Layer {
+public:
+    // ---------------------------------------------------------------- the layer
+    // (src/hud/Hud.cpp)
+    static Hud* getInstance();
+    static Hud* hud_Singleton;
+    ~Hud() override;
+    // Builds the pad, loads the user file, builds the message window and the
+    // status bar, and schedules the per-frame update. Runs once, from getInstance.
+    void hudMake();
+    // Puts the Hud into a new dungeon or town scene at z 1. The Hud is moved out
+    // of the scene that held it, so it is never a child twice.
+    void attachToScene(engine::Node* scene);
+    // Tests only: removes the Hud from its scene and destroys it, so that the
+    // next getInstance() builds a fresh one with the constructor defaults.
+    static void resetForTests();
+    const char* typeName() const override { return "Hud"; }
+
+    // ------------------------------------------------------------------ fields
+    // Group 1: units and item lists
+    engine::Vec2 townArrivalCell;  // (0, 0): the town map's own start cell
+    engine::RefVector<Enemy> floorMonsters;  // element 0 is the player
+    engine::RefVector<Item> floorItems;
+    engine::RefVector<Item> pouch;
+    engine::RefVector<Item> lostItems;
+    engine::RefVector<Item> storageBox;
+    engine::RefVector<Item> itemOverride;
+
+    // Group 2: room, floor and window flags
+    int currentRoom = -1;
+    std::string saveSlotPrefix = "S1";
+    // The town build keeps only the worn equipment in the pouch and sends the
+    // rest to resale (the moveEquipToStore flag of the town code).
+    bool pouchToResale = false;
+    int fixedMapType = 0;
+    engine::Rect currentRoomRect;
+    bool dashStopRequest = false;
+    bool boxMode = false;
+    bool boxStoreMode = false;  // the pouch list puts into the open box (boxPutMode)
+    int messageTimer = 0;
+
+    // Group 3: list cursors, input mode and dialog values
+    int itemListPage = 1;
+    int itemListRow = 0;
+    int savedListRow = 0;
+    int auxCursor = 0;
+    int potPage = 0;
+    int potRow = 0;
+    int potContentRow = 0;
+    int doreRow = 0;
+    int dorePage = 0;
+    int enterRow = 0;
+    int enterPage = 0;
+    int cursorIndex = 0;
+    int pageIndex = 0;
+    int talkTargetIndex = 0;
+    int itemAction = 0;
+    int keyRepeatVertical = 0;
+    int keyRepeatHorizontal = 0;
+    int menuState = MenuState::None;
+    int footItemIndex = -1;
+    int uiMode = UiMode::Free;
+    int keyboardReturnMode = UiMode::Free;
+    int keyboardReturnMenu = MenuState::None;  // savedMenuState of the keyboard code
+    int clockTick = 1;
+    int boxNumber = 0;
+    int dialogValue = 0;
+    int dialogPageCount = 0;
+    int dialogTopic = 0;
+    int auxValue = 0;
+    int oneShotFlag = 0;
+    int subCursor = 0;
+    int floorsInDungeon = 0;
+    int markedMonsterKind = 0;
+    int stairsFromShop = 0;
+    std::array<int, 5> floorEffects{};
+
+    // Group 4: node handles (not owning: each node belongs to its parent) and two cells
+    engine::ColorLayer* exitCover = nullptr;  // blackFadeLayer of the end-of-run code
+    engine::ColorLayer* fadeLayer = nullptr;
+    engine::ColorLayer* messageWindow = nullptr;
+    engine::ColorLayer* goldWindow = nullptr;
+    engine::Label* keyboardTextLabel = nullptr;  // nameLabel of the keyboard code
+    engine::Label* messageLabel = nullptr;
+    engine::Label* listTitleLabel = nullptr;
+    engine::Label* clockLabel = nullptr;
+    engine::ColorLayer* subWindowLayer = nullptr;  // itemWindowLayer of the item screens
+    engine::ColorLayer* listWindow = nullptr;      // itemListWindow
+    engine::ColorLayer* listPageWindow = nullptr;  // itemPageWindow
+    engine::ColorLayer* subMenuWindow = nullptr;
+    engine::ColorLayer* detailWindow = nullptr;  // potPreviewWindow of the item screens
+    engine::ColorLayer* listSideWindow = nullptr;
+    engine::ColorLayer* listInfoWindow = nullptr;
+    engine::ColorLayer* hpBarFill = nullptr;
+    engine::ColorLayer* hpBarFrame = nullptr;
+    engine::ColorLayer* hpBarBack = nullptr;
+    engine::ColorLayer* statusBar = nullptr;
+    engine::ColorLayer* infoWindow = nullptr;
+    engine::ColorLayer* promptWindow = nullptr;  // whichItemWindow of the item screens
+    engine::ColorLayer* keyboardLabelWindow = nullptr;  // nameBox of the keyboard code
+    engine::ColorLayer* keyboardWindow = nullptr;
+    engine::ColorLayer* menuWindow = nullptr;
+    engine::ColorLayer* menuBackLayer = nullptr;
+    engine::TileMap* keyboardMap = nullptr;
+    engine::TileMap* sampleMap = nullptr;
+    engine::TileLayer* keyboardKanaLayer = nullptr;      // "kanaLayer"
+    engine::TileLayer* keyboardHiraLayer = nullptr;      // "hiraLayer"
+    engine::TileLayer* keyboardAlphabetLayer = nullptr;  // "alphabetLayer"
+    engine::Sprite* keyboardCursor = nullptr;
+    engine::Vec2 keyCursorCell;  // keyPos of the keyboard code
+    engine::Vec2 roomLeaveCell;
+    engine::Sprite* cursorSprite = nullptr;
+    engine::Sprite* subCursorSprite = nullptr;    // cursorSprite2, subMenuCursor
+    engine::Sprite* valueCursorSprite = nullptr;  // cursorSprite3
+    engine::Sprite* descCursorSprite = nullptr;
+    engine::Sprite* weaponIcon = nullptr;
+    engine::Sprite* shotIcon = nullptr;
+    engine::Sprite* padButton12 = nullptr;
+    engine::Sprite* padButton13 = nullptr;
+    engine::Sprite* padButton14 = nullptr;
+    engine::Sprite* padButton15 = nullptr;
+    engine::Sprite* padButton16 = nullptr;
+    engine::Sprite* padButton17 = nullptr;
+    engine::Label* floorLabel = nullptr;
+    engine::Label* levelLabel = nullptr;
+    engine::Label* hpLabel = nullptr;
+    engine::Label* fullnessLabel = nullptr;
+    // The pad captions (padCaptions of the menu code): buttons 10 to 18 and the
+    // shot count of button 11.
+    engine::Label* padCaption10 = nullptr;
+    engine::Label* shotCountLabel = nullptr;
+    engine::Label* padCaption11 = nullptr;
+    engine::Label* padCaption12 = nullptr;
+    engine::Label* padCaption13 = nullptr;
+    engine::Label* padCaption14 = nullptr;
+    engine::Label* padCaption15 = nullptr;
+    engine::Label* padCaption16 = nullptr;
+    engine::Label* padCaption17 = nullptr;
+    engine::Label* padCaption18 = nullptr;
+    engine::Label* goldLabel = nullptr;
+
+    // Group 5: frame colour, ability flags, queues and records
+    engine::Color3B frameColor = engine::Color3B::WHITE;
+    // One flag for item kind 1611, then one for each accessory kind 1700 + k.
+    std::array<bool, 33> abilityFlags{};
+    int killCount = 0;
+    engine::Vec2 listCursorOffset;
+    std::vector<std::string> messageHistory;
+    std::vector<std::string> messageQueue;
+    std::vector<int> messageQueueKinds;
+    std::vector<int> floorItemKinds;
+    std::vector<int> specialItemKinds;
+    bool resumeFlag = false;
+    std::string runEndCause;  // runEndText of the record board code
+    std::vector<Record4> companionRecords;
+    std::vector<Record4> floorStateRecords;
+    std::vector<engine::Vec2> exploredFrontCells;
+    std::vector<engine::Vec2> exploredBackCells;
+    std::vector<engine::Vec2> changedCells;
+    std::vector<Record4> identifyTable;
+    std::vector<std::string> identifyLabels;
+    engine::Vec2 playerStartPos;
+    engine::Vec2 stairsPos;
+    engine::Vec2 savedPlayerPos;
+    int companionLimit = 1;
+    int tilesetNumber = 1;
+    float baseWaitSeconds = 0.2f;
+
+    // Group 6: settings, one per key of the user file
+    float setVolBGM = 10.0f;
+    float setVolSE = 10.0f;
+    engine::Color4B windowColor{0, 0, 30, 150};
+    int setPadType1 = 0;
+    int setPadType2 = 0;
+    int setPadType3 = 0;
+    int setTabletMode = 0;
+    int setGameSpeed = 1;
+    int setDashSpeed = 3;
+    int setFlipAuto = 1;
+    int setAutoEquip = 1;
+    int setClockBattery = 0;
+    int setMapType = 2;
+    int setMapSize = 3;
+    int setMapRoom = 3;
+    int setMapWay = 3;
+    int setMapAlpha = 0;
+    int setCursorType = 1;
+    int isCellGroupSprite = 1;
+    int setKeyboardEng = 0;
+    int setTidyType = 1;
+    int setPotOpen = 1;
+    int setMapFlip = 0;
+    int setShadow = 1;
+    int setSuperDash = 1;
+    int autoTurnFlip = 1;  // not a setting: the dash-stop rule's next direction; not stored
+    int setDashFlip = 1;
+    int setSaveNum = 0;
+    int setPutSC = 1;
+    int setPopup = 1;
+    int setWandBtn = 0;
+    int setMapZ = 0;
+    int setShopNoWindow = 0;
+    int setMekkiHogo = 0;
+    int setKeyFrick = 0;
+    int setPierceChange = 0;
+
+    // Group 7: counters and floor state of the run
+    int townNumber = 0;
+    bool inTown = true;
+    int strength = 8;
+    int strengthMax = 8;
+    int strengthBonus = 0;
+    int defense = 8;
+    int defenseMax = 8;
+    int defenseBonus = 0;
+    int boostTurns = 0;
+    int dungeonGold = 0;
+    int townGold = 0;
+    int turnCounter = 0;
+    int shopRoom = -1;
+    engine::Vec2 shopDoorCell;
+    engine::Vec2 shopKeeperCell;
+    int shopEntranceSide = 0;
+    int shopDebt = 0;
+    int unpaidTotal = 0;
+    int dungeonId = 0;
+    int saleAmount = 0;
+    int floorNumber = 0;
+    int inputWait = 0;
+    int playerDead = 0;
+    int mapRevealLevel = 0;
+    int bgmNumber = 0;
+    int persistentStatus = 0;
+    int keptCounter = 0;
+    int monsterHouseRoom = -1;
+    int floorTurnLimit = 1500;
+    int quakeStage = 0;
+
+    // --------------------------------------------------- save store (SaveStore.cpp)
+    // Scrambles every byte with one fixed byte; each undoes the other.
+    static std::string angou(std::string text);
+    static std::string hukugou(std::string text);
+    // One key of the user file of the current slot, read and written whole.
+    // The value is stored as given: callers scramble counters themselves.
+    void userSave(const std::string& key, const std::string& value);
+    // A scrambled counter of the user file; 0 when the file or key is missing.
+    int userLoad(const std::string& key);
+    // Raises a scrambled counter of the user file by one, capped at `cap`.
+    void userCountUp(const std::string& key, int cap);
+    // writable folder + slot prefix + file key.
+    std::string savePath(const std::string& fileKey) const;
+    // The whole map of a save file of the current slot; empty when missing or
+    // unreadable. With forUpdate (a read-modify-write follows) a file that exists
+    // but cannot be read is first set aside as path + ".bad" and logged, so the
+    // write that follows does not silently replace what it held.
+    // `writable` (when given) turns false only when such a file could not be set
+    // aside: the caller then leaves the file alone.
+    engine::ValueMap saveFileRead(const std::string& fileKey, bool forUpdate = false,
+                                  bool* writable = nullptr);
+    // Sets an unreadable save file aside (path + ".bad"); false when it stays.
+    bool saveFileSetAside(const std::string& path);
+    // Writes a whole save file of the current slot atomically.
+    bool saveFileWrite(const std::string& fileKey, const engine::ValueMap& map);
+    // The number stored scrambled under `key` in `map` (decimal rule; missing 0).
+    static int scrambledValue(const engine::ValueMap& map, const std::string& key);
+    static std::string scrambledText(int value);
+
+    // Monster records: companion points per monster kind.
+    static std::string monsterRecordKey(int monsterKind);
+    int monsterRecordPoints(int monsterKind);
+    void monsterRecordStore(int monsterKind, int points);
+    // The level shown for a kind's points: points / 10, at most 99.
+    static int companionLevel(int points);
+    // Quest records: a non-zero marker per cleared quest floor.
+    static std::string questRecordKey(int floor);
+    bool questFloorCleared(int floor);
+    void questRecordStore(int floor, int marker);
+    // Known scrolls: a non-zero marker per scroll kind read in any run.
+    static std::string knownScrollKey(int itemId);
+    bool scrollKnown(int itemId);
+    void knownScrollStore(int itemId, int marker);
+
+    // --------------------------------------------------- user file (UserFile.cpp)
+    // Once per process: the first start writes every default; a later start
+    // loads the settings and the persistent values.
+    void loadFirst();
+
+    // ------------------------------------------------ HUD utilities (HudUtils.cpp)
+    // The eight frame pieces (tags 80 to 87) in frameColor.
+    void textBoxWaku(engine::ColorLayer* window);
+    engine::Sprite* spSelectMake();
+    void changeSprite(const std::string& frameName, engine::Sprite* sprite);
+    // loops -1 runs forever; any other count removes the sprite when it ends.
+    void animeSprite(engine::Sprite* sprite, const std::vector<std::string>& frameNames,
+                     float delay, int loops);
+    void soundBGM(const std::string& file);
+    void soundEffect(const std::string& file);
+    Item* retWandYa(Item* item, bool keepCursor);
+    bool isEnemyCollision(const engine::Vec2& tile);
+    Enemy* retFriend();
+    bool dungeonEnter();
+    std::string nameGrowth(int type);
+
+    // ---------------------------------------------------------------------------
+    // Control pad, status bar and clock, message window and per-frame update,
+    // choice dialog (src/hud/ControlPad.cpp, StatusBar.cpp, MessageWindow.cpp,
+    // ChoiceDialog.cpp). The pad's own code may add declarations to this block.
+    //
+    // hudMake runs, in order: padPanelMake(), loadFirst(), padButtonsMake(),
+    // messageWindowMake(), hudMake2(), then schedules update.
+    void padPanelMake();      // the pad panel (tag 89), its inner layer and divider
+    void padButtonsMake();    // the 18 buttons with their captions and icons
+    void messageWindowMake();  // messageWindow and messageLabel
+    int btnSetuyaku(int position);
+    void labelBtnMake(engine::Sprite* button, int position);
+    engine::Vec2 pointController(engine::Sprite* button, int position);
+    void btnReSet();
+    void btnSample(bool show);
+    void btnONOFF(bool on);
+    void hudMakeReSet();
+    void hudMake2();
+    void refleshHud(int mode);
+    void clockPos();
+    void clockTime();
+    void labelMake(const std::string& text, int kind);
+    void update(float seconds) override;
+    void openSentaku();
+    void closeSentaku(bool foldNow);
+    void longMessage(int id, int pages);
+    // Centre of pad button 1..18 in design coordinates as laid out now; (-1, -1),
+    // off the screen, for any other number or before the pad is built.
+    engine::Vec2 padButtonCentre(int button);
+    // Adds the "pad", "messages" and "dialog" sections to the driver's dump.
+    static void registerScreenDump();
+    engine::ColorLayer* padPanel = nullptr;    // tag 89
+    engine::ColorLayer* padDivider = nullptr;  // tag 88
+    // --------------------------------------------------- end of the pad's block
+
+    // ------------------------------------------- record boards and end of a run
+    void keijibanOpen(int boardId);
+    static std::string convertCommaSeparatedNumber(int value);
+    void exitDungeon(int mode);
+
+    // ------------------------------------------------------- dungeon generation
+    std::string kaiRet();
+    void setFloorItem();
+    int bgmDungeon();
+    void saveLoadVecSave(bool save, int floodedRoom, int ignored, const engine::Rect& floodedRect);
+    void enemyResetValue(Enemy* actor, int mode);
+
+    // ------------------------------------------- inventory, item rules, keyboard
+    void wakuColor(engine::ColorLayer* window, int mode);
+    void pouchSelect(int code, bool withSound);
+    void boxSelect(int code, bool withSound);
+    void pouchSubSelect(int code);
+    void hozonNameSelect(int code);
+    void keyboardKeyMove(int code);
+    void keyboardOpen();
+    void wandYaSelect(bool next);
+    std::string nameItem(Item* item);
+    std::string nameAbility(int slot, Item* item);
+    void gouseiIreru(Item* pot, Item* item);
+    int shopPouchRePrice();
+    void shopBuy(bool alsoFloor);
+    void sikiSet(Item* item);
+    void itemReEquip(Item* item);
+    void reEquipAll();
+    void equipAbility(Item* item, bool on);
+    void wandYaCount(Item* item);
+
+    // ------------------------------------------ menus: settings, companions, info
+    void rirekiSelect(int code);
+    void setteiSelect(int code);
+    void setteiSelect2(int code);
+    void nakamaSelect(int code);
+    void nakamaSubSelect(int code);
+    void settingSelect(int code);
+    void settingClose();
+    void mondaiSelect(int code);
+    void mondaiPage();
+    void meireiSelect(int code);
+    void meireiOpen();
+    void statusOpen(bool fromList);
+    void hatenaPage(int code);
+    float mapScale();
+    int colorSample(int colourChoice);
+
+protected:
+    Hud();
+};

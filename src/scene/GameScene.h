@@ -1,0 +1,30 @@
+#pragma once
+// The dungeon scene's layer: it runs the turn. A dungeon scene holds this
+// layer at z 0, the Hud singleton at z 1 and the backdrop at z -1.
+
+#include "engine/Node.h"
+
+class MapTile;
+
+class GameScene : public engine::Layer {
+public:
+    // A new scene of the three layers; the caller runs or replaces with it.
+    static engine::Scene* createScene();
+    static GameScene* create();
+    bool init() override;
+
+    // The pad handler: a touch at `point` in phase 0 began, 1 moved, 2 released.
+    void changeBtn(const engine::Vec2& point, int phase);
+    // Confirming the way back to the title: the backdrop's flashing layer goes,
+    // the dialog closes, the music stops, and a 1.0 s fade leads to the title.
+    void returnToTitle();
+
+    const char* typeName() const override { return "GameScene"; }
+
+    MapTile* mapLayer = nullptr;
+
+private:
+    GameScene() = default;
+    // Index of the pad button under a point, 0 for none.
+    int padButtonAt(const engine::Vec2& point) const;
+};

@@ -1,0 +1,124 @@
+// The scripted driver: commands, errors with line numbers, dumps and pictures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppDelegate.h"
+#include "app/Driver.h"
+#include "app/Dump.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "support/Harness.h"
+
+using namespace engine;
+using testing_support::makeTempDir;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct RunResult {
+    int status;
+    std::string output;
+};
+
+RunResult runBinary(const std::string& args) {
+    std::string command = std::string(DUNGEON_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (pipe && fgets(buf, sizeof buf, pipe)) out += buf;
+    int status = pipe ? pclose(pipe) : -1;
+    return {WEXITSTATUS(status), out};
+}
+
+TEST(ScriptedDriver, ABadLineStopsWithItsNumberAndStatusTwo) {
+    auto dir = makeTempDir("driver");
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 2\nfly 1 2\n", "line 2: unknown command fly"},
+        {"# comment\n\ntap 10\n", "line 3: usage: tap X Y"},
+        {"press 19\n", "line 1: expected a whole number from 1 to 18"},
+        {"wait -1\n", "line 1: expected a whole number"},
+        {"release\n", "line 1: release without a touch down"},
+    };
+    for (const auto& [script, message] : cases) {
+        SCOPED_TRACE(script);
+        std::ofstream(dir / "s.txt") << script;
+        RunResult r = runBinary("--headless --data " + (dir / "data").string() + " --seed 1 --script " +
+                                (dir / "s.txt").string());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptedDriver, ScriptTapsWaitsDumpsAndShoots) {
+    auto dir = makeTempDir("driver");
+    std::ofstream(dir / "s.txt") << "wait 3\ntap 320 568\nwait 2\ndump " << (dir / "d.json").string() << "\nshot "
+                                 << (dir / "s.png").string() << "\nquit\nwait 100000\n";
+    RunResult r = runBinary("--headless --data " + (dir / "data").string() + " --seed 7 --clock 1767225600 --script " +
+                            (dir / "s.txt").string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto dump = nlohmann::json::parse(readFile(dir / "d.json"));
+    EXPECT_EQ(dump["frame"], 7);  // 3 + tap (2) + 2; quit stops before the long wait
+    EXPECT_TRUE(dump.contains("nodes"));
+    EXPECT_TRUE(dump.contains("audio"));
+    EXPECT_TRUE(dump["log"].is_array());
+    Image shot;
+    ASSERT_TRUE(Image::loadPNG((dir / "s.png").string(), shot));
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 1136);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptedDriver, ShotShowsWhatWasDrawn) {
+    testing_support::Harness h;
+    Scene* scene = Scene::create();
+    auto* red = ColorLayer::create(Color4B(255, 0, 0, 255), 100, 50);
+    red->setPosition(10, 20);  // bottom-left origin
+    scene->addChild(red);
+    Director::getInstance().replaceScene(scene);
+    h.step(1);
+    auto file = h.dataDir() / "shot.png";
+    h.shot(file);
+    Image img;
+    ASSERT_TRUE(Image::loadPNG(file.string(), img));
+    // Canvas rows start at the top: design y 20..70 are rows 1066..1116.
+    EXPECT_EQ(img.getPixel(10, 1136 - 21), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(img.getPixel(109, 1136 - 70), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(img.getPixel(110, 1136 - 21), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(img.getPixel(10, 1136 - 71), Color4B(0, 0, 0, 255));
+}
+
+TEST(ScriptedDriver, DumpListsTheNodeTreeWithItsFields) {
+    testing_support::Harness h;
+    Scene* scene = Scene::create();
+    auto* layer = ColorLayer::create(Color4B(1, 2, 3, 40), 10, 20);
+    layer->setTag(5);
+    layer->setName("box");
+    scene->addChild(layer, 3);
+    Director::getInstance().replaceScene(scene);
+    h.step(1);
+    auto dump = h.dump();
+    EXPECT_EQ(dump["scene"], "ColorLayer");
+    const auto& node = dump["nodes"]["children"][0];
+    EXPECT_EQ(node["type"], "ColorLayer");
+    EXPECT_EQ(node["tag"], 5);
+    EXPECT_EQ(node["name"], "box");
+    EXPECT_EQ(node["z"], 3);
+    EXPECT_EQ(node["opacity"], 40);
+    EXPECT_EQ(node["color"], nlohmann::json::array({1, 2, 3}));
+    EXPECT_EQ(node["width"], 10);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Random numbers: a seed makes a run repeat; the streams stay apart.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Random.h"
+
+namespace {
+
+struct Draws {
+    std::vector<uint32_t> uniform, twister, device;
+    bool operator==(const Draws&) const = default;
+};
+
+Draws drawSome() {
+    Draws d;
+    for (int i = 0; i < 50; ++i) d.uniform.push_back(platform::random32());
+    for (int i = 0; i < 50; ++i) d.twister.push_back(static_cast<uint32_t>(platform::twister()()));
+    for (int i = 0; i < 50; ++i) d.device.push_back(platform::deviceSeed());
+    return d;
+}
+
+TEST(Random, SameSeedRepeatsEveryStreamAndAnotherSeedDoesNot) {
+    platform::seedRandom(1234);
+    EXPECT_TRUE(platform::isRandomSeeded());
+    Draws first = drawSome();
+    platform::seedRandom(1234);
+    Draws again = drawSome();
+    EXPECT_TRUE(first == again);
+
+    platform::seedRandom(1235);
+    Draws other = drawSome();
+    EXPECT_NE(first.uniform, other.uniform);
+    EXPECT_NE(first.twister, other.twister);
+    EXPECT_NE(first.device, other.device);
+}
+
+TEST(Random, StreamsOfOneSeedAreNotCopiesOfEachOther) {
+    platform::seedRandom(7);
+    Draws d = drawSome();
+    EXPECT_NE(d.uniform, d.twister);
+    EXPECT_NE(d.uniform, d.device);
+    EXPECT_NE(d.twister, d.device);
+    // Drawing from the twister does not move the uniform source on.
+    platform::seedRandom(7);
+    platform::twister()();
+    EXPECT_EQ(platform::random32(), d.uniform[0]);
+}
+
+TEST(Random, RollIsTheRemainderOfOneDrawAndEmptyRangesDrawNothing) {
+    for (int n : {1, 2, 7, 100, 1000}) {
+        platform::seedRandom(99);
+        std::vector<int> rolls;
+        for (int i = 0; i < 20; ++i) rolls.push_back(platform::roll(n));
+        platform::seedRandom(99);
+        for (int i = 0; i < 20; ++i) {
+            uint32_t raw = platform::random32();
+            EXPECT_EQ(rolls[i], static_cast<int>(raw % static_cast<uint32_t>(n))) << n;
+        }
+    }
+    platform::seedRandom(5);
+    uint32_t expected = platform::random32();
+    platform::seedRandom(5);
+    EXPECT_EQ(platform::roll(0), 0);
+    EXPECT_EQ(platform::roll(-3), 0);
+    EXPECT_EQ(platform::random32(), expected);
+}
+
+}  // namespace

@@ -161,6 +161,8 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
 
     if (!background) app.applicationDidEnterBackground();
     setMessageBoxHandler(nullptr);
+    // The mixer closes before SDL does, not from a static destructor afterwards.
+    AudioEngine::getInstance().useNullBackend();
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(window);

@@ -10,8 +10,9 @@ namespace engine {
 class Application;
 
 struct ShellOptions {
-    int windowWidth = 640 / 2 * 1;   // a phone-like window on a desktop screen
-    int windowHeight = 1136 / 2 * 1;
+    // A phone-shaped window that fits a desktop screen.
+    int windowWidth = 450;
+    int windowHeight = 800;
 };
 
 // Runs until the window is closed; returns the process exit status.

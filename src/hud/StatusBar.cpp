@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/GameGlobals.h"
 #include "catalogue/Enemy.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -65,9 +66,6 @@ public:
 };
 
 }  // namespace
-
-// Seconds since the epoch of the last play-time booking (the app's).
-extern long long saveTime;
 
 void Hud::hudMake2() {
     clockLabel = engine::Label::createWithCharMap("pelmixFont_fc_v3.png", 18, 26, 32);
@@ -235,7 +233,7 @@ void Hud::clockTime() {
     // The booked play time of the run plus what has passed since the last booking;
     // a clock set back since then adds nothing rather than taking time away.
     const long long stored = userLoad(userkeys::kRunPlayTime);
-    const long long since = std::max(0LL, platform::epochSeconds() - saveTime);
+    const long long since = std::max(0LL, platform::epochSeconds() - static_cast<long long>(saveTime));
     const long long total = std::clamp(stored + since, 0LL, kPlayTimeCap);
     clockLabel->setString(
         stringf("(%d) <%d:%02d:%02d", battery, total / 3600, (total / 60) % 60, total % 60));

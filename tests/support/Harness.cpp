@@ -6,6 +6,8 @@
 #include <random>
 
 #include "app/AppDelegate.h"
+#include "app/BackHud.h"
+#include "app/GameGlobals.h"
 #include "app/Driver.h"
 #include "app/Dump.h"
 #include "engine/Audio.h"
@@ -14,6 +16,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "hud/Hud.h"
 #include "platform/Clock.h"
 
 namespace testing_support {
@@ -50,7 +53,13 @@ Harness::Harness(HarnessOptions options) {
     } else {
         dataDir_ = options.dataDir;
     }
+    // Each harness is a fresh launch of the process.
     engine::Director::getInstance().reset();
+    Hud::resetForTests();
+    BackHud::resetForTests();
+    isLoadFirst = false;
+    isStart = false;
+    engine::clearLogLines();
     engine::AudioEngine::getInstance().clearCalls();
     engine::UserDefault::getInstance().reset();
     app::LaunchOptions launch;
@@ -67,6 +76,8 @@ Harness::Harness(HarnessOptions options) {
 
 Harness::~Harness() {
     engine::Director::getInstance().reset();
+    Hud::resetForTests();
+    BackHud::resetForTests();
     runner().reset();
     delegate().reset();
     platform::unpinClock();
@@ -116,7 +127,7 @@ void Harness::shot(const std::filesystem::path& file) const {
 }
 
 std::filesystem::path Harness::savePath(const std::string& fileKey) const {
-    return dataDir_ / ("S1" + fileKey);
+    return dataDir_ / (Hud::getInstance()->saveSlotPrefix + fileKey);
 }
 
 }  // namespace testing_support

@@ -16,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "hud/Hud.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -40,11 +41,6 @@ bool parseFloat(const std::string& text, float& out) {
     if (!end || *end != '\0') return false;
     out = v;
     return true;
-}
-
-PadLocator& padLocator() {
-    static PadLocator locator;
-    return locator;
 }
 
 std::string executableDir() {
@@ -127,11 +123,12 @@ void configure(const LaunchOptions& options) {
     }
 }
 
-void setPadLocator(PadLocator locator) { padLocator() = std::move(locator); }
-
 std::optional<engine::Vec2> padButtonCentre(int button) {
-    if (!padLocator()) return std::nullopt;
-    return padLocator()(button);
+    Hud* hud = Hud::hud_Singleton;
+    if (!hud || !hud->isRunning()) return std::nullopt;
+    engine::Vec2 centre = hud->padButtonCentre(button);
+    if (centre.x < 0 || centre.y < 0) return std::nullopt;
+    return centre;
 }
 
 void ScriptRunner::stepFrames(int frames) {

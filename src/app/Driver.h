@@ -8,7 +8,6 @@
 // shot FILE, dump FILE, quit. A bad line stops the run with its line number
 // and a message, exit status 2.
 
-#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -39,9 +38,8 @@ std::string defaultDataDir();
 // The asset pack next to the executable.
 std::string defaultAssetDir();
 
-// Where pad button B (1..18) is centred now, in design points; the HUD sets it.
-using PadLocator = std::function<std::optional<engine::Vec2>(int button)>;
-void setPadLocator(PadLocator locator);
+// Where pad button B (1..18) is centred now, in design points; nothing while
+// the pad is not on screen.
 std::optional<engine::Vec2> padButtonCentre(int button);
 
 // Runs a script headless on an app that has launched. Returns the exit status.

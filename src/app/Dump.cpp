@@ -52,8 +52,14 @@ nlohmann::json dumpState() {
     nlohmann::json j;
     j["frame"] = director.getTotalFrames();
     engine::Scene* scene = director.getActiveScene();
+    // The layer the scene was given first (the dungeon scene's backdrop sorts
+    // before it by z, but was added after it).
     std::string sceneName;
-    if (scene && !scene->getChildren().empty()) sceneName = scene->getChildren().front()->typeName();
+    const engine::Node* first = nullptr;
+    if (scene)
+        for (const engine::Node* child : scene->getChildren())
+            if (!first || child->getOrderOfArrival() < first->getOrderOfArrival()) first = child;
+    if (first) sceneName = first->typeName();
     j["scene"] = sceneName;
     j["inTransition"] = director.isInTransition();
     j["nodes"] = scene ? dumpNode(scene) : nlohmann::json();

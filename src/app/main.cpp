@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Driver.h"
+#include "engine/Director.h"
 #include "engine/SdlShell.h"
 
 int main(int argc, char** argv) {
@@ -15,20 +16,23 @@ int main(int argc, char** argv) {
     }
     app::configure(options);
     AppDelegate delegate;
-    if (!options.headless) return engine::runDesktopShell(delegate);
-
-    delegate.applicationDidFinishLaunching();
-    if (options.script.empty()) {
-        app::ScriptRunner::stepFrames(1);
-        return 0;
+    int status = 0;
+    if (!options.headless) {
+        status = engine::runDesktopShell(delegate);
+    } else {
+        delegate.applicationDidFinishLaunching();
+        if (options.script.empty()) {
+            app::ScriptRunner::stepFrames(1);
+        } else if (std::ifstream script(options.script); !script) {
+            std::fprintf(stderr, "dungeon: cannot read script %s\n", options.script.c_str());
+            status = 2;
+        } else {
+            app::ScriptRunner runner(delegate);
+            status = runner.run(script, error);
+            if (status != 0) std::fprintf(stderr, "dungeon: %s: %s\n", options.script.c_str(), error.c_str());
+        }
     }
-    std::ifstream script(options.script);
-    if (!script) {
-        std::fprintf(stderr, "dungeon: cannot read script %s\n", options.script.c_str());
-        return 2;
-    }
-    app::ScriptRunner runner(delegate);
-    int status = runner.run(script, error);
-    if (status != 0) std::fprintf(stderr, "dungeon: %s: %s\n", options.script.c_str(), error.c_str());
+    // Ends the running scene while the engine's registries are all alive.
+    engine::Director::getInstance().reset();
     return status;
 }

@@ -492,8 +492,9 @@ Action* EaseBounceOut::clone() const { return create(static_cast<FiniteTimeActio
 
 // --- manager ---
 ActionManager& ActionManager::getInstance() {
-    static ActionManager manager;
-    return manager;
+    // Never destroyed: nodes freed by other static destructors still unregister here.
+    static ActionManager* manager = new ActionManager();
+    return *manager;
 }
 
 ActionManager::Entry* ActionManager::find(const Node* target) {

@@ -74,8 +74,9 @@ void TransitionTileSweep::drawTransition(Renderer& renderer, float t) {
 // --- director ---
 
 Director& Director::getInstance() {
-    static Director director;
-    return director;
+    // Never destroyed: the process ends through end() or the shell's exit path.
+    static Director* director = new Director();
+    return *director;
 }
 
 void Director::runWithScene(Scene* scene) {

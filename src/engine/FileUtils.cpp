@@ -370,7 +370,7 @@ FileUtils& FileUtils::getInstance() {
 FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {}
 
 void FileUtils::setWritablePath(std::string path) {
-    if (path.empty()) path = ".";
+    if (path.empty()) path.assign(1, '.');
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
     if (!ec) path = absolute.string();

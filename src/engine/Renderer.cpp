@@ -54,6 +54,23 @@ void clipSpan(double k, double q, double lower, double upper, double& lo, double
 
 inline uint8_t mul255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
+// Source over destination, straight alpha, destination opaque or not.
+// Red and blue travel together in one word (pixels are R, G, B, A bytes, so
+// a little-endian word holds them at bits 0 and 16), green and alpha in another.
+inline void blendOver(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned a) {
+    const uint32_t ia = 255 - a;
+    uint32_t dst;
+    std::memcpy(&dst, p, 4);
+    uint32_t srcRB = r | (b << 16);
+    uint32_t rb = srcRB * a + (dst & 0x00ff00ffu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t dstGA = (dst >> 8) & 0x00ff00ffu;  // green at 0, alpha at 16
+    uint32_t ga = (g | (255u << 16)) * a + dstGA * ia + 0x00800080u;
+    ga = ((ga + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t out = rb | (ga << 8);
+    std::memcpy(p, &out, 4);
+}
+
 }  // namespace
 
 bool Renderer::allowed(int x, int y) const {
@@ -77,11 +94,7 @@ inline void Renderer::blend(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8
         p[3] = 255;
         return;
     }
-    unsigned ia = 255 - a;
-    p[0] = static_cast<uint8_t>((r * a + p[0] * ia + 127) / 255);
-    p[1] = static_cast<uint8_t>((g * a + p[1] * ia + 127) / 255);
-    p[2] = static_cast<uint8_t>((b * a + p[2] * ia + 127) / 255);
-    p[3] = static_cast<uint8_t>(a + (p[3] * ia + 127) / 255);
+    blendOver(p, r, g, b, a);
 }
 
 void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, const AffineTransform& transform,
@@ -134,41 +147,84 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
         if (sx0 >= sx1) continue;
         double u = toTex.a * sx0 + toTex.b * py + toTex.c;
         double v = toTex.d * sx0 + toTex.e * py + toTex.f;
-        for (int px = sx0; px < sx1; ++px, u += toTex.a, v += toTex.d) {
-            uint8_t r, g, b, a;
-            if (nearest) {
-                int tx = std::clamp(static_cast<int>(std::floor(u)), texMinX, texMaxX);
-                int ty = std::clamp(static_cast<int>(std::floor(v)), texMinY, texMaxY);
-                const uint8_t* t = texels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
-                r = t[0];
-                g = t[1];
-                b = t[2];
-                a = t[3];
-            } else {
-                double fu = u - 0.5, fv = v - 0.5;
-                int tx = static_cast<int>(std::floor(fu));
-                int ty = static_cast<int>(std::floor(fv));
-                double wx = fu - tx, wy = fv - ty;
-                int tx0 = std::clamp(tx, texMinX, texMaxX), tx1 = std::clamp(tx + 1, texMinX, texMaxX);
-                int ty0 = std::clamp(ty, texMinY, texMaxY), ty1 = std::clamp(ty + 1, texMinY, texMaxY);
-                const uint8_t* p00 = texels + static_cast<size_t>(ty0) * stride + static_cast<size_t>(tx0) * 4;
-                const uint8_t* p10 = texels + static_cast<size_t>(ty0) * stride + static_cast<size_t>(tx1) * 4;
-                const uint8_t* p01 = texels + static_cast<size_t>(ty1) * stride + static_cast<size_t>(tx0) * 4;
-                const uint8_t* p11 = texels + static_cast<size_t>(ty1) * stride + static_cast<size_t>(tx1) * 4;
-                double w00 = (1 - wx) * (1 - wy), w10 = wx * (1 - wy), w01 = (1 - wx) * wy, w11 = wx * wy;
-                // Weight colours by alpha so transparent texels do not darken edges.
-                double aa = p00[3] * w00 + p10[3] * w10 + p01[3] * w01 + p11[3] * w11;
-                if (aa <= 0.0) continue;
-                auto ch = [&](int i) {
-                    double s = p00[i] * p00[3] * w00 + p10[i] * p10[3] * w10 + p01[i] * p01[3] * w01 +
-                               p11[i] * p11[3] * w11;
-                    return static_cast<uint8_t>(std::clamp(s / aa + 0.5, 0.0, 255.0));
-                };
-                r = ch(0);
-                g = ch(1);
-                b = ch(2);
-                a = static_cast<uint8_t>(std::clamp(aa + 0.5, 0.0, 255.0));
+        uint8_t* out = canvas_.pixelAt(sx0, py);
+        const uint8_t* maskRow = combinedMask_.empty() ? nullptr : &combinedMask_[static_cast<size_t>(py) * width_];
+        if (nearest) {
+            // 16.16 fixed point: one add per pixel instead of a floor of a double.
+            auto fu = static_cast<int64_t>(std::floor(u * 65536.0));
+            auto fv = static_cast<int64_t>(std::floor(v * 65536.0));
+            const auto du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
+            const auto dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
+            const bool direct = plainTint && !maskRow && !capturing();
+            if (direct && dv == 0) {
+                // Upright sprites: one texel row for the whole span.
+                int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
+                const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
+                for (int px = sx0; px < sx1; ++px, fu += du, out += 4) {
+                    int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
+                    const uint8_t* t = texRow + static_cast<size_t>(tx) * 4;
+                    const unsigned a = t[3];
+                    if (a == 255) {
+                        std::memcpy(out, t, 4);
+                    } else if (a != 0) {
+                        blendOver(out, t[0], t[1], t[2], a);
+                    }
+                }
+                pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
+                continue;
             }
+            for (int px = sx0; px < sx1; ++px, fu += du, fv += dv, out += 4) {
+                int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
+                int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
+                const uint8_t* t = texels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
+                if (direct) {
+                    const unsigned a = t[3];
+                    if (a == 255) {
+                        std::memcpy(out, t, 4);
+                    } else if (a != 0) {
+                        blendOver(out, t[0], t[1], t[2], a);
+                    }
+                    continue;
+                }
+                uint8_t r = t[0], g = t[1], b = t[2], a = t[3];
+                if (!plainTint) {
+                    r = mul255(r, tint.r);
+                    g = mul255(g, tint.g);
+                    b = mul255(b, tint.b);
+                    a = mul255(a, tint.a);
+                }
+                blend(px, py, r, g, b, a);
+            }
+            if (direct) pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
+            continue;
+        }
+        for (int px = sx0; px < sx1; ++px, u += toTex.a, v += toTex.d) {
+            double fu = u - 0.5, fv = v - 0.5;
+            int tx = static_cast<int>(std::floor(fu));
+            int ty = static_cast<int>(std::floor(fv));
+            // Weights in 1/256 steps keep the inner work in integers.
+            const unsigned wx = static_cast<unsigned>((fu - tx) * 256.0);
+            const unsigned wy = static_cast<unsigned>((fv - ty) * 256.0);
+            int tx0 = std::clamp(tx, texMinX, texMaxX), tx1 = std::clamp(tx + 1, texMinX, texMaxX);
+            int ty0 = std::clamp(ty, texMinY, texMaxY), ty1 = std::clamp(ty + 1, texMinY, texMaxY);
+            const uint8_t* row0 = texels + static_cast<size_t>(ty0) * stride;
+            const uint8_t* row1 = texels + static_cast<size_t>(ty1) * stride;
+            const uint8_t* p00 = row0 + static_cast<size_t>(tx0) * 4;
+            const uint8_t* p10 = row0 + static_cast<size_t>(tx1) * 4;
+            const uint8_t* p01 = row1 + static_cast<size_t>(tx0) * 4;
+            const uint8_t* p11 = row1 + static_cast<size_t>(tx1) * 4;
+            const unsigned w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
+            // Colours weighted by alpha so transparent texels do not darken edges.
+            const unsigned a00 = p00[3] * w00, a10 = p10[3] * w10, a01 = p01[3] * w01, a11 = p11[3] * w11;
+            const unsigned aa = a00 + a10 + a01 + a11;  // alpha x 65536
+            if (aa == 0) continue;
+            auto ch = [&](int i) {
+                uint64_t sum = static_cast<uint64_t>(p00[i]) * a00 + static_cast<uint64_t>(p10[i]) * a10 +
+                               static_cast<uint64_t>(p01[i]) * a01 + static_cast<uint64_t>(p11[i]) * a11;
+                return static_cast<uint8_t>(std::min<uint64_t>(255, (sum + aa / 2) / aa));
+            };
+            uint8_t r = ch(0), g = ch(1), b = ch(2);
+            uint8_t a = static_cast<uint8_t>(std::min<unsigned>(255, (aa + 32768) >> 16));
             if (!plainTint) {
                 r = mul255(r, tint.r);
                 g = mul255(g, tint.g);

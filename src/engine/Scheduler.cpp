@@ -8,8 +8,9 @@
 namespace engine {
 
 Scheduler& Scheduler::getInstance() {
-    static Scheduler scheduler;
-    return scheduler;
+    // Never destroyed: nodes freed by other static destructors still unregister here.
+    static Scheduler* scheduler = new Scheduler();
+    return *scheduler;
 }
 
 void Scheduler::scheduleUpdate(Node* target, bool paused) {

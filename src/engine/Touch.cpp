@@ -22,8 +22,8 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 }
 
 TouchDispatcher& TouchDispatcher::getInstance() {
-    static TouchDispatcher dispatcher;
-    return dispatcher;
+    static TouchDispatcher* dispatcher = new TouchDispatcher();
+    return *dispatcher;
 }
 
 namespace {

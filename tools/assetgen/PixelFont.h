@@ -16,7 +16,7 @@ struct GlyphBits {
 
 // 5 x 7 glyph of a printable ASCII character; '?' for anything else.
 GlyphBits glyph5x7(char c);
-// 3 x 5 glyph of a digit or one of "+-/:"; an empty glyph otherwise.
+// 3 x 5 glyph of a digit, A to F or one of "+-/:"; an empty glyph otherwise.
 GlyphBits glyph3x5(char c);
 
 }  // namespace assetgen

@@ -10,7 +10,11 @@ void collectRects(const Node* node, const AffineTransform& parent, std::vector<R
     if (!node->isVisible()) return;
     AffineTransform t = parent * node->getNodeToParentTransform();
     const Size& size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) out.push_back(t.applyToRect(Rect(0, 0, size.width, size.height)));
+    if (size.width > 0 && size.height > 0) {
+        Rect r = t.applyToRect(Rect(0, 0, size.width, size.height));
+        // A part scaled to 0 (the light's way of hiding one) covers nothing.
+        if (r.size.width > 0 && r.size.height > 0) out.push_back(r);
+    }
     for (const Node* child : node->getChildren()) collectRects(child, t, out);
 }
 

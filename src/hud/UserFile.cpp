@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -219,18 +220,18 @@ void Hud::loadFirst() {
 
     auto marker = map.find(userkeys::kSaveValue);
     if (marker == map.end() || marker->second.asInt() == 0) {
-        // First start: the fields keep the constructor defaults, which are the
-        // values written here.
+        // First start of this slot: write the defaults, then read them back like
+        // any later start, so a slot chosen on the title never keeps the values
+        // another slot's file put into the fields.
         writeFirstStart(map);
         saveFileWrite(savefiles::kUserFile, map);
-        return;
     }
 
     for (const SettingRow& row : kSettings) loadSetting(*this, row, map);
+    // A value not stored yet (strength and defence before the first run save)
+    // reads as a new Hud holds it: 0 strength would break the next run.
+    std::unique_ptr<Hud> fresh(new Hud());
     for (const PersistentRow& row : kPersistent) {
-        // A value not stored yet (strength and defence before the first run save)
-        // keeps the constructor default: 0 strength would break the next run.
-        if (map.count(row.key) == 0) continue;
-        row.field(*this) = scrambledValue(map, row.key);
+        row.field(*this) = map.count(row.key) == 0 ? row.field(*fresh) : scrambledValue(map, row.key);
     }
 }

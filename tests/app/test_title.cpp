@@ -14,6 +14,7 @@
 #include "engine/UserDefault.h"
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
+#include "hud/UserFileKeys.h"
 #include "support/Harness.h"
 
 using testing_support::Harness;
@@ -279,6 +280,34 @@ TEST(TitleScene, StoredSlotNumberChoosesThePrefixAndCaption) {
         EXPECT_EQ(h.savePath("x").filename().string().substr(0, 2), c.prefix);
         EXPECT_TRUE(std::filesystem::exists(h.savePath(savefiles::kUserFile)));
     }
+}
+
+TEST(TitleScene, ASecondSlotNeverCarriesTheFirstSlotsCounters) {
+    auto dir = testing_support::makeTempDir("title-slots");
+    HarnessOptions o;
+    o.dataDir = dir;
+    {
+        // A first launch writes slot 1; then slot 2 is chosen and some money kept in slot 1.
+        Harness h(o);
+        Hud* hud = Hud::getInstance();
+        hud->userSave(userkeys::kTownGold, Hud::angou("500"));
+        hud->userSave("setSaveNum", "1");
+    }
+    {
+        Harness h(o);
+        h.step(1);
+        Hud* hud = Hud::getInstance();
+        EXPECT_EQ(hud->saveSlotPrefix, "S2");
+        EXPECT_EQ(hud->setSaveNum, 1);
+        EXPECT_EQ(hud->townGold, 0);
+        EXPECT_EQ(hud->strength, 8);
+        // Slot 2 got its own first-start file; slot 1 keeps its money.
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string("S2") + savefiles::kUserFile)));
+        engine::ValueMap s1 = engine::FileUtils::getInstance().getValueMapFromFile(
+            (dir / (std::string("S1") + savefiles::kUserFile)).string());
+        EXPECT_EQ(Hud::hukugou(s1[userkeys::kTownGold].asString()), "500");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(TitleScene, FirstLaunchWithAnEmptyStoreUsesExactFit) {

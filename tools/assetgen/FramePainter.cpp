@@ -355,7 +355,7 @@ void paintEffect(const FrameSpec& s, Image& img) {
         for (auto [sx, sy] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}})
             drawLine(img, 25 + sx * 1.5f, 7 + sy * 1.5f, 25 + sx * k, 7 + sy * k, red, 2);
     } else if (kind == "ice") {
-        fillRect(img, 5, 6, 22, 22, {140, 220, 255, 80 + fx.frame * 20});
+        fillRect(img, 5, 6, 22, 22, withAlpha({140, 220, 255, 255}, 80 + fx.frame * 20));
         strokeRect(img, 5, 6, 22, 22, {200, 245, 255, 220}, 1);
         rays(img, 9 + fx.frame * 5, 9, 4, 0, 3, 0, white, 1);
     } else if (kind == "blind") {

@@ -91,7 +91,11 @@ struct Parser {
     std::map<std::string, std::vector<char>> wallCells;  // per layer, 1 where "wall"
     int lineNo = 0;
 
-    void fail(const std::string& why) { errors.push_back(sourceName + ":" + std::to_string(lineNo) + ": " + why); }
+    void fail(const std::string& why) {
+        std::string message = sourceName + ":" + std::to_string(lineNo) + ": " + why;
+        // A missing layer or legend is met on every cell; say it once.
+        if (errors.empty() || errors.back() != message) errors.push_back(std::move(message));
+    }
 
     LayerData* findLayer(const std::string& name) {
         for (LayerData& l : doc.layers) {
@@ -371,8 +375,8 @@ struct Parser {
                     fail("bad tilesize");
             } else if (d == "tileset") {
                 addTileset(w);
-            } else if (d == "property" && w.size() >= 3) {
-                doc.properties.emplace_back(w[1], line.substr(line.find(w[2], line.find(w[1]) + w[1].size())));
+            } else if (d == "property" && w.size() == 3) {
+                doc.properties.emplace_back(w[1], w[2]);
             } else if (d == "tileprop") {
                 addTileProp(w);
             } else if (d == "layer" && (w.size() == 2 || (w.size() == 3 && w[2] == "hidden"))) {
@@ -461,12 +465,10 @@ std::string writeTmx(const MapDoc& doc) {
         x += " </properties>\n";
     }
     for (const TilesetUse& ts : doc.tilesets) {
-        int columns = std::min(ts.count, kTilesetColumns);
         int rows = (ts.count + kTilesetColumns - 1) / kTilesetColumns;
         x += " <tileset firstgid=\"" + std::to_string(ts.firstGid) + "\" name=\"" + ts.name + "\" tilewidth=\"" +
              std::to_string(ts.tileWidth) + "\" tileheight=\"" + std::to_string(ts.tileHeight) + "\" tilecount=\"" +
              std::to_string(ts.count) + "\" columns=\"" + std::to_string(kTilesetColumns) + "\">\n";
-        (void)columns;
         x += "  <image source=\"" + ts.image + "\" width=\"" + std::to_string(kTilesetColumns * ts.tileWidth) +
              "\" height=\"" + std::to_string(rows * ts.tileHeight) + "\"/>\n";
         for (const auto& [id, props] : ts.properties) {

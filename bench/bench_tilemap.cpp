@@ -55,12 +55,12 @@ struct Floor {
             << "\" tilewidth=\"80\" tileheight=\"80\">"
             << "<tileset firstgid=\"1\" tilewidth=\"80\" tileheight=\"80\" tilecount=\"64\" columns=\"8\">"
             << "<image source=\"sheet.png\"/></tileset>";
-        struct LayerSpec {
+        struct LayerFill {
             const char* name;
             int percent;
             int firstTile;
         };
-        const LayerSpec layers[] = {{"BackLayer", 100, 1}, {"AnimLayer1", 25, 33}, {"FrontLayer", 40, 41},
+        const LayerFill layers[] = {{"BackLayer", 100, 1}, {"AnimLayer1", 25, 33}, {"FrontLayer", 40, 41},
                                     {"OverLayer", 10, 49}};
         for (const auto& l : layers) {
             tmx << "<layer name=\"" << l.name << "\" width=\"" << kCols << "\" height=\"" << kRows

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/Audio.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -41,6 +42,16 @@ nlohmann::json dumpNode(const engine::Node* node) {
     if (!text.empty()) j["text"] = text;
     std::string frame = node->dumpFrame();
     if (!frame.empty()) j["frame"] = frame;
+    if (const auto* clip = dynamic_cast<const engine::ClippingNode*>(node)) {
+        // Headless runs draw nothing, so the stencil's geometry stands in for the mask.
+        j["inverted"] = clip->isInverted();
+        j["alphaThreshold"] = clip->getAlphaThreshold();
+        if (const engine::Node* stencil = clip->getStencil()) j["stencil"] = dumpNode(stencil);
+        nlohmann::json rects = nlohmann::json::array();
+        for (const engine::Rect& r : clip->getStencilRects())
+            rects.push_back({r.origin.x, r.origin.y, r.size.width, r.size.height});
+        j["stencilRects"] = std::move(rects);
+    }
     nlohmann::json children = nlohmann::json::array();
     for (const engine::Node* child : node->getChildren()) children.push_back(dumpNode(child));
     j["children"] = std::move(children);

@@ -135,6 +135,12 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
     const int texMinX = std::max(0, static_cast<int>(minU));
     const int texMinY = std::max(0, static_cast<int>(minV));
     const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    // One texel per pixel on whole-pixel positions: smooth sampling would give
+    // the same colours, at several times the cost.
+    if (!nearest && toTex.b == 0 && toTex.d == 0 && std::fabs(toTex.a) == 1.0 && std::fabs(toTex.e) == 1.0 &&
+        std::fabs(toTex.c - 0.5 - std::round(toTex.c - 0.5)) < 1e-6 &&
+        std::fabs(toTex.f - 0.5 - std::round(toTex.f - 0.5)) < 1e-6)
+        nearest = true;
     const uint8_t* texels = image.data();
     const size_t stride = image.stride();
 

@@ -158,7 +158,8 @@ TEST(TitleScene, TwoTapsOnStartGiveOneGameAndOneAdStop) {
     EXPECT_EQ(h.dump()["scene"], "GameScene");
     EXPECT_EQ(countIn(engine::logLines(), "JNICall: iconADstop"), 1);
     int enters = 0;
-    for (const auto& c : h.dump()["audio"])
+    const json dump = h.dump();
+    for (const auto& c : dump["audio"])
         if (c.get<std::string>().find("se_enter.wav") != std::string::npos) ++enters;
     EXPECT_EQ(enters, 1);
 }

@@ -188,6 +188,7 @@ TEST_F(Clipping, SceneOfLabelsMapAndClipRendersToAPng) {
         {std::string(DUNGEON_FIXTURE_DIR) + "/tmx/", "/usr/share/fonts/opentype/mplus/"});
 
     Scene* scene = Scene::create();
+    scene->addChild(ColorLayer::create(Color4B(20, 30, 60, 255)), -1);
     TileMap* map = TileMap::create("map_csv.tmx");
     ASSERT_TRUE(map);
     map->setScale(10);  // 480 x 320, bottom-left at (80, 600)
@@ -230,7 +231,8 @@ TEST_F(Clipping, SceneOfLabelsMapAndClipRendersToAPng) {
     EXPECT_EQ(at(200, 770), (Color4B{0, 128, 0, 255})) << "lit: cell (1, 1), gid 10 of the front layer";
     EXPECT_EQ(at(155, 780), (Color4B{128, 128, 128, 255})) << "lit: cell (0, 1), gid 7";
     EXPECT_EQ(at(530, 650), (Color4B{0, 0, 95, 255})) << "fogged: cell (5, 3), blue under black of opacity 160";
-    EXPECT_EQ(at(40, 400), kBlack) << "no map here, fog over black stays black";
+    EXPECT_EQ(at(40, 400), (Color4B{7, 11, 22, 255})) << "no map here: the fogged background";
+    EXPECT_EQ(at(200, 720), (Color4B{20, 30, 60, 255})) << "lit background: cell (1, 2) is empty";
     // The title's glyphs are in its colour, its outline black around them.
     bool titleInk = false;
     for (int x = 20; x < 200; ++x)

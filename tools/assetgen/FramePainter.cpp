@@ -88,7 +88,7 @@ void paintActor(const FrameSpec& s, Image& img) {
         pointer(img, cx, cy, dx, dy, 10, reach + 1, 4.5f, kBlack);
         pointer(img, cx, cy, dx, dy, 10.5f, reach, 3.2f, {255, 240, 90, 255});
     } else if (pose == 9) {
-        drawTiny(img, 24, 1, "2", {200, 200, 255, 255});  // a small "z": at rest
+        drawTextOutlined(img, 25, 1, "z", {200, 200, 255, 255}, kBlack, 1);  // at rest
     }
     // The hero's action poses: what is in hand.
     if (frame >= 10) {
@@ -456,7 +456,11 @@ void paintEffect(const FrameSpec& s, Image& img) {
         int n = s.num("number");
         Color4B c = elementColor(n);
         float r = 4 + fx.frame * 3.0f;
-        switch (n % 4) {
+        int shape = (n == 1 || n == 7) ? 1 : (n == 2 || n == 6) ? 2 : n == 3 ? 3 : n == 5 ? 5 : 4;
+        switch (shape) {
+            case 5:  // light
+                rays(img, 16, 16, 8, 2, r + 2, fx.frame * 0.4f, c, 2);
+                break;
             case 1:  // flames
                 for (int k = 0; k < 5; ++k) {
                     float x = 6 + k * 5.0f;

@@ -46,7 +46,7 @@ std::string typed(const std::string& value) {
 
 // A legend or fill value, resolved per cell.
 struct CellValue {
-    enum class Kind { Gid, Checker, Variant, Wall } kind = Kind::Gid;
+    enum class Kind { Gid, Checker, Variant, Wall, Pond } kind = Kind::Gid;
     int a = 0;
     int b = 0;
 
@@ -63,8 +63,8 @@ struct CellValue {
 };
 
 bool parseValue(const std::string& text, CellValue& out) {
-    if (text == "wall") {
-        out.kind = CellValue::Kind::Wall;
+    if (text == "wall" || text == "pond") {
+        out.kind = text == "wall" ? CellValue::Kind::Wall : CellValue::Kind::Pond;
         return true;
     }
     size_t slash = text.find('/');
@@ -88,7 +88,8 @@ struct Parser {
     std::vector<std::string>& errors;
     std::string sourceName;
     std::map<char, std::vector<std::pair<std::string, CellValue>>> legend;
-    std::map<std::string, std::vector<char>> wallCells;  // per layer, 1 where "wall"
+    // Per layer: 1 where "wall", 2 where "pond", shaped once every layer is known.
+    std::map<std::string, std::vector<char>> wallCells;
     int lineNo = 0;
 
     void fail(const std::string& why) {
@@ -115,8 +116,8 @@ struct Parser {
         size_t i = static_cast<size_t>(y) * doc.width + x;
         std::vector<char>& walls = wallCells[layer.name];
         walls.resize(layer.gids.size(), 0);
-        walls[i] = v.kind == CellValue::Kind::Wall;
-        layer.gids[i] = v.kind == CellValue::Kind::Wall ? 0 : v.at(x, y);
+        walls[i] = v.kind == CellValue::Kind::Wall ? 1 : (v.kind == CellValue::Kind::Pond ? 2 : 0);
+        layer.gids[i] = walls[i] ? 0 : v.at(x, y);
     }
 
     void addTileset(const std::vector<std::string>& w) {
@@ -314,7 +315,7 @@ struct Parser {
         }
     }
 
-    // Wall shapes, now that every layer is known.
+    // Wall and water shapes, now that every layer is known.
     void resolveWalls() {
         const LayerData* meta = doc.layer("MetaLayer");
         for (auto& [name, walls] : wallCells) {
@@ -326,25 +327,28 @@ struct Parser {
             for (char w : walls) any = any || w;
             if (!l || !any) continue;
             if (!meta) {
-                errors.push_back(sourceName + ": wall tiles need a MetaLayer");
+                errors.push_back(sourceName + ": wall and pond tiles need a MetaLayer");
                 return;
             }
-            auto isWall = [&](int x, int y) {
+            // Walls join walls and water (as the game's autotiler sees them);
+            // ponds join water only and take the river shapes (ids + 64).
+            auto same = [&](int x, int y, char kind) {
                 if (x < 0 || y < 0 || x >= doc.width || y >= doc.height) return true;
                 int g = meta->gids[static_cast<size_t>(y) * doc.width + x];
-                return g == 256 || g == 251;
+                return kind == 1 ? (g == 256 || g == 251) : g == 251;
             };
             static constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
                                                       {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
             for (int y = 0; y < doc.height; ++y) {
                 for (int x = 0; x < doc.width; ++x) {
                     size_t i = static_cast<size_t>(y) * doc.width + x;
-                    if (!walls[i]) continue;
+                    char kind = walls[i];
+                    if (!kind) continue;
                     bool differs[8];
-                    for (int k = 0; k < 8; ++k) differs[k] = !isWall(x + kNeighbours[k][0], y + kNeighbours[k][1]);
+                    for (int k = 0; k < 8; ++k) differs[k] = !same(x + kNeighbours[k][0], y + kNeighbours[k][1], kind);
                     int tile = edgeClassTile(classOfNeighbours(differs));
-                    if (tile == 37) tile = CellValue{CellValue::Kind::Variant, 37, 40}.at(x, y);
-                    l->gids[i] = tile;
+                    if (tile == 37 && kind == 1) tile = CellValue{CellValue::Kind::Variant, 37, 40}.at(x, y);
+                    l->gids[i] = kind == 1 ? tile : tile + 64;
                 }
             }
         }

@@ -25,8 +25,9 @@
 //                              blank key, "--": a gap, DAKU/HANDAKU), then "end"
 //
 // A VALUE is a tile id, "A/B" (A where x + y is even, B where it is odd), "A..B"
-// (one of A to B by the cell, for variety) or "wall" (the wall shape of the cell
-// by its neighbours: cells whose MetaLayer holds 256 or 251 count as wall).
+// (one of A to B by the cell, for variety), "wall" (the wall shape of the cell
+// by its neighbours: cells whose MetaLayer holds 256 or 251 count as wall) or
+// "pond" (the river shape of a water cell: MetaLayer 251 neighbours count as water).
 
 #include <map>
 #include <string>

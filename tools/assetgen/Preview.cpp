@@ -39,23 +39,14 @@ void checker(engine::Renderer& r, int cell) {
     }
 }
 
-// The family a frame is shown with: actors by kind, others by their first word.
+// The family a frame is shown with: actors by kind, everything else by its
+// first word.
 std::string familyOf(const std::string& name) {
     std::string stem = name.substr(0, name.rfind('.'));
     size_t a = stem.find('_');
     if (a == std::string::npos) return stem;
-    std::string first = stem.substr(0, a);
-    if (first == "obj" || first == "control" || first == "death" || first == "zokusei") {
-        size_t b = stem.find('_', a + 1);
-        return stem.substr(0, b);
-    }
-    if (first == "effect") {
-        size_t b = stem.find('_', a + 1);
-        std::string second = stem.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
-        bool number = !second.empty() && second.find_first_not_of("0123456789") == std::string::npos;
-        return number ? "effect_N" : "effect_" + second;
-    }
-    return first;
+    if (stem.substr(0, a) == "obj") return stem.substr(0, stem.find('_', a + 1));
+    return stem.substr(0, a);
 }
 
 }  // namespace
@@ -124,7 +115,7 @@ bool renderContactSheet(const std::string& packDir, const std::string& outPng, s
         return a.size() - i < b.size() - j;
     };
     constexpr int kWidth = 2048;
-    constexpr int kLabel = 110;
+    constexpr int kLabel = 70;
     struct Row {
         std::string label;
         std::vector<std::string> names;

@@ -70,7 +70,7 @@ bool placeholderSignature(std::string_view text, std::string& signature, std::st
 
 TextPack buildTextPack(const std::vector<TextSource>& sources) {
     TextPack pack;
-    std::map<std::string, std::string> firstSeen;  // key -> where
+    std::map<std::string, std::pair<std::string, std::string>> firstSeen;  // key -> where, signature
     for (const TextSource& src : sources) {
         std::stringstream in(src.text);
         std::string line;
@@ -90,10 +90,15 @@ TextPack buildTextPack(const std::vector<TextSource>& sources) {
             }
             if (p.size() > 2) pack.warnings.push_back(where + ": a second '=' cuts the text short");
             std::string key(p[0]);
-            auto [it, fresh] = firstSeen.emplace(key, where);
-            if (!fresh) pack.warnings.push_back(where + ": key " + key + " already defined at " + it->second);
             std::string signature, why;
-            if (!placeholderSignature(p[1], signature, why)) pack.warnings.push_back(where + ": " + key + ": " + why);
+            bool parsed = placeholderSignature(p[1], signature, why);
+            if (!parsed) pack.warnings.push_back(where + ": " + key + ": " + why);
+            // Two sources may well share a word; only a clash of placeholders
+            // matters, since the first definition is the one the game reads.
+            auto [it, fresh] = firstSeen.emplace(key, std::make_pair(where, signature));
+            if (!fresh && parsed && it->second.second != signature)
+                pack.warnings.push_back(where + ": " + key + " takes \"" + signature + "\" here but \"" +
+                                        it->second.second + "\" at " + it->second.first + ", which wins");
         }
     }
     return pack;

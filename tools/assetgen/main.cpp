@@ -5,6 +5,7 @@
 //   assetgen preview --assets DIR --map NAME.tmx --out FILE.png [--hidden] [--max PIXELS]
 //   assetgen preview --assets DIR --all --out DIR [--hidden]
 //   assetgen contact --assets DIR --out FILE.png
+//   assetgen crop --in FILE.png --out FILE.png --rect X,Y,W,H [--zoom N]   (to look closely)
 
 #include <algorithm>
 #include <cstdio>
@@ -242,6 +243,19 @@ int contact(const Args& a) {
     return 0;
 }
 
+int crop(const Args& a) {
+    Image in;
+    if (!Image::loadPNG(a.get("--in"), in)) return fail("cannot read " + a.get("--in"));
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(a.get("--rect").c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0)
+        return fail("crop needs --rect X,Y,W,H");
+    int zoom = std::clamp(std::atoi(a.get("--zoom").empty() ? "1" : a.get("--zoom").c_str()), 1, 16);
+    Image out(w * zoom, h * zoom);
+    for (int yy = 0; yy < h * zoom; ++yy)
+        for (int xx = 0; xx < w * zoom; ++xx) out.setPixel(xx, yy, in.getPixel(x + xx / zoom, y + yy / zoom));
+    return savePicture(out, a.get("--out")) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +263,7 @@ int main(int argc, char** argv) {
     if (a.command == "build") return build(a);
     if (a.command == "preview") return preview(a);
     if (a.command == "contact") return contact(a);
+    if (a.command == "crop") return crop(a);
     std::fprintf(stderr,
                  "usage: assetgen build --src DIR --out DIR [--font FILE]\n"
                  "       assetgen preview --assets DIR (--map NAME.tmx --out FILE.png | --all --out DIR) [--hidden] [--max PIXELS]\n"

@@ -202,8 +202,8 @@ void Hud::clockPos() {
             clockLabel->setPosition(5, 455);
             break;
         default:
-            // A stored mode the settings never offer: the line stays visible
-            // where it was and shows nothing new (see clockTime).
+            // A stored mode the settings never offer counts as off.
+            clockLabel->setVisible(false);
             break;
     }
 }
@@ -214,7 +214,7 @@ void Hud::clockTime() {
     if (mode == ClockMode::Off) return;
     if (setClockBattery < 0 || setClockBattery > 6) {
         engine::logOnce(engine::LogLevel::Warn, kTag,
-                        "clock mode " + std::to_string(setClockBattery) + " unknown, clock not written");
+                        "clock mode " + std::to_string(setClockBattery) + " unknown, clock off");
         return;
     }
     const platform::TimeOfDay now = platform::localTimeOfDay();

@@ -224,8 +224,8 @@ TEST_F(Messages, TownAndSettingsShowEveryLineAtOnceAndKeepNone) {
         hud->uiMode = c.mode;
         hud->messageHistory.clear();
         hud->labelMake("busy", 0);
-        hud->labelMake(c.name, c.kind);
-        EXPECT_EQ(shown(), c.name);
+        hud->labelMake("news", c.kind);
+        EXPECT_EQ(shown(), "news") << c.name;
         EXPECT_EQ(hud->messageTimer, c.timer) << c.name;
         EXPECT_TRUE(history().empty()) << c.name;
         EXPECT_TRUE(hud->messageQueue.empty()) << c.name;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/Enemy.h"
+#include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -39,15 +40,19 @@ engine::Color4B canvasPixel(const engine::Image& image, float x, float y) {
 
 class PadScenario : public ::testing::Test {
 protected:
-    void SetUp() override { Hud::resetForTests(); }
+    void SetUp() override {
+        Hud::resetForTests();
+        // Other suites of this program draw the pad with plain squares; these
+        // tests want the sheet's pictures, whoever builds the Hud first.
+        engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
+        engine::SpriteFrameCache::getInstance().removeAll();
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("_sheet_Zentharo.plist");
+    }
     void TearDown() override { Hud::resetForTests(); }
 };
 
 TEST_F(PadScenario, PressesReachTheListAndShowInTheDumpAndThePicture) {
     testing_support::Harness h;
-    // Other suites of this program draw the pad with plain squares; this one wants the sheet.
-    engine::SpriteFrameCache::getInstance().removeAll();
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("_sheet_Zentharo.plist");
     h.step(3);
     h.tap(320, 568);  // the title's start entry
     h.step(120);

@@ -268,12 +268,14 @@ TEST_F(ClockLine, EachClockSettingWritesItsTextColourAndPlace) {
         EXPECT_EQ(hud->clockLabel->getPosition(), c.right ? engine::Vec2(635, 455) : engine::Vec2(5, 455))
             << c.name;
     }
-    // Off hides the line and leaves its text alone.
-    hud->setClockBattery = 0;
-    hud->clockPos();
-    hud->clockTime();
-    EXPECT_FALSE(hud->clockLabel->isVisible());
-    EXPECT_EQ(hud->clockLabel->getString(), "(80) <0:01:00");
+    // Off hides the line and leaves its text alone; so does a mode the settings never offer.
+    for (int mode : {0, 7, -1}) {
+        hud->setClockBattery = mode;
+        hud->clockPos();
+        hud->clockTime();
+        EXPECT_FALSE(hud->clockLabel->isVisible()) << mode;
+        EXPECT_EQ(hud->clockLabel->getString(), "(80) <0:01:00") << mode;
+    }
 }
 
 TEST_F(ClockLine, ClockIsWrittenOnceEverySixtyFrames) {

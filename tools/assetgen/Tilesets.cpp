@@ -430,7 +430,18 @@ Image keyboardTileset(const std::vector<std::string>& faces, int tileWidth, int 
             fillRect(t, 0, 0, tileWidth, tileHeight, {20, 20, 30, 255});
             fillRect(t, 1, 1, tileWidth - 2, tileHeight - 2, key);
             strokeRect(t, 1, 1, tileWidth - 2, tileHeight - 2, {140, 145, 190, 255}, 1);
-            std::string text = face == "DAKU" ? "\xE3\x82\x9B" : (face == "HANDAKU" ? "\xE3\x82\x9C" : face);
+            if (face == "DAKU" || face == "HANDAKU") {
+                // The voicing marks, drawn: two strokes or a small ring.
+                float cx = tileWidth / 2.0f, cy = tileHeight / 2.0f;
+                if (face == "DAKU") {
+                    drawLine(t, cx - 4, cy - 6, cx - 1, cy + 1, kWhite, 2);
+                    drawLine(t, cx + 2, cy - 6, cx + 5, cy + 1, kWhite, 2);
+                } else {
+                    strokeCircle(t, cx, cy - 2, 5, kWhite, 2);
+                }
+                return;
+            }
+            const std::string& text = face;
             if (text.empty()) return;
             bool ascii = true;
             for (unsigned char ch : text) ascii = ascii && ch < 128;
@@ -438,8 +449,9 @@ Image keyboardTileset(const std::vector<std::string>& faces, int tileWidth, int 
                 drawTextCentered(t, tileWidth / 2, tileHeight / 2, text, kWhite, 2);
                 return;
             }
-            if (painter && painter(t, text, kWhite)) return;
-            // No font: show the first code point in hex so the key is still told apart.
+            Image before = t;
+            if (painter && painter(t, text, kWhite) && t != before) return;
+            t = before;
             unsigned cp = 0;
             unsigned char b0 = static_cast<unsigned char>(text[0]);
             if (b0 >= 0xE0 && text.size() >= 3)
@@ -447,6 +459,20 @@ Image keyboardTileset(const std::vector<std::string>& faces, int tileWidth, int 
                      (static_cast<unsigned char>(text[2]) & 0x3Fu);
             else if (b0 >= 0xC0 && text.size() >= 2)
                 cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(text[1]) & 0x3Fu);
+            if (cp >= 0xFF01 && cp <= 0xFF5E) {
+                // A full-width sign the font lacks: its ASCII twin, underlined.
+                std::string twin(1, static_cast<char>(cp - 0xFEE0));
+                drawTextCentered(t, tileWidth / 2, tileHeight / 2 - 1, twin, kWhite, 2);
+                fillRect(t, tileWidth / 2 - 6, tileHeight - 6, 12, 1, {255, 255, 160, 255});
+                return;
+            }
+            if (cp == 0x266A) {  // the note sign
+                fillDisc(t, tileWidth / 2.0f - 3, tileHeight / 2.0f + 5, 3.5f, kWhite);
+                drawLine(t, tileWidth / 2.0f, tileHeight / 2.0f + 5, tileWidth / 2.0f, tileHeight / 2.0f - 8, kWhite, 2);
+                drawLine(t, tileWidth / 2.0f, tileHeight / 2.0f - 8, tileWidth / 2.0f + 5, tileHeight / 2.0f - 4, kWhite, 2);
+                return;
+            }
+            // Anything else: the code point in hex, so the key is still told apart.
             char hex[8];
             std::snprintf(hex, sizeof hex, "%04X", cp);
             drawTiny(t, tileWidth / 2 - tinyWidth(hex) / 2, tileHeight / 2 - 2, hex, {255, 255, 160, 255});

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +39,7 @@ bool parseFloat(const std::string& text, float& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     float v = std::strtof(text.c_str(), &end);
-    if (!end || *end != '\0') return false;
+    if (!end || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -281,6 +282,10 @@ int ScriptRunner::run(std::istream& script, std::string& error) {
             return 2;
         }
         if (quit_) break;
+    }
+    if (script.bad()) {
+        error = "cannot read the script";
+        return 2;
     }
     return 0;
 }

@@ -31,6 +31,10 @@ void FiniteTimeAction::startWithTarget(Node* target) {
     started_ = false;
 }
 
+void FiniteTimeAction::prime() {
+    if (frames_ <= 0 && !isDone()) step();
+}
+
 void FiniteTimeAction::step() {
     if (isDone()) return;
     started_ = true;
@@ -316,15 +320,19 @@ void Repeat::startWithTarget(Node* target) {
 void Repeat::step() {
     if (!target_ || isDone()) return;
     inner_->step();
-    if (!target_) return;
-    if (inner_->isDone()) {
+    // The next round begins in the step the last one ended: its leading instant
+    // actions belong to this step, and a round of instant actions only takes none.
+    while (target_ && inner_->isDone()) {
         ++done_;
-        if (!isDone()) {
-            // The next round begins now: its leading instant actions belong to this step.
-            inner_->startWithTarget(target_);
-            inner_->prime();
-        }
+        if (isDone()) break;
+        inner_->startWithTarget(target_);
+        inner_->prime();
+        if (inner_->getDurationFrames() > 0 || forever_) break;
+        if (!inner_->isDone()) inner_->step();
     }
+}
+void Repeat::prime() {
+    if (target_ && !isDone()) inner_->prime();
 }
 void Repeat::stop() {
     if (inner_->getTarget()) inner_->stop();
@@ -344,6 +352,9 @@ RepeatForever* RepeatForever::create(Action* action) {
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
+}
+void RepeatForever::prime() {
+    if (target_) inner_->prime();
 }
 void RepeatForever::step() {
     if (!target_) return;
@@ -522,8 +533,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Entry* e = find(target);
     if (!e) return;
+    // Slots of actions that ended this frame are empty until the frame's end.
     for (auto& a : e->actions)
-        if (a->getTarget()) a->stop();
+        if (a && a->getTarget()) a->stop();
     e->actions.clear();
     if (!updating_) compact();
 }

@@ -57,6 +57,8 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     void startWithTarget(Node* target) override;
+    // An action of 0 frames does its work when reached.
+    void prime() override;
     void step() override;
     bool isDone() const override { return elapsed_ >= frames_ && started_; }
     int getDurationFrames() const override { return frames_; }
@@ -355,6 +357,7 @@ class Repeat : public Action {
 public:
     static Repeat* create(Action* action, unsigned times);
     void startWithTarget(Node* target) override;
+    void prime() override;
     void step() override;
     bool isDone() const override { return !forever_ && done_ >= times_; }
     void stop() override;
@@ -373,6 +376,7 @@ class RepeatForever : public Action {
 public:
     static RepeatForever* create(Action* action);
     void startWithTarget(Node* target) override;
+    void prime() override;
     void step() override;
     bool isDone() const override { return false; }
     void stop() override;

@@ -202,7 +202,7 @@ void Director::reset() {
     AutoreleasePool::getInstance().clear();
     animating_ = true;
     frames_ = 0;
-    frameEndHooks_.clear();
+    // The frame-end hooks are set up once a process and stay.
 }
 
 }  // namespace engine

@@ -60,16 +60,21 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
         SDL_Quit();
         return 1;
     }
+    bool quit = false;
     setMessageBoxHandler([window](const std::string& message, const std::string& title) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window);
     });
     AudioEngine::getInstance().useSdlMixer();
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) {
+        logError("shell", "the game did not launch");
+        quit = true;
+    }
 
     Director& director = Director::getInstance();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const double ticksPerFrame = static_cast<double>(frequency) / 60.0;
     double due = static_cast<double>(SDL_GetPerformanceCounter());
-    bool quit = false;
     bool background = false;
     bool mouseDown = false;
 

@@ -70,7 +70,8 @@ void TouchDispatcher::touchBegan(int id, const Vec2& p) {
         if (!node || !l->isEnabled() || !l->onTouchBegan || !node->isRunning() || !effectivelyVisible(node))
             continue;
         if (l->onTouchBegan(touch.get(), &event)) {
-            claim.listeners.push_back(l);
+            // A listener whose node went away inside its own callback claims nothing.
+            if (l->getNode() && l->getNode()->isRunning()) claim.listeners.emplace_back(l);
             if (l->isSwallowTouches()) break;
         }
     }
@@ -88,13 +89,16 @@ void TouchDispatcher::touchMoved(int id, const Vec2& p) {
     if (!c) return;
     c->touch->moveTo(p);
     RefPtr<Touch> touch = c->touch;
-    std::vector<EventListenerTouchOneByOne*> listeners = c->listeners;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> listeners = c->listeners;
     Event event;
-    for (auto* l : listeners) {
+    for (const auto& l : listeners) {
         Claim* still = findClaim(id);
         if (!still || std::find(still->listeners.begin(), still->listeners.end(), l) == still->listeners.end())
             continue;
-        if (l->onTouchMoved && l->isEnabled()) l->onTouchMoved(touch.get(), &event);
+        if (!l->getNode() || !l->onTouchMoved || !l->isEnabled()) continue;
+        // A copy: the callback may remove the node that owns this function.
+        auto moved = l->onTouchMoved;
+        moved(touch.get(), &event);
     }
 }
 
@@ -105,8 +109,9 @@ void TouchDispatcher::endTouch(int id, const Vec2& p, bool cancelled) {
     claims_.erase(it);
     claim.touch->moveTo(p);
     Event event;
-    for (auto* l : claim.listeners) {
-        auto& fn = cancelled ? l->onTouchCancelled : l->onTouchEnded;
+    for (const auto& l : claim.listeners) {
+        // A copy: the callback may remove the node that owns this function.
+        auto fn = cancelled ? l->onTouchCancelled : l->onTouchEnded;
         if (fn && l->getNode()) fn(claim.touch.get(), &event);
     }
 }
@@ -116,7 +121,7 @@ void TouchDispatcher::touchCancelled(int id, const Vec2& p) { endTouch(id, p, tr
 
 void TouchDispatcher::listenerRemoved(EventListenerTouchOneByOne* listener) {
     for (auto& c : claims_)
-        c.listeners.erase(std::remove(c.listeners.begin(), c.listeners.end(), listener), c.listeners.end());
+        std::erase_if(c.listeners, [listener](const auto& p) { return p.get() == listener; });
     claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [](const Claim& c) { return c.listeners.empty(); }),
                   claims_.end());
 }

@@ -73,7 +73,8 @@ private:
     struct Claim {
         int id;
         RefPtr<Touch> touch;
-        std::vector<EventListenerTouchOneByOne*> listeners;
+        // Held, so a callback that removes a node cannot free a listener still in use.
+        std::vector<RefPtr<EventListenerTouchOneByOne>> listeners;
     };
     std::vector<Claim> claims_;
     bool enabled_ = true;

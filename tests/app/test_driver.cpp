@@ -50,6 +50,8 @@ TEST(ScriptedDriver, ABadLineStopsWithItsNumberAndStatusTwo) {
         {"press 19\n", "line 1: expected a whole number from 1 to 18"},
         {"wait -1\n", "line 1: expected a whole number"},
         {"release\n", "line 1: release without a touch down"},
+        {"tap nan 5\n", "line 1: coordinates must be numbers"},
+        {"tap 1e99 5\n", "line 1: coordinates must be numbers"},
     };
     for (const auto& [script, message] : cases) {
         SCOPED_TRACE(script);
@@ -59,6 +61,15 @@ TEST(ScriptedDriver, ABadLineStopsWithItsNumberAndStatusTwo) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptedDriver, AScriptThatCannotBeReadFails) {
+    auto dir = makeTempDir("driver");
+    RunResult missing = runBinary("--headless --data " + (dir / "data").string() + " --script " + (dir / "none.txt").string());
+    EXPECT_EQ(missing.status, 2);
+    RunResult folder = runBinary("--headless --data " + (dir / "data").string() + " --script " + dir.string());
+    EXPECT_EQ(folder.status, 2);
     std::filesystem::remove_all(dir);
 }
 

@@ -12,6 +12,7 @@
 #include "catalogue/Item.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -110,6 +111,8 @@ TEST_F(SheetLint, EngineLoadsEveryFrame) {
     EXPECT_EQ(cache.addSpriteFramesWithFile("_sheet_Zentharo.plist"), static_cast<int>(frames_.size()));
     EXPECT_TRUE(cache.hasSpriteFrame("obj_000_6_1.png"));
     cache.removeAll();
+    engine::TextureCache::getInstance().removeAll();
+    engine::AutoreleasePool::getInstance().clear();
 }
 
 TEST_F(SheetLint, EveryItemOfTheTableHasItsPicture) {

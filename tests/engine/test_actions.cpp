@@ -64,6 +64,17 @@ TEST_F(ActionFrames, CallbacksFireOnTheFrameTheirDelaysAdd) {
          }, 30},
         {"0.13 s rounds to 8 frames",
          [](auto cb) { return Sequence::create(DelayTime::create(0.13f), CallFunc::create(cb)); }, 8},
+        {"a call leading a repeat fires when the delay before it ends", [](auto cb) {
+             return Sequence::create(DelayTime::create(0.2f),
+                                     Repeat::create(Sequence::create(CallFunc::create(cb), DelayTime::create(0.1f)), 2));
+         }, 12},
+        {"a call leading a spawn fires when the delay before it ends", [](auto cb) {
+             return Sequence::create(DelayTime::create(0.1f), Spawn::create(CallFunc::create(cb), DelayTime::create(0.1f)));
+         }, 6},
+        {"a repeat of instant calls takes no frames of its own", [](auto cb) {
+             return Sequence::create(DelayTime::create(0.1f), Repeat::create(CallFunc::create([] {}), 3),
+                                     CallFunc::create(cb));
+         }, 6},
         {"an eased move lasts as long as the move", [](auto cb) {
              return Sequence::create(EaseIn::create(MoveBy::create(0.3f, Vec2(10, 0)), 2.0f), CallFunc::create(cb));
          }, 18},
@@ -160,6 +171,13 @@ TEST_F(ActionFrames, BlinkRestoresVisibility) {
     }
     EXPECT_TRUE(sawHidden);
     EXPECT_TRUE(node_->isVisible());
+}
+
+TEST_F(ActionFrames, RemoveSelfInTheFrameAnotherActionEndedIsSafe) {
+    node_->runAction(DelayTime::create(0));
+    node_->runAction(RemoveSelf::create());
+    frames(1);
+    EXPECT_EQ(node_->getParent(), nullptr);
 }
 
 TEST_F(ActionFrames, RemoveSelfTakesTheNodeOutAndStopsItsOtherActions) {

@@ -195,4 +195,44 @@ TEST_F(SceneGraph, FrontMostListenerGetsTheTouchFirstAndSwallowsIt) {
     EXPECT_EQ(order, (std::vector<int>{2, 4}));
 }
 
+TEST_F(SceneGraph, TouchCallbacksMayRemoveTheirOwnOrAnotherListenersNode) {
+    RefPtr<Scene> scene = Scene::create();
+    Director::getInstance().runWithScene(scene.get());
+    // Removed while claiming: the claim is dropped.
+    Node* self = Node::create();
+    scene->addChild(self, 3);
+    auto* l1 = EventListenerTouchOneByOne::create();
+    l1->onTouchBegan = [self](Touch*, Event*) { self->removeFromParent(); return true; };
+    l1->onTouchEnded = [](Touch*, Event*) { ADD_FAILURE() << "a removed listener got the end"; };
+    self->addTouchListener(l1);
+    // The front claimant's end removes the back one, and a close button removes itself.
+    Node* back = Node::create();
+    Node* front = Node::create();
+    scene->addChild(back, 0);
+    scene->addChild(front, 1);
+    int backEnds = 0;
+    std::string seen;
+    const std::string label = "a caption long enough to live on the heap";
+    auto* lb = EventListenerTouchOneByOne::create();
+    lb->onTouchBegan = [](Touch*, Event*) { return true; };
+    lb->onTouchEnded = [&backEnds](Touch*, Event*) { ++backEnds; };
+    back->addTouchListener(lb);
+    auto* lf = EventListenerTouchOneByOne::create();
+    lf->onTouchBegan = [](Touch*, Event*) { return true; };
+    lf->onTouchEnded = [back, front, label, &seen](Touch*, Event*) {
+        back->removeFromParent();
+        front->removeFromParent();
+        seen = label;  // the function's captures outlive the removal
+    };
+    front->addTouchListener(lf);
+    frames(1);
+    Director::getInstance().queueTouch(Director::TouchPhase::Began, 0, Vec2(10, 10));
+    frames(1);
+    Director::getInstance().queueTouch(Director::TouchPhase::Ended, 0, Vec2(10, 10));
+    frames(1);
+    EXPECT_EQ(seen, label);
+    EXPECT_EQ(backEnds, 0);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 }  // namespace

@@ -175,7 +175,10 @@ void paintPad(const FrameSpec& s, Image& img) {
     if (image >= 1 && image <= 8) {
         float dx = 0, dy = 0;
         directionStep(image, dx, dy);
-        pointer(img, cx, cy, dx, dy, 2, 34, 20, mark);
+        // An arrow: a shaft behind a head, so diagonals read as clearly as the rest.
+        float len = std::sqrt(dx * dx + dy * dy);
+        drawLine(img, cx - dx / len * 24, cy - dy / len * 24, cx + dx / len * 8, cy + dy / len * 8, mark, 12);
+        pointer(img, cx, cy, dx, dy, 4, 34, 17, mark);
     } else if (image == 9) {
         strokeCircle(img, cx, cy, 22, mark, 4);
         if (frame == 3) fillDisc(img, cx, cy, 14, {255, 230, 90, 255});

@@ -61,13 +61,12 @@ void wallTile(Image& t, const Palette& p, const EdgeClass& cls, int variant) {
     edgeBands(t, cls, 3, shade(p.wallRim, 0.5f));
 }
 
-void waterTile(Image& t, const Palette& p, const EdgeClass& cls, Color4B body, Color4B rim) {
+void waterTile(Image& t, const EdgeClass& cls, Color4B body, Color4B rim) {
     fillRect(t, 0, 0, 80, 80, body);
     for (int y = 12; y < 80; y += 20) {
         for (int x = 6; x < 74; x += 4) fillRect(t, x, y + ((x / 4) % 2), 3, 1, shade(body, 0.3f));
     }
     edgeBands(t, cls, 12, rim);
-    (void)p;
 }
 
 void floorTile(Image& t, Color4B c) {
@@ -147,8 +146,8 @@ void paintFloorTile(Image& t, int gid, const Palette& p) {
         if (auto cls = classOfTile(tile)) {
             int variant = tile >= 37 && tile <= 40 ? tile - 37 : 0;
             if (band == 0) wallTile(t, p, *cls, variant);
-            if (band == 1) waterTile(t, p, *cls, p.water, p.bank);
-            if (band == 2) waterTile(t, p, *cls, p.chasm, shade(p.wall, 0.2f));
+            if (band == 1) waterTile(t, *cls, p.water, p.bank);
+            if (band == 2) waterTile(t, *cls, p.chasm, shade(p.wall, 0.2f));
             return;
         }
     }
@@ -316,7 +315,7 @@ void paintHudTile(Image& t, int gid) {
             // Outline by the open neighbours; a cell with none shows nothing.
             edgeBands(t, *cls, 1, {235, 235, 235, 255});
         } else {
-            Color4B body = band == 1 ? Color4B{60, 130, 240, 220} : Color4B{50, 20, 80, 230};
+            Color4B body = band == 1 ? Color4B{20, 200, 230, 235} : Color4B{50, 20, 80, 230};
             fillRect(t, 0, 0, 10, 10, body);
             edgeBands(t, *cls, 1, shade(body, 0.5f));
         }

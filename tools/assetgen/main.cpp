@@ -35,6 +35,14 @@ constexpr const char* kSheetName = "_sheet_Zentharo";
 constexpr const char* kFontName = "PixelMplus12-Regular.ttf";
 constexpr const char* kTextName = "Localized_jp.wav";
 constexpr int kSheetWidth = 2048;
+// The list of what the last build wrote, so that a file whose source is gone
+// does not linger in the pack.
+constexpr const char* kWrittenList = ".assetgen-files";
+
+std::set<std::string>& writtenFiles() {
+    static std::set<std::string> files;
+    return files;
+}
 
 struct Args {
     std::string command;
@@ -74,6 +82,7 @@ bool readFile(const fs::path& p, std::string& out) {
 }
 
 bool writeFile(const fs::path& p, const std::string& text) {
+    writtenFiles().insert(p.filename().string());
     fs::path tmp = p;
     tmp += ".tmp";
     {
@@ -103,6 +112,7 @@ int fail(const std::string& why) {
 }
 
 bool savePicture(const Image& img, const fs::path& p) {
+    writtenFiles().insert(p.filename().string());
     if (img.savePNG(p.string())) return true;
     std::fprintf(stderr, "assetgen: cannot write %s\n", p.string().c_str());
     return false;
@@ -186,6 +196,24 @@ int buildTexts(const fs::path& src, const fs::path& out) {
     return 0;
 }
 
+int forgetStaleFiles(const fs::path& out) {
+    std::string previous;
+    readFile(out / kWrittenList, previous);
+    std::stringstream in(previous);
+    std::string name;
+    while (std::getline(in, name)) {
+        if (name.empty() || writtenFiles().count(name) || name.find('/') != std::string::npos) continue;
+        std::error_code ec;
+        fs::remove(out / name, ec);
+        std::printf("assetgen: removed %s (no source makes it any more)\n", name.c_str());
+    }
+    std::string list;
+    for (const std::string& f : writtenFiles())
+        if (f != kWrittenList) list += f + "\n";
+    if (!writeFile(out / kWrittenList, list)) return fail("cannot write the list of pack files");
+    return 0;
+}
+
 int build(const Args& a) {
     fs::path src = a.get("--src"), out = a.get("--out");
     if (src.empty() || out.empty()) return fail("build needs --src and --out");
@@ -198,6 +226,7 @@ int build(const Args& a) {
     std::string font = a.get("--font");
     fs::path fontOut = out / kFontName;
     if (!font.empty() && fs::exists(font)) {
+        writtenFiles().insert(fontOut.filename().string());
         fs::copy_file(font, fontOut, fs::copy_options::overwrite_existing, ec);
         if (ec) return fail("cannot copy the font " + font);
     } else {
@@ -207,7 +236,8 @@ int build(const Args& a) {
         font.clear();
     }
     if (int rc = buildMaps(src, out, font.empty() ? "" : fontOut.string())) return rc;
-    return buildTexts(src, out);
+    if (int rc = buildTexts(src, out)) return rc;
+    return forgetStaleFiles(out);
 }
 
 int preview(const Args& a) {

@@ -17,8 +17,10 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed, like the other engine registries: what it holds when the
+    // process ends is still reachable, not leaked.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::clear() {

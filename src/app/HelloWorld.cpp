@@ -171,6 +171,19 @@ void HelloWorld::changeSave() {
     if (saveCaption) saveCaption->setString(textf("text_256", hud->setSaveNum + 1));
 }
 
+MenuItemLabel* HelloWorld::makeCloseEntry() {
+    auto* close = MenuItemLabel::create(withOutline(titleLabel(LocalizedString("word_9"), 60, Vec2(0.5f, 0.5f)), 6),
+                                        [this](engine::Ref*) {
+                                            Hud::getInstance()->soundEffect("se_closes_1.wav");
+                                            titleMenu->setVisible(true);
+                                            titlePopup->removeFromParentAndCleanup(true);
+                                            titlePopup = nullptr;
+                                        });
+    close->setAnchorPoint(Vec2(0.5f, 0.5f));
+    close->setPosition(kPopupWidth / 2 + 150, kPopupHeight / 2 - 230);
+    return close;
+}
+
 engine::ColorLayer* HelloWorld::makePopup() {
     titlePopup = engine::ColorLayer::create(Color4B(0, 0, 0, 255), kPopupWidth, kPopupHeight);
     titlePopup->setPosition(40, 200);
@@ -210,15 +223,7 @@ void HelloWorld::tapBtnSaveOpen() {
         repairStep = 0;
         tapKikan();
     });
-    auto* close = MenuItemLabel::create(withOutline(titleLabel(LocalizedString("word_9"), 60, Vec2(0.5f, 0.5f)), 6),
-                                        [this](engine::Ref*) {
-                                            Hud::getInstance()->soundEffect("se_closes_1.wav");
-                                            titleMenu->setVisible(true);
-                                            titlePopup->removeFromParentAndCleanup(true);
-                                            titlePopup = nullptr;
-                                        });
-    close->setAnchorPoint(Vec2(0.5f, 0.5f));
-    close->setPosition(kPopupWidth / 2 + 150, kPopupHeight / 2 - 230);
+    MenuItemLabel* close = makeCloseEntry();
     engine::Menu* menu = engine::Menu::create(first, second, repair, close);
     menu->setPosition(0, 0);
     popup->addChild(menu);
@@ -253,15 +258,7 @@ void HelloWorld::tapKikan() {
                                        });
     next->setAnchorPoint(Vec2(0.5f, 0.5f));
     next->setPosition(kPopupWidth / 2 - 150, kPopupHeight / 2 - 230);
-    auto* close = MenuItemLabel::create(withOutline(titleLabel(LocalizedString("word_9"), 60, Vec2(0.5f, 0.5f)), 6),
-                                        [this](engine::Ref*) {
-                                            Hud::getInstance()->soundEffect("se_closes_1.wav");
-                                            titleMenu->setVisible(true);
-                                            titlePopup->removeFromParentAndCleanup(true);
-                                            titlePopup = nullptr;
-                                        });
-    close->setAnchorPoint(Vec2(0.5f, 0.5f));
-    close->setPosition(kPopupWidth / 2 + 150, kPopupHeight / 2 - 230);
+    MenuItemLabel* close = makeCloseEntry();
     engine::Menu* menu = engine::Menu::create(next, close);
     menu->setPosition(0, 0);
     popup->addChild(menu);

@@ -34,4 +34,6 @@ private:
     // The floor state rows rewritten so that the next start builds town 0.
     void repairFloorState();
     engine::ColorLayer* makePopup();
+    // The popups' close entry: back to the title menu.
+    engine::MenuItemLabel* makeCloseEntry();
 };

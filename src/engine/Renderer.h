@@ -50,8 +50,6 @@ private:
     // Where drawing goes: the canvas, or the alpha buffer of a stencil capture.
     bool capturing() const { return !captures_.empty(); }
     inline void blend(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-    inline void blendTinted(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const Color4B& tint,
-                            bool plainTint);
     bool allowed(int x, int y) const;
 
     int width_;

@@ -181,6 +181,24 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
                 pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
                 continue;
             }
+            if (plainTint && maskRow && !capturing() && dv == 0) {
+                // The same under a clipping mask: floors under the light.
+                int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
+                const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
+                for (int px = sx0; px < sx1; ++px, fu += du, out += 4) {
+                    if (!maskRow[px]) continue;
+                    int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
+                    const uint8_t* t = texRow + static_cast<size_t>(tx) * 4;
+                    const unsigned a = t[3];
+                    if (a == 255) {
+                        std::memcpy(out, t, 4);
+                    } else if (a != 0) {
+                        blendOver(out, t[0], t[1], t[2], a);
+                    }
+                    ++pixelsWritten_;
+                }
+                continue;
+            }
             for (int px = sx0; px < sx1; ++px, fu += du, fv += dv, out += 4) {
                 int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
                 int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);

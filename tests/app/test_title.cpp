@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
+#include "app/BackHud.h"
 #include "app/GameGlobals.h"
 #include "app/HelloWorld.h"
 #include "engine/Director.h"
@@ -15,6 +17,7 @@
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
+#include "scene/GameScene.h"
 #include "support/Harness.h"
 
 using testing_support::Harness;
@@ -145,6 +148,39 @@ TEST(TitleScene, StartLeadsToTheThreeLayerDungeonSceneWithTheSameHud) {
     EXPECT_EQ(Hud::getInstance(), hud);
     EXPECT_EQ(hud->getParent(), engine::Director::getInstance().getRunningScene());
     EXPECT_TRUE(hud->isUpdateScheduled());
+}
+
+GameScene* dungeonLayer() {
+    auto* scene = engine::Director::getInstance().getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
+    return nullptr;
+}
+
+TEST(TitleScene, TwoGamesFromTheTitleRunTheHudOnceAFrameOverOneFlashLayer) {
+    Harness h;
+    h.step(80);
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE(trip);
+        h.tap(kEntryX, kStartY);
+        h.step(70);
+        ASSERT_NE(dungeonLayer(), nullptr);
+        // The held-direction counter moves once per Hud update.
+        Hud* hud = Hud::getInstance();
+        hud->keyRepeatVertical = 1;
+        h.step(10);
+        EXPECT_EQ(hud->keyRepeatVertical, 11);
+        hud->keyRepeatVertical = 0;
+        size_t flashLayers = 0;
+        for (engine::Node* child : BackHud::getInstance()->getChildren())
+            if (child->getTag() == 1) ++flashLayers;
+        EXPECT_EQ(flashLayers, 1u);
+        dungeonLayer()->returnToTitle();
+        h.step(70);
+        ASSERT_EQ(h.dump()["scene"], "HelloWorld");
+        EXPECT_EQ(BackHud::getInstance()->flashLayer, nullptr);
+    }
 }
 
 TEST(TitleScene, TwoTapsOnStartGiveOneGameAndOneAdStop) {

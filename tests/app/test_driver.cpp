@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,14 @@ TEST(ScriptedDriver, ScriptTapsWaitsDumpsAndShoots) {
     ASSERT_TRUE(Image::loadPNG((dir / "s.png").string(), shot));
     EXPECT_EQ(shot.width(), 640);
     EXPECT_EQ(shot.height(), 1136);
+    // The splash over the title is on the picture, not a blank canvas.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < shot.height(); y += 7)
+        for (int x = 0; x < shot.width(); x += 7) {
+            Color4B c = shot.getPixel(x, y);
+            colours.insert(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b);
+        }
+    EXPECT_GT(colours.size(), 5u);
     std::filesystem::remove_all(dir);
 }
 

@@ -21,12 +21,8 @@ using testing_support::makeTempDir;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readBytes;
+
 
 struct RunResult {
     int status;
@@ -81,7 +77,7 @@ TEST(ScriptedDriver, ScriptTapsWaitsDumpsAndShoots) {
     RunResult r = runBinary("--headless --data " + (dir / "data").string() + " --seed 7 --clock 1767225600 --script " +
                             (dir / "s.txt").string());
     ASSERT_EQ(r.status, 0) << r.output;
-    auto dump = nlohmann::json::parse(readFile(dir / "d.json"));
+    auto dump = nlohmann::json::parse(readBytes(dir / "d.json"));
     EXPECT_EQ(dump["frame"], 7);  // 3 + tap (2) + 2; quit stops before the long wait
     EXPECT_TRUE(dump.contains("nodes"));
     EXPECT_TRUE(dump.contains("audio"));

@@ -26,14 +26,10 @@ using nlohmann::json;
 
 namespace {
 
+using testing_support::readBytes;
+
 constexpr float W = 640, H = 1136;
 
-std::string readBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::map<std::string, std::string> folderBytes(const std::filesystem::path& dir) {
     std::map<std::string, std::string> out;

@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "support/Harness.h"
 
 namespace fs = std::filesystem;
 using engine::Color4B;
@@ -18,12 +19,8 @@ using engine::Image;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readBytes;
+
 
 class Pictures : public ::testing::Test {
 protected:

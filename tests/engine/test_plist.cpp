@@ -11,6 +11,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "support/Harness.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -20,12 +21,8 @@ using engine::ValueVector;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readBytes;
+
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

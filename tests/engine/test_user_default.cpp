@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "support/Harness.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -17,12 +18,8 @@ using engine::UserDefault;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readBytes;
+
 
 class KeyValueStore : public ::testing::Test {
 protected:

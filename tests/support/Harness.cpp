@@ -1,6 +1,8 @@
 #include "support/Harness.h"
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <memory>
 #include <random>
@@ -41,6 +43,13 @@ std::filesystem::path makeTempDir(const std::string& prefix) {
         std::error_code ec;
         if (std::filesystem::create_directories(dir, ec)) return dir;
     }
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::string assetDir() { return DUNGEON_ASSET_DIR; }

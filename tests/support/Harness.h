@@ -53,6 +53,8 @@ private:
 
 // A fresh empty temporary folder, removed by the caller.
 std::filesystem::path makeTempDir(const std::string& prefix);
+// A whole file's bytes; empty when it cannot be read.
+std::string readBytes(const std::filesystem::path& file);
 // Where the built asset pack is.
 std::string assetDir();
 

@@ -11,8 +11,6 @@ namespace engine {
 namespace {
 const ValueVector kEmptyVector;
 const ValueMap kEmptyMap;
-ValueVector gScratchVector;
-ValueMap gScratchMap;
 }  // namespace
 
 Value::Value(ValueVector v) : type_(Type::Vector), vector_(new ValueVector(std::move(v))) {}
@@ -150,14 +148,12 @@ bool Value::asBool() const {
 const ValueVector& Value::asValueVector() const { return vector_ ? *vector_ : kEmptyVector; }
 const ValueMap& Value::asValueMap() const { return map_ ? *map_ : kEmptyMap; }
 ValueVector& Value::asValueVector() {
-    if (vector_) return *vector_;
-    gScratchVector.clear();
-    return gScratchVector;
+    if (!vector_) *this = Value(ValueVector());
+    return *vector_;
 }
 ValueMap& Value::asValueMap() {
-    if (map_) return *map_;
-    gScratchMap.clear();
-    return gScratchMap;
+    if (!map_) *this = Value(ValueMap());
+    return *map_;
 }
 
 bool Value::operator==(const Value& o) const {

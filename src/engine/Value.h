@@ -46,6 +46,7 @@ public:
     // Empty when the value is not of that type.
     const ValueVector& asValueVector() const;
     const ValueMap& asValueMap() const;
+    // For writing: a value of another type becomes an empty array or dictionary.
     ValueVector& asValueVector();
     ValueMap& asValueMap();
 

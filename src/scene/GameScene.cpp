@@ -56,10 +56,10 @@ int GameScene::padButtonAt(const engine::Vec2& point) const {
     Hud* hud = Hud::getInstance();
     engine::Node* panel = hud->getChildByTag(89);
     if (!panel || !panel->isVisible()) return 0;
+    const engine::Vec2 local = panel->convertToNodeSpace(point);
     for (int b = 1; b <= 18; ++b) {
         engine::Node* button = panel->getChildByTag(b);
         if (!button || !button->isVisible()) continue;
-        engine::Vec2 local = panel->convertToNodeSpace(point);
         if (button->getBoundingBox().containsPoint(local)) return b;
     }
     return 0;

@@ -10,6 +10,7 @@
 
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
+#include "map/FlipCode.h"
 
 namespace engine {
 class ClippingNode;
@@ -42,6 +43,21 @@ public:
     static void saveMap(bool toBackground);
 
     const char* typeName() const override { return "MapTile"; }
+
+    // ------------------------------------------------- cells and directions
+    // A cell to the pixel position of its centre on the floor map or the
+    // minimap (raised for actors on the floor map), and a pixel position back
+    // to its cell; the argument's type says which way.
+    PixelPos tileCoordDecoord(TilePos cell, bool onMinimap, bool unitOffset) const;
+    TilePos tileCoordDecoord(PixelPos pixel, bool onMinimap, bool unitOffset) const;
+    // The four-tile border of the floor map (every cell without a floor map).
+    bool mapCollisionMax(TilePos cell) const;
+    static TilePos flipAddPoint(int code, int part) { return maprules::flipAddPoint(code, part); }
+    static TilePos flipMinusPoint(int code) { return maprules::flipMinusPoint(code); }
+    static int flipSet(int fallback, int dx, int dy) { return maprules::flipSet(fallback, dx, dy); }
+    static int flipOverSet(int code) { return maprules::flipOverSet(code); }
+    static int flipWayRand(int clockwise, int code) { return maprules::flipWayRand(clockwise, code); }
+    static TilePos nextPointSet(TilePos from, TilePos to) { return maprules::nextPointSet(from, to); }
 
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.

@@ -10,6 +10,7 @@
 
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
+#include "map/Collision.h"
 #include "map/FlipCode.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ class TileMap;
 }  // namespace engine
 
 class Enemy;
+class Hud;
 
 // Which area the run is in (`Hud::dungeonId`, a plain int).
 namespace DungeonId {
@@ -58,6 +60,20 @@ public:
     static int flipOverSet(int code) { return maprules::flipOverSet(code); }
     static int flipWayRand(int clockwise, int code) { return maprules::flipWayRand(clockwise, code); }
     static TilePos nextPointSet(TilePos from, TilePos to) { return maprules::nextPointSet(from, to); }
+
+    // -------------------------------------------------------- movement rules
+    // May mover (null: a pure cell test) step, may a line pass, may something
+    // be placed; a found occupant's index goes to the Hud's talkTargetIndex.
+    int collisionMap(Enemy* mover, TilePos from, int dir, bool step, bool lineTest, bool placeTest);
+    // 252 on ice, 253 on a damage floor, else 0.
+    int collisionFloor(TilePos cell) const;
+    // The minimap tile of a floor cell just opened.
+    int hudFloor(TilePos cell) const;
+    // After a dash step: must the player stop? May set the Hud's autoTurnFlip.
+    bool isDashStop(int dir);
+    // The floor's layers and actors as the rules read them.
+    maprules::FloorView floorView() const;
+    maprules::CollisionWorld collisionWorld(const Hud& hud) const;
 
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.

@@ -95,8 +95,10 @@ public:
     // the floor has none.
     TilePos firstOpenCell() const;
 
-    // ------------------------------------------------------ minimap options
+    // ------------------------------------------ camera and minimap options
     void mapHudload();
+    // The camera follows the player's sprite position.
+    void updateBack(PixelPos playerPixel, bool overview);
 
     // ------------------------------------------------------- the save files
     void loadItem(int selector);

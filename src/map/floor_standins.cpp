@@ -1,11 +1,15 @@
 // The least of the floor builds and the minimap options until the floor
 // generator, the town build and the minimap code land: each loads the floor's
 // tiled map and the minimap and puts the player on the map, so that the layer
-// always holds a real floor. Their own code replaces this file.
+// always holds a real floor, and the camera follows the player. Their own
+// code replaces this file.
+#include <algorithm>
 #include <cstdio>
 
 #include "catalogue/Enemy.h"
+#include "engine/ClippingNode.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
@@ -65,3 +69,21 @@ void MapTile::mapMakeTown() {
 }
 
 void Hud::setFloorItem() {}
+
+// The camera without the minimap's follow: the player at screen point
+// (320, 812) unless the map's edges stop it, the light around the player.
+void MapTile::updateBack(PixelPos playerPixel, bool overview) {
+    (void)overview;
+    const engine::Vec2 p = playerPixel.toVec2();
+    const engine::Vec2 screenPoint(320, 812);
+    if (fogClip) fogClip->setPosition(p - screenPoint);
+    if (floorMap) {
+        const float w = floorMap->getMapSize().width * floorMap->getTileSize().width;
+        const float h = floorMap->getMapSize().height * floorMap->getTileSize().height;
+        const float cx = std::max(320.0f, std::min(p.x, w - 320.0f));
+        const float cy = std::max(324.0f, std::min(p.y, h - 324.0f));
+        setPosition(screenPoint - engine::Vec2(cx, cy));
+    }
+    if (sightStencil) sightStencil->setPosition(p);
+    if (fogStencil) fogStencil->setPosition(screenPoint);
+}

@@ -290,6 +290,7 @@ struct FloorBuild {
     RunView run;
     FloorServices services;
     float clipScrollSpeed = 0.4f;
+    int floorTurnLimit = 0;  // for the Hud's floorTurnLimit
 };
 
 // The services as the generator calls them: the build's own, else the defaults.

@@ -18,6 +18,7 @@
 #include "catalogue/MonsterTable.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
+#include "catalogue/GridTypes.h"
 
 namespace SpeedState {
 enum Value : int32_t {
@@ -120,12 +121,12 @@ public:
     int32_t expReward = 1;
     int32_t actionsLeft = 1;       // done for the turn below 1
     int32_t facing = 6;            // facing code 1..8, the pose of the frame name
-    engine::Vec2 tilePos;          // cell, in whole tile coordinates
-    engine::Vec2 nextTilePos;      // cell the step leads to; tilePos when idle
-    engine::Vec2 stepTargetPos;    // sprite position in pixels at the end of the step
+    TilePos tilePos;               // cell, in whole tile coordinates
+    TilePos nextTilePos;           // cell the step leads to; tilePos when idle
+    PixelPos stepTargetPos;        // sprite position in pixels at the end of the step
     int32_t mapMarker = 0;         // minimap marker style 0..3
     int32_t roomIndex = -1;        // -1 in a corridor
-    engine::Vec2 chaseGoal;        // (0, 0) none
+    TilePos chaseGoal;             // (0, 0) none
     int32_t lastActTurn = 0;
     int32_t actionsPerTurn = 1;
     int32_t blockedCount = -1;

@@ -18,6 +18,7 @@
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
+#include "catalogue/GridTypes.h"
 
 namespace IdentifyState {
 enum Value : int32_t {
@@ -65,7 +66,7 @@ public:
     int32_t itemCategory = ItemCategory::Food;
     int32_t itemPower = 0;          // attack, defence, thrown damage or the tile offset
     int32_t basePrice = 0;
-    engine::Vec2 flightPos;         // pixels in flight; x = 0 before the flight starts
+    PixelPos flightPos;             // pixels in flight; x = 0 before the flight starts
     int32_t flightSteps = 0;        // tiles flown; -99 marks a special throw
     engine::RefVector<Item> potContents;  // the items inside a pot
     bool isThrown = false;          // flying as a throw, so it can miss
@@ -77,7 +78,7 @@ public:
     int32_t itemReserved1 = 0;
     int32_t itemId = 1;
     int32_t isHiddenOnMap = 1;      // lies on the map, not revealed yet
-    engine::Vec2 itemTilePos;       // cell, in whole tile coordinates
+    TilePos itemTilePos;            // cell, in whole tile coordinates
     int32_t itemReserved2 = 0;
     int32_t identifyState = IdentifyState::Known;
     int32_t plusValue = 0;          // -99..99; the amount of gold of item 2300

@@ -22,6 +22,7 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 #include "engine/Value.h"
+#include "catalogue/GridTypes.h"
 
 namespace engine {
 class Label;
@@ -167,16 +168,6 @@ enum Value : int32_t {
 };
 }  // namespace MenuState
 
-// A four-number record: x, y, z and w (companion records, floor state rows,
-// the identification table).
-struct Record4 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float w = 0.0f;
-    bool operator==(const Record4&) const = default;
-};
-
 class Hud : public engine::Layer {
 public:
     // ---------------------------------------------------------------- the layer
@@ -197,7 +188,7 @@ public:
 
     // ------------------------------------------------------------------ fields
     // Group 1: units and item lists
-    engine::Vec2 townArrivalCell;  // (0, 0): the town map's own start cell
+    TilePos townArrivalCell;  // (0, 0): the town map's own start cell
     engine::RefVector<Enemy> floorMonsters;  // element 0 is the player
     engine::RefVector<Item> floorItems;
     engine::RefVector<Item> pouch;
@@ -286,8 +277,8 @@ public:
     engine::TileLayer* keyboardHiraLayer = nullptr;      // "hiraLayer"
     engine::TileLayer* keyboardAlphabetLayer = nullptr;  // "alphabetLayer"
     engine::Sprite* keyboardCursor = nullptr;
-    engine::Vec2 keyCursorCell;  // keyPos of the keyboard code
-    engine::Vec2 roomLeaveCell;
+    TilePos keyCursorCell;  // keyPos of the keyboard code
+    TilePos roomLeaveCell;
     engine::Sprite* cursorSprite = nullptr;
     engine::Sprite* subCursorSprite = nullptr;    // cursorSprite2, subMenuCursor
     engine::Sprite* valueCursorSprite = nullptr;  // cursorSprite3
@@ -333,14 +324,14 @@ public:
     std::string runEndCause;  // runEndText of the record board code
     std::vector<Record4> companionRecords;
     std::vector<Record4> floorStateRecords;
-    std::vector<engine::Vec2> exploredFrontCells;
-    std::vector<engine::Vec2> exploredBackCells;
-    std::vector<engine::Vec2> changedCells;
+    std::vector<TilePos> exploredFrontCells;
+    std::vector<TilePos> exploredBackCells;
+    std::vector<TilePos> changedCells;
     std::vector<Record4> identifyTable;
     std::vector<std::string> identifyLabels;
-    engine::Vec2 playerStartPos;
-    engine::Vec2 stairsPos;
-    engine::Vec2 savedPlayerPos;
+    PixelPos playerStartPos;
+    PixelPos stairsPos;
+    TilePos savedPlayerPos;
     int companionLimit = 1;
     int tilesetNumber = 1;
     float baseWaitSeconds = 0.2f;
@@ -397,8 +388,8 @@ public:
     int townGold = 0;
     int turnCounter = 0;
     int shopRoom = -1;
-    engine::Vec2 shopDoorCell;
-    engine::Vec2 shopKeeperCell;
+    TilePos shopDoorCell;
+    TilePos shopKeeperCell;
     int shopEntranceSide = 0;
     int shopDebt = 0;
     int unpaidTotal = 0;
@@ -475,7 +466,7 @@ public:
     void soundBGM(const std::string& file);
     void soundEffect(const std::string& file);
     Item* retWandYa(Item* item, bool keepCursor);
-    bool isEnemyCollision(const engine::Vec2& tile);
+    bool isEnemyCollision(const TilePos& tile);
     Enemy* retFriend();
     bool dungeonEnter();
     std::string nameGrowth(int type);

@@ -13,6 +13,8 @@ namespace {
 using nlohmann::json;
 
 json point(const engine::Vec2& p) { return json::array({p.x, p.y}); }
+json point(const TilePos& p) { return json::array({p.x, p.y}); }
+json point(const PixelPos& p) { return json::array({p.x, p.y}); }
 json rect(const engine::Rect& r) { return json::array({r.origin.x, r.origin.y, r.size.width, r.size.height}); }
 json record(const Record4& r) { return json::array({r.x, r.y, r.z, r.w}); }
 
@@ -114,7 +116,7 @@ json dumpHud() {
     j["floorStateRecords"] = listOf(h.floorStateRecords, record);
     j["exploredFrontCells"] = h.exploredFrontCells.size();
     j["exploredBackCells"] = h.exploredBackCells.size();
-    j["changedCells"] = listOf(h.changedCells, point);
+    j["changedCells"] = listOf(h.changedCells, [](const TilePos& p) { return point(p); });
     j["identifyTable"] = listOf(h.identifyTable, record);
     HUD_FIELD(identifyLabels);
     HUD_POINT(playerStartPos);

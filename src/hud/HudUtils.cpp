@@ -125,7 +125,7 @@ Item* Hud::retWandYa(Item* item, bool keepCursor) {
     return nullptr;
 }
 
-bool Hud::isEnemyCollision(const engine::Vec2& tile) {
+bool Hud::isEnemyCollision(const TilePos& tile) {
     for (Enemy* unit : floorMonsters) {
         if (unit->tilePos == tile) return true;
     }

@@ -19,3 +19,5 @@ void MapTile::saveMap(bool toBackground) {
     if (!isStart) return;
     // An empty floor holds nothing of the run to write yet.
 }
+
+void MapTile::update(float dt) { (void)dt; }

@@ -1,13 +1,40 @@
 #pragma once
-// The floor's map layer. The floor itself (tiled maps, minimap, light) comes
-// with the map subsystem; until then the layer is an empty floor.
+// The floor's map layer: the floor's tiled map with its named layers, the
+// minimap, the fog and light clipping, the player's actor and the geometry
+// lists of the floor that generation, the rules, display and saving share.
+// A floor change refills this same layer; it is never made anew.
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "catalogue/GridTypes.h"
 #include "engine/Node.h"
+
+namespace engine {
+class ClippingNode;
+class Sprite;
+class TileLayer;
+class TileMap;
+}  // namespace engine
+
+class Enemy;
+
+// Which area the run is in (`Hud::dungeonId`, a plain int).
+namespace DungeonId {
+enum : int {
+    Town = 0,  // `townNumber` picks the town map
+    First = 1,
+    Last = 5,  // 1..5 are generated dungeons
+    Quest = 70,  // hand-made floors only; the run is never saved there
+};
+}  // namespace DungeonId
 
 class MapTile : public engine::Layer {
 public:
     static MapTile* create();
     bool init() override;
+    void update(float dt) override;
 
     // The run save. It works from the Hud and the globals alone, never from a
     // map layer, so the shell may call it whatever scene is running; nothing is
@@ -15,6 +42,57 @@ public:
     static void saveMap(bool toBackground);
 
     const char* typeName() const override { return "MapTile"; }
+
+    // ------------------------------------------------------------------ fields
+    // Node pointers are owned by the node tree; lists by value.
+    engine::TileMap* floorMap = nullptr;      // child tag 3, z 0
+    engine::TileLayer* makeLayer = nullptr;   // marker tiles of hand-made floors; hidden
+    engine::TileLayer* overLayer = nullptr;   // z -19: water surface and object tops
+    engine::TileLayer* frontLayer = nullptr;  // z -20: walls, item and trap tiles, stairs
+    engine::TileLayer* metaLayer = nullptr;   // terrain kind per cell; hidden
+    engine::TileLayer* backLayer = nullptr;   // floor graphics; z -22 (-21 in town)
+    engine::TileMap* hudMap = nullptr;        // the minimap, child tag 4
+    engine::TileLayer* hudFrontLayer = nullptr;
+    engine::TileLayer* hudBackLayer = nullptr;
+    engine::TileLayer* hudEnemyLayer = nullptr;
+    engine::TileLayer* hudItemLayer = nullptr;
+    engine::TileLayer* hudOverLayer = nullptr;
+    std::array<engine::TileMap*, 2> clipMaps{};  // scrolling fog maps; null without fog
+    engine::Sprite* fogStencil = nullptr;
+    std::array<engine::Sprite*, 5> fogStencilParts{};
+    engine::Sprite* sightStencil = nullptr;
+    std::array<engine::Sprite*, 5> sightStencilParts{};
+    Enemy* playerActor = nullptr;  // floorMonsters[0], made once by init
+    engine::Sprite* hudCursor = nullptr;  // the player's mark on the minimap, tag 5
+    engine::ClippingNode* fogClip = nullptr;    // inverted: shows only outside the light
+    engine::ClippingNode* sightClip = nullptr;  // tag 2: actors and items, inside the light
+
+    std::vector<Record4> roomBlocks;    // x, y, w, h: one block per room slot
+    std::vector<Record4> rooms;         // x, y, w, h; all zero = no room; index = room number
+    std::vector<TilePos> wayCells;      // corridor cells
+    std::vector<TilePos> featureCells;  // features inside rooms; lakes never overwrite them
+    std::vector<Record4> roomExits;     // x, y, room, direction dug (0 extra corridor)
+    std::vector<TilePos> waterCells;
+    std::vector<TilePos> riverCells;    // terrain 255
+    std::vector<TilePos> fallCells;     // terrain 254
+    std::vector<TilePos> roomStates;    // x = room, y = room state
+    std::vector<TilePos> floorCells;    // every carved floor cell
+    std::vector<TilePos> edgeQueue;     // waiting to be autotiled; not saved
+    std::vector<TilePos> spawnCells;    // floor cells for random placement
+    std::vector<Record4> metaRecords;   // x, y, terrain kind, 0
+    std::vector<Record3> bandEnds;      // x, y, kind at both ends of a band; not saved
+    std::vector<Record4> backRecords;   // x, y, back-layer tile, minimap tile
+    std::vector<TilePos> facingLineCells;  // drawn by the map view; not saved
+    float clipScrollSpeed = 0.4f;       // pixels per frame
+    TilePos stairsCell;                 // of a hand-made floor
+    engine::Rect gattaiRect;            // a merged room worked out by the generator
+    std::array<int32_t, 3> reservedBlocks{99, 99, 99};  // 99 = none
+    bool hudShowsTerrain = true;
+    int32_t hudDrawMode = 1;
+    int32_t hudRoomGid = 237;
+    int32_t hudWayGid = 231;
+    int32_t hudColorRow = 0;
+    bool hudShowUnexplored = false;
 
 private:
     MapTile() = default;

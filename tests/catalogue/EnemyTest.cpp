@@ -84,7 +84,7 @@ TEST_F(EnemyTest, EveryKindFillsEachFieldFromItsOwnColumn) {
         EXPECT_EQ(e.sleepTurns, 0);
         EXPECT_EQ(e.friendTag, 0);
         EXPECT_EQ(e.orderMode, OrderMode::Follow);
-        EXPECT_EQ(e.tilePos, engine::Vec2());
+        EXPECT_EQ(e.tilePos, TilePos());
     }
 }
 

@@ -274,7 +274,7 @@ TEST_F(ItemTest, CloneCopiesEveryStoredFieldButTakesTableValuesAfresh) {
     Item* source = Item::createItem(1510, engine::Vec2(100, 200));
     source->itemReserved1 = 11;
     source->isHiddenOnMap = 0;
-    source->itemTilePos = engine::Vec2(7, 9);
+    source->itemTilePos = TilePos(7, 9);
     source->itemReserved2 = 12;
     source->identifyState = IdentifyState::Known;
     source->plusValue = 42;

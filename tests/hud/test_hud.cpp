@@ -107,7 +107,7 @@ TEST_F(HudLayer, ReadersOfThePlayerDoNothingWhileThereIsNoActor) {
     hud.closeSentaku(true);
     hud.pageIndex = 0;
     EXPECT_EQ(hud.retFriend(), nullptr);
-    EXPECT_FALSE(hud.isEnemyCollision(engine::Vec2(0, 0)));
+    EXPECT_FALSE(hud.isEnemyCollision(TilePos(0, 0)));
     runFrames(3);
 }
 
@@ -136,10 +136,10 @@ TEST(HudDump, TheDriverDumpShowsTheRunStateUnderHud) {
         EXPECT_TRUE(h["pouch"].empty());
 
         Enemy* player = Enemy::createEnemy(0);
-        player->tilePos = engine::Vec2(5, 6);
+        player->tilePos = TilePos(5, 6);
         hud.floorMonsters.pushBack(player);
         Item* pot = makeItem(ItemCategory::Pot);
-        pot->itemTilePos = engine::Vec2(7, 8);
+        pot->itemTilePos = TilePos(7, 8);
         pot->potContents.pushBack(makeItem(ItemCategory::Food));
         hud.floorItems.pushBack(pot);
         hud.uiMode = UiMode::ItemList;
@@ -290,18 +290,18 @@ TEST_F(HudUtils, OnlyDungeonThreeLimitsThePouchToFifteenCountingPots) {
 TEST_F(HudUtils, UnitsOnTilesAndTheCompanionUnderTheCursor) {
     Hud& hud = makeHud();
     Enemy* player = Enemy::createEnemy(0);
-    player->tilePos = engine::Vec2(10, 10);
+    player->tilePos = TilePos(10, 10);
     Enemy* monster = Enemy::createEnemy(3);
-    monster->tilePos = engine::Vec2(11, 10);
+    monster->tilePos = TilePos(11, 10);
     Enemy* friendA = Enemy::createEnemy(4);
     friendA->friendTag = 2;
     Enemy* friendB = Enemy::createEnemy(5);
     friendB->friendTag = 5;
     for (Enemy* e : {player, monster, friendA, friendB}) hud.floorMonsters.pushBack(e);
 
-    EXPECT_TRUE(hud.isEnemyCollision(engine::Vec2(10, 10)));
-    EXPECT_TRUE(hud.isEnemyCollision(engine::Vec2(11, 10)));
-    EXPECT_FALSE(hud.isEnemyCollision(engine::Vec2(12, 10)));
+    EXPECT_TRUE(hud.isEnemyCollision(TilePos(10, 10)));
+    EXPECT_TRUE(hud.isEnemyCollision(TilePos(11, 10)));
+    EXPECT_FALSE(hud.isEnemyCollision(TilePos(12, 10)));
 
     hud.pageIndex = 0;
     hud.cursorIndex = 1;

@@ -247,6 +247,9 @@ struct FloorParams {
     int maze = 0;            // key 28
 };
 
+inline constexpr int kSingleCellRoom = 10;
+inline constexpr int kMergedRoom = 11;
+
 struct MergeSlot {
     int first = -1;
     int second = -1;
@@ -276,6 +279,9 @@ struct FloorPlan {
     std::vector<int> vaultCandidates;
     std::vector<int> mazeCandidates;
     int vaultBlock = -1;
+    // How each block's room was shaped: the style (0..3, 9), kSingleCellRoom,
+    // kMergedRoom, or -1 for no room.
+    std::vector<int> roomStyles;
 
     int floodedRoom = -1;
     Area floodRect;

@@ -140,4 +140,9 @@ void layFloorModel(const FloorModel& m, MapTile& map) {
     for (size_t i = 0; i < 3; ++i) map.reservedBlocks[i] = m.reservedBlocks[i];
 }
 
+void layFloorBuild(const FloorBuild& build, MapTile& map) {
+    layFloorModel(build.model, map);
+    if (build.services.restampItemTiles) build.services.restampItemTiles();
+}
+
 }  // namespace mapgen

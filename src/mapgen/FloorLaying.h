@@ -12,5 +12,7 @@ namespace mapgen {
 FloorModel readFloorModel(const MapTile& map, int tilesetNumber);
 // Every layer cell and every list of the model onto the map layer.
 void layFloorModel(const FloorModel& model, MapTile& map);
+// The end of a build: the model laid, then every floor item's tile stamped again.
+void layFloorBuild(const FloorBuild& build, MapTile& map);
 
 }  // namespace mapgen

@@ -138,6 +138,9 @@ struct FloorServices {
     std::function<bool(int itemId, Cell cell, bool hidden)> createItem;
     std::function<void(int plusValue)> setNewestItemPlus;  // the item made last
     std::function<bool(int kind, Cell cell)> createEnemy;
+    // Items made before their cells were carved lose their tile when the
+    // layers are laid: every floor item's tile is stamped again after laying.
+    std::function<void()> restampItemTiles;
 };
 
 // The run state the generator reads (a copy of the Hud's fields).

@@ -68,8 +68,6 @@ void MapTile::mapMakeTown() {
     placePlayer(hud, start, 6);
 }
 
-void Hud::setFloorItem() {}
-
 // The camera without the minimap's follow: the player at screen point
 // (320, 812) unless the map's edges stop it, the light around the player.
 void MapTile::updateBack(PixelPos playerPixel, bool overview) {

@@ -9,6 +9,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PixelRows.h"
 
 namespace engine {
 
@@ -48,7 +49,7 @@ void Image::reset(int width, int height, Color4B color) {
 
 void Image::fill(Color4B color) {
     const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
-    for (size_t i = 0; i < bytes_.size(); i += kBytesPerPixel) std::memcpy(&bytes_[i], rgba, kBytesPerPixel);
+    pixels::fillRow(bytes_.data(), bytes_.size() / kBytesPerPixel, rgba);
 }
 
 Color4B Image::getPixel(int x, int y) const {

@@ -12,6 +12,10 @@
 #include <emmintrin.h>
 #define ENGINE_PIXEL_ROWS_SSE2 1
 #endif
+// Wider rows where the processor has them, chosen when the program runs.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ENGINE_PIXEL_ROWS_AVX2 1
+#endif
 
 namespace engine::pixels {
 
@@ -54,26 +58,9 @@ inline __m128i blend4(__m128i s, __m128i d) {
 }
 #endif
 
-// n pixels of src over dst. Opaque groups are stored as they are and
-// transparent ones skipped, so opaque runs cost a copy.
-inline void blendRow(uint8_t* dst, const uint8_t* src, int n) {
-    int i = 0;
-#if ENGINE_PIXEL_ROWS_SSE2
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
-        const __m128i sa = _mm_and_si128(s, alpha);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha)) == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), s);
-            continue;
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xffff) continue;
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), blend4(s, d));
-    }
-#endif
-    for (; i < n; ++i) {
+// One pixel at a time, the rule itself.
+inline void blendRowScalar(uint8_t* dst, const uint8_t* src, int n) {
+    for (int i = 0; i < n; ++i) {
         const uint8_t a = src[4 * i + 3];
         if (a == 255) {
             std::memcpy(dst + 4 * i, src + 4 * i, 4);
@@ -83,8 +70,72 @@ inline void blendRow(uint8_t* dst, const uint8_t* src, int n) {
     }
 }
 
+#if ENGINE_PIXEL_ROWS_AVX2
+bool hasAvx2();
+void blendRowAvx2(uint8_t* dst, const uint8_t* src, int n);
+void fillRowAvx2(uint8_t* dst, size_t n, const uint8_t rgba[4]);
+#endif
+
+// Four pixels at a time where SSE2 is there, else one.
+inline void blendRowSse2(uint8_t* dst, const uint8_t* src, int n) {
+    int i = 0;
+#if ENGINE_PIXEL_ROWS_SSE2
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i zero = _mm_setzero_si128();
+    // One group of four: stored, skipped or blended as its alphas say.
+    auto group = [&](__m128i s, int at) {
+        const __m128i sa = _mm_and_si128(s, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * at), s);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) != 0xffff) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * at), blend4(s, d));
+        }
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
+        const __m128i s2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 32));
+        const __m128i s3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 48));
+        // Sixteen opaque pixels in a row are a plain copy.
+        const __m128i all = _mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), s0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 16), s1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 32), s2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 48), s3);
+            continue;
+        }
+        group(s0, i);
+        group(s1, i + 4);
+        group(s2, i + 8);
+        group(s3, i + 12);
+    }
+    for (; i + 4 <= n; i += 4) group(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)), i);
+#endif
+    blendRowScalar(dst + 4 * i, src + 4 * i, n - i);
+}
+
+// n pixels of src over dst. Opaque groups are stored as they are and
+// transparent ones skipped, so opaque runs cost a copy.
+inline void blendRow(uint8_t* dst, const uint8_t* src, int n) {
+#if ENGINE_PIXEL_ROWS_AVX2
+    if (hasAvx2()) {
+        blendRowAvx2(dst, src, n);
+        return;
+    }
+#endif
+    blendRowSse2(dst, src, n);
+}
+
 // n copies of one pixel.
 inline void fillRow(uint8_t* dst, size_t n, const uint8_t rgba[4]) {
+#if ENGINE_PIXEL_ROWS_AVX2
+    if (n >= 64 && hasAvx2()) {
+        fillRowAvx2(dst, n, rgba);
+        return;
+    }
+#endif
     size_t i = 0;
 #if ENGINE_PIXEL_ROWS_SSE2
     uint32_t word;

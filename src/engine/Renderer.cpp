@@ -167,9 +167,21 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
     int64_t gatheredU = 0;
     int gatheredX = 0, gatheredN = 0;
 
+    // Unrotated sprites keep the same texel columns on every row: their
+    // horizontal limits (two divisions) are worked out once.
+    const bool columnsFixed = toTex.b == 0;
+    double fixedLo = x0, fixedHi = x1;
+    if (columnsFixed) clipSpan(toTex.a, toTex.c, minU, maxU, fixedLo, fixedHi);
+    const auto du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
+    const auto dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
+
     for (int py = y0; py < y1; ++py) {
-        double lo = x0, hi = x1;
-        clipSpan(toTex.a, toTex.b * py + toTex.c, minU, maxU, lo, hi);
+        double lo = fixedLo, hi = fixedHi;
+        if (!columnsFixed) {
+            lo = x0;
+            hi = x1;
+            clipSpan(toTex.a, toTex.b * py + toTex.c, minU, maxU, lo, hi);
+        }
         clipSpan(toTex.d, toTex.e * py + toTex.f, minV, maxV, lo, hi);
         const int sx0 = std::max(x0, static_cast<int>(std::ceil(lo - 1e-9)));
         const int sx1 = std::min(x1, static_cast<int>(std::ceil(hi - 1e-9)));
@@ -187,8 +199,6 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
             // 16.16 fixed point: one add per pixel instead of a floor of a double.
             auto fu = static_cast<int64_t>(std::floor(u * 65536.0));
             auto fv = static_cast<int64_t>(std::floor(v * 65536.0));
-            const auto du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
-            const auto dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
             fu += du * skip;
             fv += dv * skip;
             if (dv == 0) {

@@ -39,11 +39,16 @@ void putChunk(std::vector<unsigned char>& out, const char type[4], const unsigne
 
 Image::Image(int width, int height, Color4B fill) { reset(width, height, fill); }
 
-void Image::reset(int width, int height, Color4B color) {
+void Image::allocate(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
-    bytes_.assign(stride() * static_cast<size_t>(height_), 0);
+    bytes_.clear();
+    bytes_.resize(stride() * static_cast<size_t>(height_));
+}
+
+void Image::reset(int width, int height, Color4B color) {
+    allocate(width, height);
     fill(color);
 }
 
@@ -74,23 +79,29 @@ bool Image::loadPNGFromMemory(const unsigned char* data, size_t size, Image& out
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
-    // RGBA32 is R, G, B, A in memory whatever the byte order of the machine.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
+    // RGBA32 is R, G, B, A in memory whatever the byte order of the machine:
+    // a PNG with alpha usually decodes to it already, and is then not converted.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return false;
+    }
     bool ok = rgba->w > 0 && rgba->h > 0 && rgba->w <= kMaxSide && rgba->h <= kMaxSide;
     if (ok) {
-        out.reset(rgba->w, rgba->h);
         bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
         if (locked) {
+            out.allocate(rgba->w, rgba->h);
             const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-            for (int y = 0; y < out.height_; ++y) {
-                std::memcpy(out.pixelAt(0, y), src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                            out.stride());
+            const auto pitch = static_cast<size_t>(rgba->pitch);
+            if (pitch == out.stride()) {
+                std::memcpy(out.data(), src, out.bytes_.size());
+            } else {
+                for (int y = 0; y < out.height_; ++y)
+                    std::memcpy(out.pixelAt(0, y), src + static_cast<size_t>(y) * pitch, out.stride());
             }
             if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
         } else {
-            out = Image();
             ok = false;
         }
     }

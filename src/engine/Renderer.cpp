@@ -54,6 +54,21 @@ void clipSpan(double k, double q, double lower, double upper, double& lo, double
     hi = std::min(hi, p1);
 }
 
+// std::floor and std::ceil are library calls here; the rows need them several
+// times each. These give the same integers.
+inline int64_t floorToInt64(double v) {
+    const auto i = static_cast<int64_t>(v);
+    return static_cast<double>(i) > v ? i - 1 : i;
+}
+
+// static_cast<int>(std::ceil(v)) held to [lo, hi].
+inline int ceilWithin(double v, int lo, int hi) {
+    if (!(v > lo)) return lo;
+    if (v >= hi) return hi;
+    const auto i = static_cast<int>(v);
+    return static_cast<double>(i) < v ? i + 1 : i;
+}
+
 }  // namespace
 
 uint8_t* Renderer::rowBuffer(int n) {
@@ -183,8 +198,8 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
             clipSpan(toTex.a, toTex.b * py + toTex.c, minU, maxU, lo, hi);
         }
         clipSpan(toTex.d, toTex.e * py + toTex.f, minV, maxV, lo, hi);
-        const int sx0 = std::max(x0, static_cast<int>(std::ceil(lo - 1e-9)));
-        const int sx1 = std::min(x1, static_cast<int>(std::ceil(hi - 1e-9)));
+        const int sx0 = ceilWithin(lo - 1e-9, x0, x1);
+        const int sx1 = ceilWithin(hi - 1e-9, x0, x1);
         if (sx0 >= sx1) continue;
         int cx0 = sx0, cx1 = sx1;
         if (masked()) {
@@ -197,8 +212,8 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
         double v = toTex.d * sx0 + toTex.e * py + toTex.f;
         if (nearest) {
             // 16.16 fixed point: one add per pixel instead of a floor of a double.
-            auto fu = static_cast<int64_t>(std::floor(u * 65536.0));
-            auto fv = static_cast<int64_t>(std::floor(v * 65536.0));
+            int64_t fu = floorToInt64(u * 65536.0);
+            int64_t fv = floorToInt64(v * 65536.0);
             fu += du * skip;
             fv += dv * skip;
             if (dv == 0) {
@@ -251,8 +266,8 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
         for (int i = 0; i < n; ++i, u += toTex.a, v += toTex.d) {
             uint8_t* o = out + 4 * i;
             double fu = u - 0.5, fv = v - 0.5;
-            int tx = static_cast<int>(std::floor(fu));
-            int ty = static_cast<int>(std::floor(fv));
+            int tx = static_cast<int>(floorToInt64(fu));
+            int ty = static_cast<int>(floorToInt64(fv));
             // Weights in 1/256 steps keep the inner work in integers.
             const unsigned wx = static_cast<unsigned>((fu - tx) * 256.0);
             const unsigned wy = static_cast<unsigned>((fv - ty) * 256.0);
@@ -311,8 +326,8 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
         double lo = x0, hi = x1;
         clipSpan(toLocal.a, toLocal.b * py + toLocal.c, 0, size.width, lo, hi);
         clipSpan(toLocal.d, toLocal.e * py + toLocal.f, 0, size.height, lo, hi);
-        int sx0 = std::max(x0, static_cast<int>(std::ceil(lo - 1e-9)));
-        int sx1 = std::min(x1, static_cast<int>(std::ceil(hi - 1e-9)));
+        int sx0 = ceilWithin(lo - 1e-9, x0, x1);
+        int sx1 = ceilWithin(hi - 1e-9, x0, x1);
         if (masked()) clipToMaskRow(py, sx0, sx1);
         if (sx0 >= sx1) continue;
         if (straight) {

@@ -190,6 +190,27 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
     const auto du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
     const auto dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
 
+    // Unscaled, unturned, untinted and straight onto the canvas (tiles, most
+    // sprites): the same columns on every row, and only the texel row to find.
+    if (nearest && columnsFixed && toTex.d == 0 && du == 65536 && plainTint && !masked() && !capturing()) {
+        const int sx0 = ceilWithin(fixedLo - 1e-9, x0, x1);
+        const int sx1 = ceilWithin(fixedHi - 1e-9, x0, x1);
+        if (sx0 >= sx1) return;
+        const int n = sx1 - sx0;
+        const int tx = static_cast<int>(floorToInt64((toTex.a * sx0 + toTex.c) * 65536.0) >> 16);
+        if (tx >= texMinX && tx + n - 1 <= texMaxX) {
+            for (int py = y0; py < y1; ++py) {
+                const double v = toTex.e * py + toTex.f;
+                if (v < minV || v >= maxV) continue;  // clipSpan's test when the row's slope is 0
+                const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), texMinY, texMaxY);
+                pixels::blendRow(canvas_.pixelAt(sx0, py), texels + static_cast<size_t>(ty) * stride +
+                                                               static_cast<size_t>(tx) * 4, n);
+            }
+            pixelsWritten_ += static_cast<uint64_t>(n) * static_cast<uint64_t>(y1 - y0);
+            return;
+        }
+    }
+
     for (int py = y0; py < y1; ++py) {
         double lo = fixedLo, hi = fixedHi;
         if (!columnsFixed) {

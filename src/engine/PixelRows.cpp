@@ -89,5 +89,22 @@ __attribute__((target("avx2"))) void fillRowAvx2(uint8_t* dst, size_t n, const u
     for (; i < n; ++i) std::memcpy(dst + 4 * i, rgba, 4);
 }
 
+__attribute__((target("avx2"))) void gatherRowAvx2(uint8_t* out, const uint8_t* texRow, int32_t fu, int32_t du,
+                                                   int n, int minX, int maxX) {
+    const __m256i steps = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(fu), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+    const __m256i stride = _mm256_set1_epi32(du * 8);
+    const __m256i lo = _mm256_set1_epi32(minX), hi = _mm256_set1_epi32(maxX);
+    const int* texels = reinterpret_cast<const int*>(texRow);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(pos, 16), lo), hi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_i32gather_epi32(texels, tx, 4));
+        pos = _mm256_add_epi32(pos, stride);
+    }
+    gatherRowScalar(out + 4 * i, texRow, static_cast<int64_t>(fu) + static_cast<int64_t>(du) * i, du, n - i, minX,
+                    maxX);
+}
+
 }  // namespace engine::pixels
 #endif

@@ -74,6 +74,7 @@ inline void blendRowScalar(uint8_t* dst, const uint8_t* src, int n) {
 bool hasAvx2();
 void blendRowAvx2(uint8_t* dst, const uint8_t* src, int n);
 void fillRowAvx2(uint8_t* dst, size_t n, const uint8_t rgba[4]);
+void gatherRowAvx2(uint8_t* out, const uint8_t* texRow, int32_t fu, int32_t du, int n, int minX, int maxX);
 #endif
 
 // Four pixels at a time where SSE2 is there, else one.
@@ -187,6 +188,29 @@ inline void tintRow(uint8_t* px, int n, const uint8_t tint[4]) {
 #endif
     for (; i < n; ++i)
         for (int c = 0; c < 4; ++c) px[4 * i + c] = mul255(px[4 * i + c], tint[c]);
+}
+
+// Texels of one row picked for n pixels: pixel i takes texel
+// clamp((fu + i*du) >> 16, minX, maxX), fu and du in 16.16 fixed point.
+inline void gatherRowScalar(uint8_t* out, const uint8_t* texRow, int64_t fu, int64_t du, int n, int minX, int maxX) {
+    for (int i = 0; i < n; ++i, fu += du) {
+        const int tx = std::clamp(static_cast<int>(fu >> 16), minX, maxX);
+        std::memcpy(out + 4 * i, texRow + static_cast<size_t>(tx) * 4, 4);
+    }
+}
+
+inline void gatherRow(uint8_t* out, const uint8_t* texRow, int64_t fu, int64_t du, int n, int minX, int maxX) {
+#if ENGINE_PIXEL_ROWS_AVX2
+    // Eight at a time while every position fits 32 bits.
+    const int64_t last = fu + du * (n > 0 ? n - 1 : 0);
+    constexpr int64_t kMin = INT32_MIN, kMax = INT32_MAX;
+    if (n >= 8 && hasAvx2() && fu >= kMin && fu <= kMax && last >= kMin && last <= kMax && du * 8 >= kMin &&
+        du * 8 <= kMax) {
+        gatherRowAvx2(out, texRow, static_cast<int32_t>(fu), static_cast<int32_t>(du), n, minX, maxX);
+        return;
+    }
+#endif
+    gatherRowScalar(out, texRow, fu, du, n, minX, maxX);
 }
 
 // Stencil coverage: each cell keeps the largest alpha drawn over it.

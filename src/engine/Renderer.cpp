@@ -190,25 +190,38 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
     const auto du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
     const auto dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
 
-    // Unscaled, unturned, untinted and straight onto the canvas (tiles, most
-    // sprites): the same columns on every row, and only the texel row to find.
-    if (nearest && columnsFixed && toTex.d == 0 && du == 65536 && plainTint && !masked() && !capturing()) {
+    // Upright sprites and tiles straight onto the canvas, scaled or not: the
+    // same columns on every row, so only the texel row is found per row, and
+    // a row of texels is gathered (and tinted) once for all the rows it covers.
+    if (nearest && columnsFixed && toTex.d == 0 && !masked() && !capturing()) {
         const int sx0 = ceilWithin(fixedLo - 1e-9, x0, x1);
         const int sx1 = ceilWithin(fixedHi - 1e-9, x0, x1);
         if (sx0 >= sx1) return;
         const int n = sx1 - sx0;
-        const int tx = static_cast<int>(floorToInt64((toTex.a * sx0 + toTex.c) * 65536.0) >> 16);
-        if (tx >= texMinX && tx + n - 1 <= texMaxX) {
-            for (int py = y0; py < y1; ++py) {
-                const double v = toTex.e * py + toTex.f;
-                if (v < minV || v >= maxV) continue;  // clipSpan's test when the row's slope is 0
-                const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), texMinY, texMaxY);
-                pixels::blendRow(canvas_.pixelAt(sx0, py), texels + static_cast<size_t>(ty) * stride +
-                                                               static_cast<size_t>(tx) * 4, n);
+        const int64_t fu = floorToInt64((toTex.a * sx0 + toTex.c) * 65536.0);
+        const int tx = static_cast<int>(fu >> 16);
+        const bool direct = plainTint && du == 65536 && tx >= texMinX && tx + n - 1 <= texMaxX;
+        const uint8_t* gathered = nullptr;
+        for (int py = y0; py < y1; ++py) {
+            const double v = toTex.e * py + toTex.f;
+            if (v < minV || v >= maxV) continue;  // clipSpan's test when the row's slope is 0
+            const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), texMinY, texMaxY);
+            const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
+            uint8_t* out = canvas_.pixelAt(sx0, py);
+            if (direct) {
+                pixels::blendRow(out, texRow + static_cast<size_t>(tx) * 4, n);
+            } else {
+                uint8_t* row = rowBuffer(n);
+                if (texRow != gathered) {
+                    pixels::gatherRow(row, texRow, fu, du, n, texMinX, texMaxX);
+                    if (!plainTint) pixels::tintRow(row, n, tintBytes);
+                    gathered = texRow;
+                }
+                pixels::blendRow(out, row, n);
             }
-            pixelsWritten_ += static_cast<uint64_t>(n) * static_cast<uint64_t>(y1 - y0);
-            return;
+            pixelsWritten_ += static_cast<uint64_t>(n);
         }
+        return;
     }
 
     for (int py = y0; py < y1; ++py) {
@@ -254,11 +267,7 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
                     continue;
                 }
                 uint8_t* out = rowBuffer(n);
-                int64_t f = fu;
-                for (int i = 0; i < n; ++i, f += du) {
-                    const int tx = std::clamp(static_cast<int>(f >> 16), texMinX, texMaxX);
-                    std::memcpy(out + 4 * i, texRow + static_cast<size_t>(tx) * 4, 4);
-                }
+                pixels::gatherRow(out, texRow, fu, du, n, texMinX, texMaxX);
                 if (!plainTint) pixels::tintRow(out, n, tintBytes);
                 const bool altered = masked() && !maskRows_[static_cast<size_t>(py)].solid;
                 gatheredFrom = altered ? nullptr : texRow;

@@ -423,6 +423,24 @@ TEST(RendererSpans, RowBlendsOfEveryWidthMatchTheRule) {
     }
 }
 
+// Picking a row's texels eight at a time gives what one at a time gives,
+// stepping either way, clamped at both ends of the row.
+TEST(RendererSpans, GatheredRowsMatchOneTexelAtATime) {
+    std::mt19937 rng(17);
+    std::vector<uint8_t> texRow(64 * 4);
+    for (auto& b : texRow) b = static_cast<uint8_t>(rng());
+    for (int trial = 0; trial < 500; ++trial) {
+        const int n = static_cast<int>(rng() % 90);
+        const int minX = static_cast<int>(rng() % 20), maxX = minX + static_cast<int>(rng() % 44);
+        const int64_t fu = static_cast<int64_t>(rng() % (80 << 16)) - (8 << 16);
+        const int64_t du = static_cast<int64_t>(rng() % (3 << 16)) - (3 << 15);
+        std::vector<uint8_t> plain(static_cast<size_t>(n) * 4 + 4, 0), fast = plain;
+        pixels::gatherRowScalar(plain.data(), texRow.data(), fu, du, n, minX, maxX);
+        pixels::gatherRow(fast.data(), texRow.data(), fu, du, n, minX, maxX);
+        ASSERT_EQ(fast, plain) << "fu=" << fu << " du=" << du << " n=" << n;
+    }
+}
+
 TEST(RendererSpans, TintsAndFillsMatchTheRule) {
     std::mt19937 rng(5);
     for (int trial = 0; trial < 200; ++trial) {

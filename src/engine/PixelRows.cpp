@@ -19,10 +19,15 @@ __attribute__((target("avx2"))) inline __m256i blend8(__m256i s, __m256i d) {
     const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i c128 = _mm256_set1_epi16(128);
     const __m256i alphaLanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    // Each pixel's alpha byte spread over its four 16-bit channels, in one shuffle.
+    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                                             3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
+                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
     __m256i sLo = _mm256_unpacklo_epi8(s, zero);
     __m256i sHi = _mm256_unpackhi_epi8(s, zero);
-    const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
-    const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    const __m256i aLo = _mm256_shuffle_epi8(s, alphaLo);
+    const __m256i aHi = _mm256_shuffle_epi8(s, alphaHi);
     sLo = _mm256_or_si256(sLo, alphaLanes);
     sHi = _mm256_or_si256(sHi, alphaLanes);
     const __m256i dLo = _mm256_unpacklo_epi8(d, zero);
@@ -31,9 +36,8 @@ __attribute__((target("avx2"))) inline __m256i blend8(__m256i s, __m256i d) {
         _mm256_add_epi16(_mm256_mullo_epi16(sLo, aLo), _mm256_mullo_epi16(dLo, _mm256_sub_epi16(c255, aLo))), c128);
     __m256i tHi = _mm256_add_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(sHi, aHi), _mm256_mullo_epi16(dHi, _mm256_sub_epi16(c255, aHi))), c128);
-    tLo = _mm256_srli_epi16(_mm256_add_epi16(tLo, _mm256_srli_epi16(tLo, 8)), 8);
-    tHi = _mm256_srli_epi16(_mm256_add_epi16(tHi, _mm256_srli_epi16(tHi, 8)), 8);
-    return _mm256_packus_epi16(tLo, tHi);
+    const __m256i c257 = _mm256_set1_epi16(257);
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(tLo, c257), _mm256_mulhi_epu16(tHi, c257));
 }
 
 }  // namespace

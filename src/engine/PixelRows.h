@@ -52,9 +52,9 @@ inline __m128i blend4(__m128i s, __m128i d) {
     const __m128i dHi = _mm_unpackhi_epi8(d, zero);
     __m128i tLo = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sLo, aLo), _mm_mullo_epi16(dLo, _mm_sub_epi16(c255, aLo))), c128);
     __m128i tHi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sHi, aHi), _mm_mullo_epi16(dHi, _mm_sub_epi16(c255, aHi))), c128);
-    tLo = _mm_srli_epi16(_mm_add_epi16(tLo, _mm_srli_epi16(tLo, 8)), 8);
-    tHi = _mm_srli_epi16(_mm_add_epi16(tHi, _mm_srli_epi16(tHi, 8)), 8);
-    return _mm_packus_epi16(tLo, tHi);
+    // (t + t/256) / 256 is (t * 257) / 65536 for every 16-bit t.
+    const __m128i c257 = _mm_set1_epi16(257);
+    return _mm_packus_epi16(_mm_mulhi_epu16(tLo, c257), _mm_mulhi_epu16(tHi, c257));
 }
 #endif
 
@@ -181,9 +181,9 @@ inline void tintRow(uint8_t* px, int n, const uint8_t tint[4]) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 4 * i));
         __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), t), c128);
         __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), t), c128);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + 4 * i), _mm_packus_epi16(lo, hi));
+        const __m128i c257 = _mm_set1_epi16(257);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + 4 * i),
+                         _mm_packus_epi16(_mm_mulhi_epu16(lo, c257), _mm_mulhi_epu16(hi, c257)));
     }
 #endif
     for (; i < n; ++i)

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -35,7 +38,22 @@ bool windowToDesign(int windowWidth, int windowHeight, float wx, float wy, float
     return u >= 0 && u <= 1 && v >= 0 && v <= 1;
 }
 
+bool displayAvailable(std::string& reason) {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    // An explicit driver (dummy, offscreen, kmsdrm ...) is the user's choice.
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    reason = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+}
+
 int runDesktopShell(Application& app, const ShellOptions& options) {
+    if (std::string reason; !displayAvailable(reason)) {
+        logError("shell", reason);
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         logError("shell", std::string("cannot open the window: ") + SDL_GetError());
         return 1;
@@ -160,8 +178,11 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
             SDL_RenderCopy(sdlRenderer, texture, nullptr, &r);
             SDL_RenderPresent(sdlRenderer);
         }
+        // Sleep until the next frame is due; rounding up means the loop never
+        // wakes a moment early only to spin until then. Input waits in SDL's
+        // queue meanwhile, at most one frame.
         double wait = (due - static_cast<double>(SDL_GetPerformanceCounter())) * 1000.0 / static_cast<double>(frequency);
-        if (wait > 1.0) SDL_Delay(static_cast<Uint32>(wait - 0.5));
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
     }
 
     if (!background) app.applicationDidEnterBackground();

@@ -5,6 +5,8 @@
 // window sends the app to the background; restoring it brings it back;
 // closing it sends it to the background and ends the loop.
 
+#include <string>
+
 namespace engine {
 
 class Application;
@@ -14,6 +16,10 @@ struct ShellOptions {
     int windowWidth = 450;
     int windowHeight = 800;
 };
+
+// False, with the reason, when no window could be shown: neither DISPLAY nor
+// WAYLAND_DISPLAY is set and SDL_VIDEODRIVER does not choose a driver.
+bool displayAvailable(std::string& reason);
 
 // Runs until the window is closed; returns the process exit status.
 int runDesktopShell(Application& app, const ShellOptions& options = {});

@@ -522,7 +522,9 @@ bool FileUtils::writeBytes(const void* data, size_t size, const std::string& pat
 std::string FileUtils::freeBackupPath(const std::string& path, const std::string& suffix) const {
     std::error_code ec;
     for (int n = 1; n <= kMaxBackups; ++n) {
-        std::string candidate = path + suffix + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::string candidate = path;
+        candidate.append(suffix);
+        if (n > 1) candidate.append(1, '.').append(std::to_string(n));
         // symlink_status: a dangling link is taken too, and must not be followed.
         if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
     }

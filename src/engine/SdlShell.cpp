@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -96,6 +98,25 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
     bool background = false;
     bool mouseDown = false;
 
+    std::vector<uint8_t> shown;  // the picture the window shows now
+    bool mustPresent = true;
+    auto present = [&](const Image& canvas) {
+        SDL_UpdateTexture(texture, nullptr, canvas.data(), static_cast<int>(canvas.stride()));
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_Rect r = canvasRect(ww, wh);
+        // High-density displays: the output is larger than the window.
+        if (ww > 0 && wh > 0 && (w != ww || h != wh)) {
+            r = SDL_Rect{r.x * w / ww, r.y * h / wh, r.w * w / ww, r.h * h / wh};
+        }
+        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer);
+        SDL_RenderCopy(sdlRenderer, texture, nullptr, &r);
+        SDL_RenderPresent(sdlRenderer);
+    };
+
     auto toDesign = [window](int x, int y, Vec2& out) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
@@ -111,6 +132,8 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
             switch (e.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
+                    // Exposed, resized, restored ...: the window's picture may be gone.
+                    mustPresent = true;
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
                         background = true;
                         app.applicationDidEnterBackground();
@@ -163,20 +186,16 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
         if (ran > 0 && !background) {
             director.drawScene();
             const Image& canvas = director.getRenderer().canvas();
-            SDL_UpdateTexture(texture, nullptr, canvas.data(), static_cast<int>(canvas.stride()));
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window, &ww, &wh);
-            SDL_Rect r = canvasRect(ww, wh);
-            // High-density displays: the output is larger than the window.
-            if (ww > 0 && wh > 0 && (w != ww || h != wh)) {
-                r = SDL_Rect{r.x * w / ww, r.y * h / wh, r.w * w / ww, r.h * h / wh};
+            const size_t bytes = canvas.stride() * static_cast<size_t>(canvas.height());
+            // An idle screen draws the same picture frame after frame: it goes
+            // to the window only when it changed or the window needs it again.
+            const bool same = !mustPresent && shown.size() == bytes &&
+                              std::memcmp(shown.data(), canvas.data(), bytes) == 0;
+            if (!same) {
+                shown.assign(canvas.data(), canvas.data() + bytes);
+                mustPresent = false;
+                present(canvas);
             }
-            SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-            SDL_RenderClear(sdlRenderer);
-            SDL_RenderCopy(sdlRenderer, texture, nullptr, &r);
-            SDL_RenderPresent(sdlRenderer);
         }
         // Sleep until the next frame is due; rounding up means the loop never
         // wakes a moment early only to spin until then. Input waits in SDL's

@@ -40,6 +40,18 @@ bool windowToDesign(int windowWidth, int windowHeight, float wx, float wy, float
     return u >= 0 && u <= 1 && v >= 0 && v <= 1;
 }
 
+int frameSleepMillis(double ticksUntilDue, double ticksPerSecond) {
+    if (!(ticksUntilDue > 0) || !(ticksPerSecond > 0)) return 0;
+    return static_cast<int>(std::ceil(ticksUntilDue * 1000.0 / ticksPerSecond));
+}
+
+bool ShownPicture::change(const uint8_t* bytes, size_t size) {
+    if (valid_ && bytes_.size() == size && std::memcmp(bytes_.data(), bytes, size) == 0) return false;
+    bytes_.assign(bytes, bytes + size);
+    valid_ = true;
+    return true;
+}
+
 bool displayAvailable(std::string& reason) {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
@@ -98,8 +110,7 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
     bool background = false;
     bool mouseDown = false;
 
-    std::vector<uint8_t> shown;  // the picture the window shows now
-    bool mustPresent = true;
+    ShownPicture shown;
     auto present = [&](const Image& canvas) {
         SDL_UpdateTexture(texture, nullptr, canvas.data(), static_cast<int>(canvas.stride()));
         int w = 0, h = 0;
@@ -133,7 +144,7 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
                     // Exposed, resized, restored ...: the window's picture may be gone.
-                    mustPresent = true;
+                    shown.forget();
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
                         background = true;
                         app.applicationDidEnterBackground();
@@ -187,21 +198,14 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
             director.drawScene();
             const Image& canvas = director.getRenderer().canvas();
             const size_t bytes = canvas.stride() * static_cast<size_t>(canvas.height());
-            // An idle screen draws the same picture frame after frame: it goes
-            // to the window only when it changed or the window needs it again.
-            const bool same = !mustPresent && shown.size() == bytes &&
-                              std::memcmp(shown.data(), canvas.data(), bytes) == 0;
-            if (!same) {
-                shown.assign(canvas.data(), canvas.data() + bytes);
-                mustPresent = false;
-                present(canvas);
-            }
+            if (shown.change(canvas.data(), bytes)) present(canvas);
         }
         // Sleep until the next frame is due; rounding up means the loop never
         // wakes a moment early only to spin until then. Input waits in SDL's
         // queue meanwhile, at most one frame.
-        double wait = (due - static_cast<double>(SDL_GetPerformanceCounter())) * 1000.0 / static_cast<double>(frequency);
-        if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
+        int sleep = frameSleepMillis(due - static_cast<double>(SDL_GetPerformanceCounter()),
+                                     static_cast<double>(frequency));
+        if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
     }
 
     if (!background) app.applicationDidEnterBackground();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "catalogue/GridTypes.h"
@@ -74,6 +75,30 @@ public:
     // The floor's layers and actors as the rules read them.
     maprules::FloorView floorView() const;
     maprules::CollisionWorld collisionWorld(const Hud& hud) const;
+
+    // ------------------------------------------------ floor build and reload
+    void mapReMake(bool load);
+    void mapMakeTown();
+    // Empties the geometry lists (not facingLineCells) and the Hud's floor
+    // state and explored and changed cells.
+    void shokika();
+    // Puts a floor map in place of the old one (child tag 3, z 0) with its
+    // named layers looked up and ordered; backZ is -22 on dungeon floors, -21
+    // in town. Null leaves the layer without a floor map.
+    void useFloorMap(engine::TileMap* map, int backZ);
+    // A fresh minimap (child tag 4) with the player's cursor.
+    void useMinimap(Hud& hud);
+    // The player stands on a cell, facing a code; its pixel position becomes
+    // the Hud's playerStartPos.
+    void placePlayer(Hud& hud, TilePos cell, int facing);
+    // The first open cell inside the border in reading order; the centre when
+    // the floor has none.
+    TilePos firstOpenCell() const;
+
+    // ------------------------------------------------------- the save files
+    void loadItem(int selector);
+    void mapLoadVec(bool points, std::string fileKey, int slot);
+    void loadEnemy(bool playerOnly);
 
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.
@@ -166,4 +191,15 @@ public:
 
 private:
     MapTile() = default;
+    // The steps of init.
+    void makeFog();
+    void makeSight();
+    void makePlayer(Hud& hud);
+    void restoreRunPosition(Hud& hud);
+    void buildStartFloor(Hud& hud);
 };
+
+// Where the run is, from row 4 of the floor state (dungeon, town, the player's
+// cell) and row 6 (the town build sends the pouch to resale); rows that are
+// missing or name no known place leave the Hud as it is.
+void applyFloorStateRows(Hud& hud);

@@ -57,6 +57,7 @@ protected:
         hud->floorMonsters.clear();
         map = MapTile::create();
         scene_->addChild(map, 0);
+        hud->inTown = false;
         layFloor();
     }
 
@@ -83,17 +84,8 @@ protected:
         engine::TileMap* floor = engine::TileMap::createWithXML(testing_support::readBytes(file),
                                                                 testing_support::assetDir(), "floor_play.tmx");
         ASSERT_NE(floor, nullptr);
-        map->floorMap = floor;
-        map->addChild(floor, 0, 3);
-        map->backLayer = floor->getLayer("BackLayer");
-        map->metaLayer = floor->getLayer("MetaLayer");
-        map->frontLayer = floor->getLayer("FrontLayer");
-        map->overLayer = floor->getLayer("OverLayer");
-        map->makeLayer = floor->getLayer("MakeLayer");
-        map->backLayer->setLocalZOrder(-22);
-        map->frontLayer->setLocalZOrder(-20);
-        map->overLayer->setLocalZOrder(-19);
-
+        map->shokika();
+        map->useFloorMap(floor, -22);
         if (!map->fogClip) {
             auto* dark = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 120), 5040, 3280);
             map->fogStencil = stencilMade(map->fogStencilParts);
@@ -116,17 +108,9 @@ protected:
         }
         if (hud->floorMonsters.empty()) hud->floorMonsters.pushBack(map->playerActor);
 
-        engine::TileMap* mini = engine::TileMap::create("map_hud_63x41.tmx");
-        ASSERT_NE(mini, nullptr);
-        map->hudMap = mini;
-        map->addChild(mini, 2, 4);
-        map->hudFrontLayer = mini->getLayer("FrontLayer");
-        map->hudBackLayer = mini->getLayer("BackLayer");
-        map->hudEnemyLayer = mini->getLayer("EnemyLayer");
-        map->hudItemLayer = mini->getLayer("ItemLayer");
-        map->hudOverLayer = mini->getLayer("OverLayer");
-        map->hudCursor = engine::Sprite::createWithSpriteFrameName("spot_2.png");
-        mini->addChild(map->hudCursor, 10, 5);
+        map->useMinimap(*hud);
+        ASSERT_NE(map->hudMap, nullptr);
+        ASSERT_NE(map->hudCursor, nullptr);
 
         map->rooms = {{6, 6, 8, 6}, {26, 5, 8, 7}, {5, 20, 10, 8}, {45, 28, 14, 9}};
         map->roomStates.clear();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -242,6 +243,52 @@ TEST_F(MapLayerTest, TheMembersConvertOnTheFloorMapAndTheMinimap) {
     EXPECT_EQ(layer->tileCoordDecoord(top, false, true), TilePos(0, 0));
     EXPECT_TRUE(layer->mapCollisionMax(TilePos(3, 10)));
     EXPECT_FALSE(layer->mapCollisionMax(TilePos(4, 4)));
+}
+
+TEST_F(MapLayerTest, TheMembersWriteTheirAnswersIntoTheHud) {
+    Hud* hud = Hud::getInstance();
+    const std::string fixture = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_rules.tmx";
+    std::ifstream in(fixture);
+    std::stringstream text;
+    text << in.rdbuf();
+    layer->useFloorMap(engine::TileMap::createWithXML(text.str(), testing_support::assetDir(), "floor_rules.tmx"), -22);
+    hud->inTown = false;
+    layer->placePlayer(*hud, TilePos(5, 6), 8);
+
+    Enemy* companion = Enemy::createEnemy(7);
+    companion->isFriend = true;
+    companion->hitPoints = 5;
+    companion->tilePos = companion->nextTilePos = TilePos(6, 6);
+    hud->floorMonsters.pushBack(companion);
+    const int index = static_cast<int>(hud->floorMonsters.size()) - 1;
+    hud->talkTargetIndex = -7;
+    EXPECT_EQ(layer->collisionMap(layer->playerActor, TilePos(5, 6), 4, true, false, false), 998);
+    EXPECT_EQ(hud->talkTargetIndex, index);
+    hud->talkTargetIndex = -7;
+    EXPECT_EQ(layer->collisionMap(layer->playerActor, TilePos(5, 6), 6, true, false, false), 0);
+    EXPECT_EQ(hud->talkTargetIndex, -7) << "left alone without an occupant";
+
+    // The corridor bends down: with auto-turn the dash follows it.
+    hud->setSuperDash = 1;
+    hud->currentRoom = -1;
+    hud->autoTurnFlip = 0;
+    layer->playerActor->roomIndex = -1;
+    EXPECT_FALSE(layer->isDashStop(0));
+    EXPECT_EQ(hud->autoTurnFlip, 6);
+    hud->setSuperDash = 0;
+    hud->autoTurnFlip = 0;
+    EXPECT_TRUE(layer->isDashStop(6)) << "the argument is not consulted";
+    EXPECT_EQ(hud->autoTurnFlip, 0);
+
+    hud->dashStopRequest = true;
+    layer->placePlayer(*hud, TilePos(9, 6), 4);  // beside the opening downwards
+    EXPECT_TRUE(layer->isDashStop(4));
+    EXPECT_FALSE(hud->dashStopRequest);
+
+    EXPECT_EQ(layer->collisionFloor(TilePos(10, 15)), 252);
+    EXPECT_EQ(layer->hudFloor(TilePos(11, 15)), 253);
+    layer->hudColorRow = 2;
+    EXPECT_EQ(layer->hudFloor(TilePos(12, 15)), 237 - 32);
 }
 
 TEST_F(MapLayerTest, TheDumpShowsTheFloorAndTheDriverLoadsAFixtureFloor) {

@@ -70,7 +70,8 @@ protected:
             std::string cmd, arg;
             words >> cmd >> arg;
             if (cmd == "load-floor") {
-                line.replace(line.find(arg), arg.size(), std::string(DUNGEON_FIXTURE_DIR) + "/tmx/" + arg);
+                const std::string file = fs::path(arg).filename().string();
+                line.replace(line.find(arg), arg.size(), std::string(DUNGEON_FIXTURE_DIR) + "/tmx/" + file);
             } else if (cmd == "shot" || cmd == "dump") {
                 line.replace(line.find(arg), arg.size(), (out / arg).string());
             }

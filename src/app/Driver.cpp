@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/DriverPlay.h"
 #include "hud/Dump.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -188,6 +189,11 @@ std::string usageText() {
            "                   on cell X Y or the first open cell\n"
            "  arrows SHOW DIR  the player's facing arrows: DIR 1..8 one arrow and the cells\n"
            "                   ahead, 0 all arrows shown (SHOW 1) or hidden (SHOW 0)\n"
+           "  room X Y W H     a room of the loaded floor, painted on the minimap\n"
+           "  corridor X Y W H corridor cells of the loaded floor\n"
+           "  arrive X Y DIR   the player steps onto the cell facing DIR (rooms, light and\n"
+           "                   minimap as after a step)\n"
+           "  monster KIND X Y MARK  a monster on the cell wearing status mark MARK (0 none)\n"
            "  quit             end the script\n"
            "\n"
            "A bad script line stops the run with its line number, exit status 2.\n";
@@ -405,6 +411,9 @@ bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
             return false;
         }
         scene->playerYajirusi(show != 0, static_cast<int>(dir));
+        stepFrames(1);
+    } else if (isPlayCommand(cmd)) {
+        if (!runPlayCommand(words, error)) return false;
         stepFrames(1);
     } else if (cmd == "quit") {
         if (!needArgs(0, "quit")) return false;

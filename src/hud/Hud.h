@@ -514,6 +514,10 @@ public:
     // ------------------------------------------------------- dungeon generation
     std::string kaiRet();
     void setFloorItem();
+    int floorItem(bool goldChance);
+    int floorTrap();
+    int floorEnemy();
+    int typeMimic();
     int bgmDungeon();
     void saveLoadVecSave(bool save, int floodedRoom, int ignored, const engine::Rect& floodedRect);
     void enemyResetValue(Enemy* actor, int mode);

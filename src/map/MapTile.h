@@ -43,6 +43,14 @@ public:
 
     const char* typeName() const override { return "MapTile"; }
 
+    // ------------------------------------------- generation (src/mapgen)
+    int mapValueType(int key);
+    void mapTileRemove(const engine::Rect& area, bool water, bool corridor);
+    void mapMetaAdd(int kind, TilePos cell, const engine::Rect& area, bool record);
+    void mapTileCheck(const engine::Rect& area);
+    void mapTile8(const engine::Rect& area);
+    void mapTileChangeID(TilePos cell, int kind, bool keepFront);
+
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.
     engine::TileMap* floorMap = nullptr;      // child tag 3, z 0

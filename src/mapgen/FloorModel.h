@@ -138,6 +138,9 @@ struct FloorServices {
     std::function<bool(int itemId, Cell cell, bool hidden)> createItem;
     std::function<void(int plusValue)> setNewestItemPlus;  // the item made last
     std::function<bool(int kind, Cell cell)> createEnemy;
+    // Items made before their cells were carved lose their tile when the
+    // layers are laid: every floor item's tile is stamped again after laying.
+    std::function<void()> restampItemTiles;
 };
 
 // The run state the generator reads (a copy of the Hud's fields).
@@ -247,6 +250,9 @@ struct FloorParams {
     int maze = 0;            // key 28
 };
 
+inline constexpr int kSingleCellRoom = 10;
+inline constexpr int kMergedRoom = 11;
+
 struct MergeSlot {
     int first = -1;
     int second = -1;
@@ -276,6 +282,9 @@ struct FloorPlan {
     std::vector<int> vaultCandidates;
     std::vector<int> mazeCandidates;
     int vaultBlock = -1;
+    // How each block's room was shaped: the style (0..3, 9), kSingleCellRoom,
+    // kMergedRoom, or -1 for no room.
+    std::vector<int> roomStyles;
 
     int floodedRoom = -1;
     Area floodRect;

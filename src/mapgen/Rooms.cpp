@@ -318,6 +318,7 @@ void makeBlockRooms(FloorBuild& build) {
         if (plan.blockUse[static_cast<size_t>(u)] == 0) {
             if (plan.params.vault != 0 && u != m.reservedBlocks[0]) plan.vaultCandidates.push_back(u);
             m.rooms.push_back({0, 0, 0, 0});
+            plan.roomStyles.push_back(-1);
             continue;
         }
         int style = r(4);
@@ -325,18 +326,22 @@ void makeBlockRooms(FloorBuild& build) {
         if (inRange(plan.layout, 12, 16)) style = 0;
         Area a = styledRoom(build, style, u);
         const Area& B = blockOf(m, u);
+        int shaped = style;
         if (plan.layout == 15 && (u == 8 || u == 9 || u == 14 || u == 15)) {
             a.width = a.height = 1;
             a.x = B.x + 1 + r(B.width - 3);
             a.y = B.y + 1 + r(B.height - 3);
+            shaped = kSingleCellRoom;
         }
         if (plan.layout == 16 && !(inRange(u, 7, 10) || inRange(u, 13, 16))) {
             a.width = a.height = 1;
             a.x = B.x + 2 + r(B.width - 4);
             a.y = B.y + 2 + r(B.height - 4);
+            shaped = kSingleCellRoom;
         }
         const int slot = pairSlotOf(plan, u);
         if (slot >= 0) {
+            shaped = kMergedRoom;
             a.x = B.x + 1 + plan.mergeOffset;
             a.y = B.y + 1 + plan.mergeOffset;
             a.width = B.width - 3 - plan.mergeShrink;
@@ -358,6 +363,7 @@ void makeBlockRooms(FloorBuild& build) {
             plan.mazeCandidates.push_back(u);
         }
         m.rooms.push_back(a);
+        plan.roomStyles.push_back(shaped);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "mapgen/Corridors.h"
 #include "mapgen/Decorations.h"
 #include "mapgen/FloorPlanner.h"
+#include "mapgen/MapParams.h"
 #include "mapgen/RoomBuilders.h"
 #include "mapgen/RoomGeometry.h"
 #include "mapgen/RoomShapes.h"
@@ -21,7 +22,7 @@ inline RunView runOf(int dungeonId, int floorNumber) {
     RunView run;
     run.dungeonId = dungeonId;
     run.floorNumber = floorNumber;
-    run.tilesetNumber = 1;
+    run.tilesetNumber = mapValue(MapParam::Tileset, dungeonId, floorNumber);
     buildItemPools(dungeonId, floorNumber, false, run.floorItemKinds, run.specialItemKinds);
     return run;
 }

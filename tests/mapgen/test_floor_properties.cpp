@@ -36,7 +36,11 @@ struct Depth {
     int floorNumber;
 };
 constexpr Depth kDepths[] = {{1, -3}, {2, -4}, {3, -6}, {3, -12}, {4, -8}, {5, -10}, {5, -22}};
+#if defined(__SANITIZE_ADDRESS__)
 constexpr uint32_t kSeeds = 40;
+#else
+constexpr uint32_t kSeeds = 100;
+#endif
 
 bool reachable(const FloorModel& m, Cell from, Cell to) {
     CellMask floor(m, m.floorCells);
@@ -166,4 +170,32 @@ TEST(FloorProperties, DecorationsAndWaterNeverCoverCorridorsOrLeaveTheBorder) {
             for (Cell c : m.fallCells) EXPECT_FALSE(way.contains(c) && m.metaLayer.gid(c) == 0);
         }
     }
+}
+
+// Side-by-side merges of 11-high blocks can leave a united room two cells
+// high; the patterns that roll within the room or ring it leave it plain.
+TEST(FloorProperties, TwoHighMergedRoomsRefuseRingsAndPonds) {
+    int thin = 0;
+    for (uint32_t seed = 1; seed <= 3000 && thin < 5; ++seed) {
+        engine::setLogQuiet(true);
+        platform::seedRandom(seed);
+        FloorBuild b = startBuild(runOf(4, -8));
+        planBlocksAndRooms(b);
+        if (b.plan.layout < 5 || b.plan.layout > 7 || b.plan.mergeShrink != 99) continue;
+        SpecialRooms s;
+        floodAndRebuildRooms(b, s);
+        for (const MergeSlot& pair : b.plan.mergePairs) {
+            if (pair.first < 0) continue;
+            const Area R = b.model.rooms[size_t(pair.first)];
+            if (R.height >= 3 || R.width == 0) continue;
+            ++thin;
+            for (int pattern : {5, 6, 15, 16, 19, 20, 21}) {
+                FloorBuild copy = b;
+                setRoomState(copy.model, pair.first, 0);
+                EXPECT_EQ(mapRoomCustum(copy, pair.first, pattern), 0) << "seed " << seed << " pattern " << pattern;
+                EXPECT_EQ(copy.model.featureCells.size(), b.model.featureCells.size());
+            }
+        }
+    }
+    EXPECT_GT(thin, 0) << "no two-high merged room in 3000 floors";
 }

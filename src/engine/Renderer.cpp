@@ -347,7 +347,7 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
     const bool straight = color.a == 255 && !masked() && !capturing();
     // The colour as a row of pixels, for blending, masks and stencils.
     const uint8_t* colourRow = nullptr;
-    if (!straight) {
+    if (masked() || capturing()) {
         uint8_t* row = rowBuffer(x1 - x0);
         pixels::fillRow(row, static_cast<size_t>(x1 - x0), rgba);
         colourRow = row;
@@ -362,6 +362,9 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
         if (sx0 >= sx1) continue;
         if (straight) {
             pixels::fillRow(canvas_.pixelAt(sx0, py), static_cast<size_t>(sx1 - sx0), rgba);
+            pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
+        } else if (!masked() && !capturing()) {
+            pixels::blendColourRow(canvas_.pixelAt(sx0, py), sx1 - sx0, rgba);
             pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
         } else {
             putRow(sx0, py, sx1 - sx0, colourRow, false);

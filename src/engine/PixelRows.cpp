@@ -5,11 +5,6 @@
 
 namespace engine::pixels {
 
-bool hasAvx2() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
-
 namespace {
 
 // blend4 on two lanes of four pixels: every step works within its 128-bit

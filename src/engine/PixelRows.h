@@ -71,7 +71,10 @@ inline void blendRowScalar(uint8_t* dst, const uint8_t* src, int n) {
 }
 
 #if ENGINE_PIXEL_ROWS_AVX2
-bool hasAvx2();
+inline bool hasAvx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
 void blendRowAvx2(uint8_t* dst, const uint8_t* src, int n);
 void fillRowAvx2(uint8_t* dst, size_t n, const uint8_t rgba[4]);
 void blendColourRowAvx2(uint8_t* dst, int n, const uint8_t rgba[4]);

@@ -201,11 +201,19 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
         const int64_t fu = floorToInt64((toTex.a * sx0 + toTex.c) * 65536.0);
         const int tx = static_cast<int>(fu >> 16);
         const bool direct = plainTint && du == 65536 && tx >= texMinX && tx + n - 1 <= texMaxX;
-        const uint8_t* gathered = nullptr;
+        // Each row's texel row first (-1: none), in a loop of its own that
+        // does not wait on the blends.
+        rowTexels_.resize(static_cast<size_t>(y1 - y0));
         for (int py = y0; py < y1; ++py) {
             const double v = toTex.e * py + toTex.f;
-            if (v < minV || v >= maxV) continue;  // clipSpan's test when the row's slope is 0
+            const bool inside = !(v < minV || v >= maxV);  // clipSpan's test when the row's slope is 0
             const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), texMinY, texMaxY);
+            rowTexels_[static_cast<size_t>(py - y0)] = inside ? ty : -1;
+        }
+        const uint8_t* gathered = nullptr;
+        for (int py = y0; py < y1; ++py) {
+            const int ty = rowTexels_[static_cast<size_t>(py - y0)];
+            if (ty < 0) continue;
             const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
             uint8_t* out = canvas_.pixelAt(sx0, py);
             if (direct) {

@@ -90,6 +90,7 @@ private:
     Box maskBounds_;                      // where the pushed masks allow anything
     std::vector<uint8_t> row_;            // one row of gathered texels
     std::vector<uint8_t> row2_;           // a copy of a row that must be altered
+    std::vector<int> rowTexels_;          // texel row of each canvas row of an upright sprite
     uint64_t pixelsWritten_ = 0;
 };
 

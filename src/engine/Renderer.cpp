@@ -93,7 +93,7 @@ void Renderer::putRow(int x, int y, int n, const uint8_t* src, bool scratch) {
             std::memcpy(row2_.data(), src, bytes);
             own = row2_.data();
         }
-        pixels::maskRow(own, combinedMask_ + at, n);
+        pixels::maskRow(own, combinedMask() + at, n);
         src = own;
     }
     if (capturing()) {
@@ -425,7 +425,6 @@ void Renderer::popMask() {
 }
 
 void Renderer::rebuildCombinedMask() {
-    combinedMask_ = nullptr;
     maskRows_.clear();
     maskBounds_ = Box{};
     if (masks_.empty()) return;
@@ -436,18 +435,15 @@ void Renderer::rebuildCombinedMask() {
         b.x1 = std::min(b.x1, m.bounds.x1);
         b.y1 = std::min(b.y1, m.bounds.y1);
     }
-    if (masks_.size() == 1) {
-        combinedMask_ = masks_.front().allowed.data();
-    } else {
+    if (masks_.size() > 1) {
         combined_ = masks_.front().allowed;
         for (size_t m = 1; m < masks_.size(); ++m)
             for (size_t i = 0; i < combined_.size(); ++i) combined_[i] &= masks_[m].allowed[i];
-        combinedMask_ = combined_.data();
     }
     maskRows_.assign(static_cast<size_t>(height_), RowSpan{});
     Box out{width_, height_, 0, 0};
     for (int y = b.y0; y < b.y1; ++y) {
-        const uint8_t* row = combinedMask_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        const uint8_t* row = combinedMask() + static_cast<size_t>(y) * static_cast<size_t>(width_);
         int lo = b.x0;
         while (lo < b.x1 && !row[lo]) ++lo;
         if (lo == b.x1) continue;

@@ -1,7 +1,5 @@
 #include "map/MapTile.h"
 
-#include "app/GameGlobals.h"
-
 MapTile* MapTile::create() {
     auto* layer = new MapTile();
     if (!layer->init()) {
@@ -13,11 +11,5 @@ MapTile* MapTile::create() {
 }
 
 bool MapTile::init() { return Layer::init(); }
-
-void MapTile::saveMap(bool toBackground) {
-    (void)toBackground;
-    if (!isStart) return;
-    // An empty floor holds nothing of the run to write yet.
-}
 
 void MapTile::update(float dt) { (void)dt; }

@@ -213,10 +213,11 @@ void loadItemList(Hud& hud, MapTile* layer, int selector) {
                 shopIndex += 1;
             }
             if (place && floor && !onLayer(floor->frontLayer, cell)) {
-                engine::logWarn(kTag, stringf("item file %s record %d lies off the map at %d,%d; skipped", fileKey,
-                                              static_cast<int>(n), static_cast<int>(cell.x),
+                // Kept in the list, so that saving it again loses nothing.
+                engine::logWarn(kTag, stringf("item file %s record %d lies off the map at %d,%d; not laid out",
+                                              fileKey, static_cast<int>(n), static_cast<int>(cell.x),
                                               static_cast<int>(cell.y)));
-                continue;
+                place = false;
             }
             if (place && floor) {
                 floor->createItemLoad(id, hidden, cell);

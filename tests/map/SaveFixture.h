@@ -36,10 +36,10 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
         Hud::resetForTests();
         hud_ = Hud::getInstance();
+        // Over an empty folder the layer builds the town and its player.
         layer_ = MapTile::create();
         layer_->retain();
-        Enemy* player = Enemy::createEnemy(0);
-        hud_->floorMonsters.pushBack(player);
+        hud_->floorItems.clear();
         isStart = true;
         platform::pinClock(kNow);
         saveTime = static_cast<int>(kNow);

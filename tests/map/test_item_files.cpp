@@ -2,6 +2,9 @@
 // loading rules of each list.
 #include "SaveFixture.h"
 
+#include "engine/ClippingNode.h"
+#include "engine/TileMap.h"
+
 using engine::ValueMap;
 using engine::ValueVector;
 namespace slot = runsave::ItemListSlot;
@@ -307,6 +310,13 @@ TEST_F(ItemFiles, FloorItemsKeepTheirSavedCellAndHiddenFlag) {
     EXPECT_EQ(hud().floorItems.at(0)->isHiddenOnMap, 0);
     EXPECT_EQ(hud().floorItems.at(1)->isHiddenOnMap, 1);
     EXPECT_EQ(contentIds(hud().floorItems.at(1)), (std::vector<int>{kHerbB}));
+    // Laid on the town's map: a shown item as its tile, a hidden one as the
+    // generic tile with its sprite inside the light.
+    ASSERT_NE(layer().frontLayer, nullptr);
+    EXPECT_EQ(layer().frontLayer->getTileGIDAt({10, 12}), hud().floorItems.at(0)->itemTileGid);
+    EXPECT_EQ(layer().frontLayer->getTileGIDAt({11, 12}), 193);
+    EXPECT_EQ(hud().floorItems.at(1)->getParent(), layer().sightClip);
+    EXPECT_EQ(hud().floorItems.at(0)->getParent(), nullptr);
 }
 
 TEST_F(ItemFiles, SelectorsWithoutAFileWriteAndReadNothing) {

@@ -113,9 +113,6 @@ public:
     // the floor has none.
     TilePos firstOpenCell() const;
 
-    // ------------------------------------------------------ minimap options
-    void mapHudload();
-
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.
     engine::TileMap* floorMap = nullptr;      // child tag 3, z 0

@@ -41,13 +41,7 @@ constexpr uint8_t kFriendInvisibleOpacity = 100;
 constexpr engine::Color3B kFixtureDamaged1{170, 170, 170};
 constexpr engine::Color3B kFixtureDamaged2{80, 80, 80};
 
-// Stand-in until the status overlays exist: MapTile::enemyStatusEffect(actor, mark)
-// replaces this call.
-void statusMark(MapTile& layer, Enemy* actor, int mark) {
-    (void)layer;
-    (void)actor;
-    (void)mark;
-}
+void statusMark(MapTile& layer, Enemy* actor, int mark) { layer.enemyStatusEffect(actor, mark); }
 
 void fixUp(MapTile& layer, Hud& hud, Enemy* actor, bool isPlayer) {
     if (actor->speedState == SpeedState::Fast && actor->animFrameCount == 2) actor->animDelayBias = -4;

@@ -25,8 +25,6 @@ std::string mapName(const char* format, int a, int b) {
 
 }  // namespace
 
-void MapTile::mapHudload() {}
-
 void MapTile::mapReMake(bool load) {
     (void)load;
     Hud& hud = *Hud::getInstance();

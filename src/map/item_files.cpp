@@ -87,24 +87,6 @@ engine::RefVector<Item>* saveSource(Hud& hud, int selector) {
     }
 }
 
-// The minimap icon of an item tile (the map layer's own rule).
-int minimapIcon(int gid) {
-    if (gid == 209 || gid == 210) return 247;
-    if (gid == 211 || gid == 219 || gid == 223 || gid == 224 || gid == 230) return 241;
-    if (gid == 222) return 253;
-    return gid <= 210 ? 241 : 246;
-}
-
-// Pixel centre of a floor cell, as the map layer's cell conversion gives it.
-engine::Vec2 cellCentre(const MapTile& layer, const TilePos& cell) {
-    if (!layer.floorMap) return {};
-    const engine::Size& tile = layer.floorMap->getTileSize();
-    const int tw = static_cast<int>(tile.width);
-    const int th = static_cast<int>(tile.height);
-    const int h = static_cast<int>(layer.floorMap->getMapSize().height);
-    return {cell.x * tw + static_cast<float>(tw / 2), (h - cell.y) * th - static_cast<float>(th / 2)};
-}
-
 bool onLayer(const engine::TileLayer* layer, const TilePos& cell) {
     if (!layer) return false;
     const engine::Size& size = layer->getLayerSize();
@@ -242,11 +224,11 @@ void loadItemList(Hud& hud, MapTile* layer, int selector) {
         if (laid) {
             if (item->isHiddenOnMap == 0) {
                 if (onLayer(floor->hudItemLayer, cell)) {
-                    floor->hudItemLayer->setTileGID(static_cast<uint32_t>(minimapIcon(item->itemTileGid)),
+                    floor->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(item->itemTileGid)),
                                                     engine::Vec2(cell.x, cell.y));
                 }
             } else {
-                item->setPosition(cellCentre(*floor, cell));
+                item->setPosition(floor->tileCoordDecoord(cell, false, false).toVec2());
             }
         }
         if (selector != ItemListSlot::Floor && selector != ItemListSlot::Pouch) makeKnown(*item);

@@ -1,6 +1,8 @@
 // The actor file: the player first, then every other actor, 54 numbers each.
 #include "SaveFixture.h"
 
+#include "engine/ClippingNode.h"
+
 using engine::ValueMap;
 using engine::ValueVector;
 
@@ -140,4 +142,27 @@ TEST_F(ActorFile, AShortRecordLeavesTheKindsValues) {
     Enemy* r = hud().floorMonsters.at(1);
     EXPECT_EQ(r->hitPoints, 1);
     EXPECT_EQ(r->maxHitPoints, fresh->maxHitPoints);
+}
+
+TEST_F(ActorFile, MarksComeBackFromTheSavedCounters) {
+    Enemy* dozing = add(3);
+    dozing->sleepTurns = 40;
+    Enemy* sleeper = add(3);
+    sleeper->sleepTurns = 9999;
+    Enemy* blind = add(3);
+    blind->blindTurns = 5;
+    blind->unitLevel = 4;
+    Enemy* friendly = add(5);
+    friendly->isFriend = true;
+    MapTile::saveEnemy();
+    reload(false);
+    ASSERT_EQ(hud().floorMonsters.size(), 5u);
+    EXPECT_EQ(hud().floorMonsters.at(1)->getChildByTag(17), nullptr);
+    EXPECT_EQ(hud().floorMonsters.at(1)->sleepTurns, 40);
+    EXPECT_NE(hud().floorMonsters.at(2)->getChildByTag(17), nullptr);
+    EXPECT_NE(hud().floorMonsters.at(3)->getChildByTag(21), nullptr);
+    EXPECT_NE(hud().floorMonsters.at(3)->getChildByTag(22), nullptr);
+    EXPECT_NE(hud().floorMonsters.at(4)->getChildByTag(32), nullptr);
+    // Each actor is drawn inside the light.
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(hud().floorMonsters.at(i)->getParent(), layer().sightClip);
 }

@@ -91,6 +91,7 @@ void MapTile::placePlayer(Hud& hud, TilePos cell, int facing) {
     playerActor->setPosition(pixel.toVec2());
     hud.playerStartPos = pixel;
     if (hudCursor) hudCursor->setPosition(tileCoordDecoord(cell, true, false).toVec2());
+    updateBack(pixel, false);
 }
 
 TilePos MapTile::firstOpenCell() const {

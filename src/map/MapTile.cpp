@@ -14,6 +14,7 @@
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "map/ActorMarks.h"
+#include "map/FloorDump.h"
 #include "map/run_save.h"
 
 namespace {
@@ -122,6 +123,7 @@ MapTile* MapTile::create() {
 bool MapTile::init() {
     if (!Layer::init()) return false;
     Hud& hud = *Hud::getInstance();
+    registerFloorDumpSection();
     mapHudload();
     makeFog();
     makeSight();

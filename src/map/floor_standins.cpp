@@ -1,11 +1,15 @@
 // The least of the floor builds and the minimap options until the floor
 // generator, the town build and the minimap code land: each loads the floor's
 // tiled map and the minimap and puts the player on the map, so that the layer
-// always holds a real floor. Their own code replaces this file.
+// always holds a real floor, and the camera follows the player. Their own
+// code replaces this file.
+#include <algorithm>
 #include <cstdio>
 
 #include "catalogue/Enemy.h"
+#include "engine/ClippingNode.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Dump.h"
+#include "hud/Dump.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Director.h"
@@ -75,4 +75,4 @@ json playSection() {
 
 }  // namespace
 
-void MapTile::registerPlayDump() { app::registerDumpSection("play", playSection); }
+void MapTile::registerPlayDump() { dump::registerDumpSection("play", playSection); }

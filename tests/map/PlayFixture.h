@@ -57,6 +57,7 @@ protected:
         hud->floorMonsters.clear();
         map = MapTile::create();
         scene_->addChild(map, 0);
+        hud->inTown = false;
         layFloor();
     }
 
@@ -67,66 +68,22 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
-    static engine::Sprite* stencilMade(std::array<engine::Sprite*, 5>& parts) {
-        engine::Sprite* body = engine::Sprite::createWithSpriteFrameName("spot_1.png");
-        for (int i = 0; i < 5; ++i) {
-            parts[i] = engine::Sprite::createWithSpriteFrameName(i < 3 ? "spot_5.png" : "spot_2.png");
-            parts[i]->setAnchorPoint({0, i < 3 ? 0.0f : 1.0f});
-            parts[i]->setPosition(i == 4 ? engine::Vec2(120, 240) : i == 3 ? engine::Vec2(0, 120) : engine::Vec2(0, 0));
-            body->addChild(parts[i]);
-        }
-        return body;
-    }
-
     void layFloor() {
         const std::string file = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_play.tmx";
         engine::TileMap* floor = engine::TileMap::createWithXML(testing_support::readBytes(file),
                                                                 testing_support::assetDir(), "floor_play.tmx");
         ASSERT_NE(floor, nullptr);
-        map->floorMap = floor;
-        map->addChild(floor, 0, 3);
-        map->backLayer = floor->getLayer("BackLayer");
-        map->metaLayer = floor->getLayer("MetaLayer");
-        map->frontLayer = floor->getLayer("FrontLayer");
-        map->overLayer = floor->getLayer("OverLayer");
-        map->makeLayer = floor->getLayer("MakeLayer");
-        map->backLayer->setLocalZOrder(-22);
-        map->frontLayer->setLocalZOrder(-20);
-        map->overLayer->setLocalZOrder(-19);
-
-        if (!map->fogClip) {
-            auto* dark = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 120), 5040, 3280);
-            map->fogStencil = stencilMade(map->fogStencilParts);
-            map->fogClip = engine::ClippingNode::create(map->fogStencil);
-            map->fogClip->addChild(dark, 1, 1);
-            map->fogClip->setInverted(true);
-            map->fogClip->setAlphaThreshold(0);
-            map->addChild(map->fogClip, 1);
-        }
-        if (!map->sightClip) {
-            map->sightStencil = stencilMade(map->sightStencilParts);
-            map->sightClip = engine::ClippingNode::create(map->sightStencil);
-            map->sightClip->setAlphaThreshold(0);
-            map->addChild(map->sightClip, 3, 2);
-        }
-        if (!map->playerActor) {
-            map->playerActor = Enemy::createEnemy(0);
-            map->playerActor->setScale(2.5f);
-            map->sightClip->addChild(map->playerActor, 1, 0);
-        }
+        map->shokika();
+        map->useFloorMap(floor, -22);
+        // The layer's own init made the clipping, the stencils and the player.
+        ASSERT_NE(map->fogClip, nullptr);
+        ASSERT_NE(map->sightClip, nullptr);
+        ASSERT_NE(map->playerActor, nullptr);
         if (hud->floorMonsters.empty()) hud->floorMonsters.pushBack(map->playerActor);
 
-        engine::TileMap* mini = engine::TileMap::create("map_hud_63x41.tmx");
-        ASSERT_NE(mini, nullptr);
-        map->hudMap = mini;
-        map->addChild(mini, 2, 4);
-        map->hudFrontLayer = mini->getLayer("FrontLayer");
-        map->hudBackLayer = mini->getLayer("BackLayer");
-        map->hudEnemyLayer = mini->getLayer("EnemyLayer");
-        map->hudItemLayer = mini->getLayer("ItemLayer");
-        map->hudOverLayer = mini->getLayer("OverLayer");
-        map->hudCursor = engine::Sprite::createWithSpriteFrameName("spot_2.png");
-        mini->addChild(map->hudCursor, 10, 5);
+        map->useMinimap(*hud);
+        ASSERT_NE(map->hudMap, nullptr);
+        ASSERT_NE(map->hudCursor, nullptr);
 
         map->rooms = {{6, 6, 8, 6}, {26, 5, 8, 7}, {5, 20, 10, 8}, {45, 28, 14, 9}};
         map->roomStates.clear();

@@ -67,4 +67,3 @@ void MapTile::mapMakeTown() {
 }
 
 void Hud::setFloorItem() {}
-

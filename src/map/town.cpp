@@ -57,9 +57,14 @@ void clearFloor(Hud& hud, Enemy* player) {
 void stripPouch(Hud& hud) {
     engine::RefVector<Item> kept;
     engine::RefVector<Item> resale;
+    // The list is read without a floor, so its items join the floor list
+    // after the town's own wares; only those are taken back out.
+    const size_t wares = hud.floorItems.size();
     runsave::loadItemList(hud, nullptr, runsave::ItemListSlot::Resale);
-    for (Item* item : hud.floorItems) resale.pushBack(item);
-    hud.floorItems.clear();
+    while (hud.floorItems.size() > wares) {
+        resale.insert(0, hud.floorItems.back());
+        hud.floorItems.popBack();
+    }
     for (Item* item : hud.pouch) {
         if (town::keptOnStrip(*item)) {
             kept.pushBack(item);

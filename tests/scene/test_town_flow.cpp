@@ -4,12 +4,15 @@
 // the end of a run leads home through its dialogs, frame by frame.
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/BackHud.h"
+#include "app/HelloWorld.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Director.h"
@@ -17,6 +20,7 @@
 #include "engine/Label.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
@@ -359,6 +363,122 @@ TEST_F(TownFlow, EndOfARunLeadsHomeThroughItsDialogsFrameByFrame) {
     h.step(40);
     EXPECT_EQ(hd.uiMode, UiMode::Free);
     EXPECT_FALSE(scene()->floorRebuilding);
+}
+
+// The title's emergency return, as its three confirmations run it.
+void runRepair(testing_support::Harness& h) {
+    auto* running = engine::Director::getInstance().getRunningScene();
+    ASSERT_TRUE(running && !running->getChildren().empty());
+    auto* title = dynamic_cast<HelloWorld*>(running->getChildren().front());
+    ASSERT_TRUE(title);
+    title->tapBtnSaveOpen();
+    h.step(1);
+    title->repairStep = 0;
+    title->titlePopup->removeFromParentAndCleanup(true);
+    title->tapKikan();
+    for (int i = 0; i < 3; ++i) {
+        title->titlePopup->removeFromParentAndCleanup(true);
+        title->tapKikan();
+    }
+    ASSERT_EQ(title->repairStep, 40);
+    // Closed as its close entry does, back to the title's menu.
+    title->titleMenu->setVisible(true);
+    title->titlePopup->removeFromParentAndCleanup(true);
+    title->titlePopup = nullptr;
+}
+
+Item* made(int id, bool worn = false) {
+    Item* item = Item::createItem(id, engine::Vec2());
+    item->isEquipped = worn;
+    return item;
+}
+
+TEST_F(TownFlow, RepairFromTheTitleKeepsWornEquipmentAndOffersTheRestInTownFive) {
+    const fs::path dir = testing_support::makeTempDir("town-repair");
+    testing_support::HarnessOptions options;
+    options.dataDir = dir;
+    {
+        testing_support::Harness h(options);
+        newGame(h);
+        readThrough(h);
+        // An earlier strip left a scroll unsold on the resale list.
+        hud().pouch.clear();
+        hud().pouch.pushBack(made(1300));
+        MapTile::saveItem(14);
+        // The pouch of the run: a worn sword and shield, a herb, a pot with bread.
+        hud().pouch.clear();
+        hud().pouch.pushBack(made(1500, true));
+        hud().pouch.pushBack(made(1200));
+        hud().pouch.pushBack(made(1600, true));
+        Item* pot = made(2000);
+        pot->potContents.pushBack(made(1100));
+        hud().pouch.pushBack(pot);
+        MapTile::saveMap(false);
+    }
+    Hud::resetForTests();
+    {
+        testing_support::Harness h(options);
+        h.step(2);
+        runRepair(h);
+        h.tap(320, 568);
+        h.step(120);
+        ASSERT_TRUE(map());
+        EXPECT_EQ(h.dump()["floor"]["mapFile"], "map_town_0.tmx");
+        EXPECT_FALSE(hud().pouchToResale) << "the strip happens once";
+        ASSERT_EQ(hud().pouch.size(), 2u);
+        EXPECT_EQ(hud().pouch.at(0)->itemId, 1500);
+        EXPECT_EQ(hud().pouch.at(1)->itemId, 1600);
+        for (Item* kept : hud().pouch) EXPECT_FALSE(kept->isEquipped) << "taken off on arrival";
+        EXPECT_EQ(hud().floorStateRecords.at(6), (Record4{0, 0, 0, 0})) << "the saved town clears the repair";
+
+        readThrough(h);
+        hud().townNumber = 5;
+        rebuild(h);
+        std::vector<int> onShelf;
+        for (Item* item : hud().floorItems) {
+            if (item->itemTilePos.isNone()) continue;
+            onShelf.push_back(item->itemId);
+        }
+        ASSERT_EQ(onShelf, std::vector<int>({1300, 1200, 2000})) << "the unsold scroll first, then the new goods";
+        const TilePos cells[] = {{39, 25}, {40, 25}, {41, 25}};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(hud().floorItems.at(i)->itemTilePos, cells[i]) << i;
+            EXPECT_TRUE(hud().floorItems.at(i)->isShopGoods) << i;
+        }
+        Item* pot = hud().floorItems.at(2);
+        ASSERT_EQ(pot->potContents.size(), 1u);
+        EXPECT_EQ(pot->potContents.at(0)->itemId, 1100) << "the pot keeps its bread";
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The checked-in driver script runs on the real binary and leaves its dumps and pictures.
+TEST(TownScript, NewGameScriptReachesTheTownAndClosesItsStory) {
+    const fs::path dir = testing_support::makeTempDir("town-script");
+    const std::string script = std::string(DUNGEON_FIXTURE_DIR) + "/scripts/town_new_game.txt";
+    const std::string command = "cd '" + dir.string() + "' && '" + DUNGEON_BINARY + "' --headless --data '" +
+                                (dir / "data").string() + "' --seed 1 --clock 1767225600 --assets '" +
+                                testing_support::assetDir() + "' --script '" + script + "' > out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(WEXITSTATUS(status), 0) << testing_support::readBytes(dir / "out.txt");
+
+    const nlohmann::json story = nlohmann::json::parse(testing_support::readBytes(dir / "town_story.json"));
+    EXPECT_EQ(story["dialog"]["uiMode"], 92);
+    EXPECT_EQ(story["dialog"]["dialogTopic"], 8);
+    const nlohmann::json town = nlohmann::json::parse(testing_support::readBytes(dir / "town_0.json"));
+    EXPECT_EQ(town["scene"], "GameScene");
+    EXPECT_EQ(town["dialog"]["open"], false);
+    EXPECT_EQ(town["floor"]["mapFile"], "map_town_0.tmx");
+    EXPECT_EQ(town["floor"]["townNumber"], 0);
+    EXPECT_EQ(town["floor"]["player"]["tilePos"], nlohmann::json::array({17.0, 13.0}));
+    EXPECT_GE(town["floor"]["actors"].size(), 7u) << "the player, the keeper and the townsfolk";
+    for (const char* shot : {"town_story.png", "town_0.png"}) EXPECT_TRUE(fs::exists(dir / shot)) << shot;
+    if (const char* keep = std::getenv("TOWN_SCRIPT_SHOT")) {
+        fs::copy_file(dir / "town_0.png", keep, fs::copy_options::overwrite_existing);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace

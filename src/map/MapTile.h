@@ -125,6 +125,14 @@ public:
     // Puts every companion next to the player.
     void setFriendPos();
 
+    // ------------------------------------------- generation (src/mapgen)
+    int mapValueType(int key);
+    void mapTileRemove(const engine::Rect& area, bool water, bool corridor);
+    void mapMetaAdd(int kind, TilePos cell, const engine::Rect& area, bool record);
+    void mapTileCheck(const engine::Rect& area);
+    void mapTile8(const engine::Rect& area);
+    void mapTileChangeID(TilePos cell, int kind, bool keepFront);
+
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.
     engine::TileMap* floorMap = nullptr;      // child tag 3, z 0

@@ -36,4 +36,3 @@ void MapTile::mapReMake(bool load) {
     placePlayer(hud, firstOpenCell(), playerActor ? playerActor->facing : 6);
 }
 
-void Hud::setFloorItem() {}

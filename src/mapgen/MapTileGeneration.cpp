@@ -1,0 +1,52 @@
+// The map layer's generation members: each reads the floor into the plain
+// model, applies the rule there and lays the result back, so play (digging,
+// flooding) changes the floor exactly as generation does.
+
+#include "hud/Hud.h"
+#include "map/MapTile.h"
+#include "mapgen/Autotile.h"
+#include "mapgen/Carving.h"
+#include "mapgen/FloorLaying.h"
+#include "mapgen/MapParams.h"
+
+namespace {
+
+mapgen::Area toArea(const engine::Rect& r) {
+    return {static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+            static_cast<int>(r.size.height)};
+}
+mapgen::Cell toCell(TilePos p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
+
+template <typename Apply>
+void onModel(MapTile& map, Apply apply) {
+    mapgen::FloorModel model = mapgen::readFloorModel(map, Hud::getInstance()->tilesetNumber);
+    apply(model);
+    mapgen::layFloorModel(model, map);
+}
+
+}  // namespace
+
+int MapTile::mapValueType(int key) {
+    const Hud* hud = Hud::getInstance();
+    return mapgen::mapValue(key, hud->dungeonId, hud->floorNumber, &clipScrollSpeed);
+}
+
+void MapTile::mapTileRemove(const engine::Rect& area, bool water, bool corridor) {
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileRemove(m, toArea(area), water, corridor); });
+}
+
+void MapTile::mapMetaAdd(int kind, TilePos cell, const engine::Rect& area, bool record) {
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapMetaAdd(m, kind, toCell(cell), toArea(area), record); });
+}
+
+void MapTile::mapTileCheck(const engine::Rect& area) {
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileCheck(m, toArea(area)); });
+}
+
+void MapTile::mapTile8(const engine::Rect& area) {
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTile8(m, toArea(area)); });
+}
+
+void MapTile::mapTileChangeID(TilePos cell, int kind, bool keepFront) {
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileChangeID(m, toCell(cell), kind, keepFront); });
+}

@@ -30,6 +30,10 @@ constexpr int kMagicCircleZ = 25;
 constexpr int kMagicCircleTag = 999;
 constexpr float kMagicFrameSeconds = 0.03f;
 constexpr float kSpriteScale = 2.5f;
+constexpr int kWater = 251;
+constexpr uint32_t kWaterSurface = 192;
+
+engine::Rect cellArea(TilePos cell) { return engine::Rect(cell.x, cell.y, 1, 1); }
 
 int prop(const engine::ValueMap& p, const char* key) {
     auto it = p.find(key);
@@ -138,13 +142,20 @@ void act(Scan& s, int m, Marker marker, TilePos cell, const engine::ValueMap& p)
         case Marker::Item: placeItem(s, cell, p); break;
         case Marker::River:
         case Marker::Fall:
-        case Marker::Wall:
+        case Marker::Wall: {
+            const int kind = marker == Marker::River ? 255 : marker == Marker::Fall ? 254 : 256;
+            l.mapMetaAdd(kind, cell, engine::Rect(), true);
+            l.mapTile8(cellArea(cell));
+            break;
+        }
         case Marker::Water:
-            // Terrain markers are laid by the floor generator's terrain
-            // members; the towns draw their water and walls directly.
-            engine::logOnce(engine::LogLevel::Warn, kTag,
-                            stringf("terrain marker %d at %d,%d is not laid on this floor", m,
-                                    static_cast<int>(cell.x), static_cast<int>(cell.y)));
+            l.mapMetaAdd(kWater, cell, engine::Rect(), true);
+            if (!l.hudShowsTerrain) l.mapTileCheck(cellArea(cell));
+            l.mapTile8(cellArea(cell));
+            // The water surface lies on every other cell, a checkerboard.
+            if ((static_cast<int>(cell.x) + static_cast<int>(cell.y)) % 2 != 0 && l.overLayer) {
+                l.overLayer->setTileGID(kWaterSurface, engine::Vec2(cell.x, cell.y));
+            }
             break;
         case Marker::None: break;
     }

@@ -113,6 +113,18 @@ public:
     // the floor has none.
     TilePos firstOpenCell() const;
 
+    // ---------------------------------------------- the town and hand-made floors
+    // (src/map/town.cpp, fixed_floors.cpp)
+    // Turns the marker tiles into the start, rooms, corridors, gates, the
+    // magic circle, stairs, monsters (pass 1) and wares (itemPass); a reload
+    // re-applies only what the save files do not hold.
+    void mapCheck(bool reload, bool itemPass);
+    // One story scene: the player faces down, the floor, backdrop and actors
+    // hide behind the long message, and the scenario step moves on.
+    void scenarioEvent(int messageId, int pageCount, int newStep);
+    // Puts every companion next to the player.
+    void setFriendPos();
+
     // ------------------------------------------- generation (src/mapgen)
     int mapValueType(int key);
     void mapTileRemove(const engine::Rect& area, bool water, bool corridor);

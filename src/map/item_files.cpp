@@ -235,6 +235,8 @@ void loadItemList(Hud& hud, MapTile* layer, int selector) {
 
         if (isContent) {
             if (static_cast<size_t>(containerIndex) >= loaded.size()) {
+                // A content that finds its pot keeps no shop cell; a stray one keeps its turn.
+                if (selector == ItemListSlot::Resale) shopIndex += 1;
                 engine::logInfo(kTag, stringf("______________________cont________%d ", containerIndex));
                 engine::logInfo(kTag, "****************************************");
                 engine::logInfo(kTag, "****************************************");

@@ -295,6 +295,24 @@ TEST_F(ItemFiles, TheResaleListFillsTheShopCellsAndKeepsTheRestInTheList) {
     EXPECT_EQ(readMap("fN8hh60Z0hdVtmdnfKgv").size(), 23u);
 }
 
+TEST_F(ItemFiles, AResaleContentWithoutItsPotStillTakesItsShopCellTurn) {
+    hud().pouch.pushBack(item(kHerbA));
+    hud().pouch.pushBack(pot({kHerbB}));
+    hud().pouch.pushBack(item(kWeapon));
+    MapTile::saveItem(slot::Resale);
+    ValueMap map = readMap("fN8hh60Z0hdVtmdnfKgv");
+    ASSERT_EQ(map.size(), 4u);
+    map["2"].asValueVector()[0] = Hud::angou("7");  // the pot's content now names no pot
+    writeMap("fN8hh60Z0hdVtmdnfKgv", map);
+    hud().lostItems.clear();
+    layer().loadItem(slot::Resale);
+    ASSERT_EQ(ids(hud().floorItems), (std::vector<int>{kHerbA, kPot, kWeapon}));
+    EXPECT_EQ(hud().floorItems.at(0)->itemTilePos, MapTile::pointDropShop(0));
+    EXPECT_EQ(hud().floorItems.at(1)->itemTilePos, MapTile::pointDropShop(1));
+    EXPECT_EQ(hud().floorItems.at(2)->itemTilePos, MapTile::pointDropShop(3));
+    EXPECT_EQ(ids(hud().lostItems), (std::vector<int>{kHerbB}));
+}
+
 TEST_F(ItemFiles, FloorItemsKeepTheirSavedCellAndHiddenFlag) {
     Item* a = item(kHerbA);
     a->itemTilePos = {10, 12};

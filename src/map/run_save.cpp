@@ -47,9 +47,8 @@ void refreshFloorState(Hud& hud) {
 }  // namespace
 
 int bookedPlayTime(long long old, long long now, long long since) {
-    // A clock set back books its negative seconds too, as the counters always
-    // have; only the sum is kept to the counter's range.
-    return static_cast<int>(std::clamp(old + (now - since), 0LL, static_cast<long long>(kPlayTimeCap)));
+    const long long elapsed = std::max(0LL, now - since);
+    return static_cast<int>(std::clamp(old + elapsed, 0LL, static_cast<long long>(kPlayTimeCap)));
 }
 
 void saveRun(Hud& hud, bool fromBackground) {

@@ -18,8 +18,8 @@ inline constexpr int kPlayTimeCap = 99999999;
 // the title, nothing in the quest dungeon.
 void saveRun(Hud& hud, bool fromBackground);
 
-// Old play time + the seconds since `since` (negative when the clock was set
-// back), the sum kept to 0..99,999,999.
+// Old play time + the seconds since `since`: a clock set back adds nothing,
+// and the sum is kept to 0..99,999,999.
 int bookedPlayTime(long long old, long long now, long long since);
 
 // Compares the run's files with the save record and checks that every value a

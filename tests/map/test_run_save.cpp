@@ -120,8 +120,7 @@ TEST_F(RunSave, PlayTimeIsBookedOnceIntoEachCounterAndCapped) {
         {nullptr, 0, 30, 30, 30},
         {"100", 5, 0, 100, 5},
         {"99999990", 99999990, 20, 99999999, 99999999},
-        {"5000", 5000, -3600, 1400, 1400},  // a clock set back shrinks both counters
-        {"500", 500, -3600, 0, 0},          // but never below 0
+        {"500", 500, -3600, 500, 500},  // a clock set back adds nothing
         {"2147483647", 2147483647, 2000000000, 99999999, 99999999},
         {"-50", -50, 10, 0, 0},
     };

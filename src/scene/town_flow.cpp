@@ -182,6 +182,7 @@ void closeBoard(GameScene&, Hud& hud) {
     removeBoard(hud);
     hud.uiMode = UiMode::Free;
     hud.closeSentaku(true);
+    hud.soundEffect("se_failed.wav");
 }
 
 void recordConfirmed(GameScene&, Hud& hud) { hud.exitDungeon(3); }

@@ -3,6 +3,7 @@
 // markers and the pad buttons, the exits and boards act under the hero, and
 // the end of a run leads home through its dialogs, frame by frame.
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "app/HelloWorld.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -329,9 +331,13 @@ TEST_F(TownFlow, BoardOpensOnItsDialogAndCancelPutsItAway) {
     keepShot(h, "TOWN_BOARD_SHOT", "town_board.png");
     h.press(10);
     EXPECT_TRUE(hud().menuBackLayer) << "the board has no confirm";
+    engine::AudioEngine::getInstance().clearCalls();
     h.press(11);
     EXPECT_EQ(hud().menuBackLayer, nullptr);
     EXPECT_EQ(hud().uiMode, UiMode::Free);
+    const std::vector<std::string> sounds = engine::AudioEngine::getInstance().calls();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "effect se_failed.wav"), sounds.end())
+        << "putting a board away sounds like a refusal";
 
     // The play record tablet books the time since the last booking.
     scene()->townFind(TilePos(23, 6), false);
@@ -384,6 +390,48 @@ TEST_F(TownFlow, EndOfARunLeadsHomeThroughItsDialogsFrameByFrame) {
     h.step(40);
     EXPECT_EQ(hd.uiMode, UiMode::Free);
     EXPECT_FALSE(scene()->floorRebuilding);
+}
+
+TEST_F(TownFlow, QuestCountBoardGoesOnBehindAShortCurtainExceptOnTheLastFloor) {
+    testing_support::Harness h;
+    newGame(h);
+    readThrough(h);
+    Hud& hd = hud();
+    hd.inTown = false;
+    hd.dungeonId = 70;
+    hd.floorsInDungeon = 5;
+    hd.floorNumber = 5;
+    hd.oneShotFlag = 0;
+    engine::RefPtr<Item> sword(Item::createItem(1500, engine::Vec2()));
+    sword->isEquipped = true;
+    sword->identifyState = 2;
+    hd.pouch.clear();
+    hd.pouch.pushBack(sword.get());
+    hd.exitDungeon(6);
+    h.step(60);
+    ASSERT_EQ(hd.uiMode, UiMode::QuestRunEnd85);
+
+    // The last floor of the series goes nowhere yet.
+    h.press(10);
+    EXPECT_EQ(hd.uiMode, UiMode::QuestRunEnd85);
+    EXPECT_TRUE(hd.menuBackLayer) << "the count board stays";
+    EXPECT_EQ(hd.pouch.size(), 1u);
+    EXPECT_EQ(h.dump()["dialog"]["prompt"], LocalizedString("kari_6"));
+
+    hd.floorNumber = 2;
+    h.press(10);
+    EXPECT_EQ(hd.uiMode, UiMode::QuestNextFloor);
+    EXPECT_EQ(hd.menuBackLayer, nullptr);
+    EXPECT_TRUE(hd.pouch.empty());
+    EXPECT_FALSE(sword->isEquipped);
+    EXPECT_EQ(sword->identifyState, 0);
+    ASSERT_TRUE(hd.exitCover);
+    EXPECT_LT(hd.exitCover->getOpacity(), 255) << "a fresh curtain, still fading in";
+    // The press itself held the button for two frames of the 0.2 s.
+    h.step(9);
+    EXPECT_EQ(hd.floorNumber, 2) << "the next floor waits for the curtain";
+    h.step(2);
+    EXPECT_EQ(hd.floorNumber, 3) << "after 0.2 s";
 }
 
 // The title's emergency return, as its three confirmations run it.

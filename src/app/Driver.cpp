@@ -11,13 +11,17 @@
 #include <sstream>
 #include <vector>
 
-#include "app/Dump.h"
+#include "hud/Dump.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "catalogue/Enemy.h"
+#include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "map/MapTile.h"
+#include "scene/GameScene.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -41,6 +45,54 @@ bool parseFloat(const std::string& text, float& out) {
     float v = std::strtof(text.c_str(), &end);
     if (!end || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
+    return true;
+}
+
+// The dungeon or town scene's layer when one is running.
+GameScene* runningGameScene() {
+    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
+    }
+    return nullptr;
+}
+
+// Puts a floor map file in place of the current floor, drawn with the asset
+// pack's tiles, and the player on `cell` (the first open cell when none).
+bool loadFloor(const std::string& file, const TilePos* cell, std::string& error) {
+    GameScene* scene = runningGameScene();
+    if (!scene || !scene->mapLayer) {
+        error = "load-floor needs a dungeon or town scene";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        error = "cannot read " + file;
+        return false;
+    }
+    const std::vector<std::string>& paths = engine::FileUtils::getInstance().getSearchPaths();
+    const std::string tiles = paths.empty() ? std::string(".") : paths.front();
+    const std::string name = std::filesystem::path(file).filename().string();
+    engine::TileMap* map = engine::TileMap::createWithXML(text.str(), tiles, name);
+    if (!map) {
+        error = file + " is not a readable floor map";
+        return false;
+    }
+    MapTile* layer = scene->mapLayer;
+    Hud& hud = *Hud::getInstance();
+    layer->shokika();
+    hud.inTown = false;
+    layer->useFloorMap(map, -22);
+    layer->useMinimap(hud);
+    const TilePos at = cell ? *cell : layer->firstOpenCell();
+    if (layer->mapCollisionMax(at)) {
+        error = "the cell lies in the closed border of " + name;
+        return false;
+    }
+    layer->placePlayer(hud, at, layer->playerActor ? layer->playerActor->facing : 6);
     return true;
 }
 
@@ -256,11 +308,35 @@ bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
         }
     } else if (cmd == "dump") {
         if (!needArgs(1, "dump FILE")) return false;
-        std::string text = dumpState().dump(1);
+        std::string text = dump::dumpState().dump(1);
         if (!engine::FileUtils::getInstance().writeStringToFile(text, words[1])) {
             error = "cannot write " + words[1];
             return false;
         }
+    } else if (cmd == "load-floor") {
+        if (words.size() != 2 && words.size() != 4) {
+            error = "usage: load-floor FILE [X Y]";
+            return false;
+        }
+        TilePos cell;
+        if (words.size() == 4) {
+            long long x = 0, y = 0;
+            if (!count(words[2], x, 0, 10'000) || !count(words[3], y, 0, 10'000)) return false;
+            cell = TilePos(static_cast<float>(x), static_cast<float>(y));
+        }
+        if (!loadFloor(words[1], words.size() == 4 ? &cell : nullptr, error)) return false;
+        stepFrames(1);
+    } else if (cmd == "arrows") {
+        long long show = 0, dir = 0;
+        if (!needArgs(2, "arrows SHOW DIR") || !count(words[1], show, 0, 1) || !count(words[2], dir, 0, 8))
+            return false;
+        GameScene* scene = runningGameScene();
+        if (!scene) {
+            error = "arrows needs a dungeon or town scene";
+            return false;
+        }
+        scene->playerYajirusi(show != 0, static_cast<int>(dir));
+        stepFrames(1);
     } else if (cmd == "quit") {
         if (!needArgs(0, "quit")) return false;
         quit_ = true;

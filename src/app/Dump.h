@@ -1,26 +1,12 @@
 #pragma once
-// The driver's state dump: one JSON object with the frame, the running scene,
-// its node tree, the audio calls and the log. Subsystems add sections of their
-// own (for example "hud") by registering a function that builds them.
+// The dump's registry lives in hud/ so that every game folder can add a
+// section; the driver's older spelling stays for code that still uses it.
 
-#include <functional>
-#include <string>
-
-#include <nlohmann/json.hpp>
-
-namespace engine {
-class Node;
-}
+#include "hud/Dump.h"
 
 namespace app {
-
-using DumpSection = std::function<nlohmann::json()>;
-
-// Registering a name twice replaces the earlier function.
-void registerDumpSection(const std::string& name, DumpSection section);
-// The whole dump of the current state.
-nlohmann::json dumpState();
-// One node and its subtree, as the dump shows it.
-nlohmann::json dumpNode(const engine::Node* node);
-
+using dump::DumpSection;
+using dump::dumpNode;
+using dump::dumpState;
+using dump::registerDumpSection;
 }  // namespace app

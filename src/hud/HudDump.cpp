@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Dump.h"
+#include "hud/Dump.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "hud/Hud.h"
@@ -201,4 +201,4 @@ json dumpHud() {
 }  // namespace
 
 // Called once, when the Hud is made.
-void registerHudDumpSection() { app::registerDumpSection("hud", dumpHud); }
+void registerHudDumpSection() { dump::registerDumpSection("hud", dumpHud); }

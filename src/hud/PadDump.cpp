@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Dump.h"
+#include "hud/Dump.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "hud/DialogTable.h"
@@ -131,7 +131,7 @@ nlohmann::json dialogSection() {
 }  // namespace
 
 void Hud::registerScreenDump() {
-    app::registerDumpSection("pad", padSection);
-    app::registerDumpSection("messages", messagesSection);
-    app::registerDumpSection("dialog", dialogSection);
+    dump::registerDumpSection("pad", padSection);
+    dump::registerDumpSection("messages", messagesSection);
+    dump::registerDumpSection("dialog", dialogSection);
 }

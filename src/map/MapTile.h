@@ -6,10 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
+#include "map/Collision.h"
+#include "map/FlipCode.h"
 
 namespace engine {
 class ClippingNode;
@@ -19,6 +22,7 @@ class TileMap;
 }  // namespace engine
 
 class Enemy;
+class Hud;
 
 // Which area the run is in (`Hud::dungeonId`, a plain int).
 namespace DungeonId {
@@ -50,6 +54,64 @@ public:
     void mapTileCheck(const engine::Rect& area);
     void mapTile8(const engine::Rect& area);
     void mapTileChangeID(TilePos cell, int kind, bool keepFront);
+
+    // ------------------------------------------------- cells and directions
+    // A cell to the pixel position of its centre on the floor map or the
+    // minimap (raised for actors on the floor map), and a pixel position back
+    // to its cell; the argument's type says which way.
+    PixelPos tileCoordDecoord(TilePos cell, bool onMinimap, bool unitOffset) const;
+    TilePos tileCoordDecoord(PixelPos pixel, bool onMinimap, bool unitOffset) const;
+    // The four-tile border of the floor map (every cell without a floor map).
+    bool mapCollisionMax(TilePos cell) const;
+    static TilePos flipAddPoint(int code, int part) { return maprules::flipAddPoint(code, part); }
+    static TilePos flipMinusPoint(int code) { return maprules::flipMinusPoint(code); }
+    static int flipSet(int fallback, int dx, int dy) { return maprules::flipSet(fallback, dx, dy); }
+    static int flipOverSet(int code) { return maprules::flipOverSet(code); }
+    static int flipWayRand(int clockwise, int code) { return maprules::flipWayRand(clockwise, code); }
+    static TilePos nextPointSet(TilePos from, TilePos to) { return maprules::nextPointSet(from, to); }
+
+    // -------------------------------------------------------- movement rules
+    // May mover (null: a pure cell test) step, may a line pass, may something
+    // be placed; a found occupant's index goes to the Hud's talkTargetIndex.
+    int collisionMap(Enemy* mover, TilePos from, int dir, bool step, bool lineTest, bool placeTest);
+    // 252 on ice, 253 on a damage floor, else 0.
+    int collisionFloor(TilePos cell) const;
+    // The minimap tile of a floor cell just opened.
+    int hudFloor(TilePos cell) const;
+    // After a dash step: must the player stop? May set the Hud's autoTurnFlip.
+    bool isDashStop(int dir);
+    // The floor's layers and actors as the rules read them.
+    maprules::FloorView floorView() const;
+    maprules::CollisionWorld collisionWorld(const Hud& hud) const;
+
+    // ------------------------------------------------ floor build and reload
+    void mapReMake(bool load);
+    void mapMakeTown();
+    // Empties the geometry lists (not facingLineCells) and the Hud's floor
+    // state and explored and changed cells.
+    void shokika();
+    // Puts a floor map in place of the old one (child tag 3, z 0) with its
+    // named layers looked up and ordered; backZ is -22 on dungeon floors, -21
+    // in town. Null leaves the layer without a floor map.
+    void useFloorMap(engine::TileMap* map, int backZ);
+    // A fresh minimap (child tag 4) with the player's cursor.
+    void useMinimap(Hud& hud);
+    // The player stands on a cell, facing a code; its pixel position becomes
+    // the Hud's playerStartPos.
+    void placePlayer(Hud& hud, TilePos cell, int facing);
+    // The first open cell inside the border in reading order; the centre when
+    // the floor has none.
+    TilePos firstOpenCell() const;
+
+    // ------------------------------------------ camera and minimap options
+    void mapHudload();
+    // The camera follows the player's sprite position.
+    void updateBack(PixelPos playerPixel, bool overview);
+
+    // ------------------------------------------------------- the save files
+    void loadItem(int selector);
+    void mapLoadVec(bool points, std::string fileKey, int slot);
+    void loadEnemy(bool playerOnly);
 
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.
@@ -104,4 +166,15 @@ public:
 
 private:
     MapTile() = default;
+    // The steps of init.
+    void makeFog();
+    void makeSight();
+    void makePlayer(Hud& hud);
+    void restoreRunPosition(Hud& hud);
+    void buildStartFloor(Hud& hud);
 };
+
+// Where the run is, from row 4 of the floor state (dungeon, town, the player's
+// cell) and row 6 (the town build sends the pouch to resale); rows that are
+// missing or name no known place leave the Hud as it is.
+void applyFloorStateRows(Hud& hud);

@@ -3,10 +3,12 @@
 #include "app/BackHud.h"
 #include "app/GameGlobals.h"
 #include "app/HelloWorld.h"
+#include "catalogue/Enemy.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Touch.h"
 #include "hud/Hud.h"
+#include "map/ActorMarks.h"
 #include "map/MapTile.h"
 #include "platform/Clock.h"
 
@@ -94,4 +96,22 @@ void GameScene::returnToTitle() {
     engine::AudioEngine::getInstance().stopBackgroundMusic();
     hud->soundEffect("se_enter.wav");
     engine::Director::getInstance().replaceScene(engine::TransitionFade::create(1.0f, HelloWorld::createScene()));
+}
+
+void GameScene::playerYajirusi(bool show, int dir) {
+    if (!mapLayer || !mapLayer->playerActor || dir < 0 || dir > 8) return;
+    Enemy* player = mapLayer->playerActor;
+    const engine::Size size = player->getContentSize();
+    const engine::Vec2 centre(size.width / 2, size.height / 2);
+    for (int code = 1; code <= 8; ++code) {
+        if (engine::Node* arrow = player->getChildByTag(maprules::kFirstArrowTag + code - 1)) {
+            arrow->setVisible(dir == 0 ? show : code == dir);
+        }
+    }
+    for (int n = 0; n < maprules::kCellMarks; ++n) {
+        engine::Node* mark = player->getChildByTag(maprules::kFirstCellMarkTag + n);
+        if (!mark) continue;
+        mark->setPosition(dir == 0 ? centre : centre + maprules::cellMarkOffset(dir, n));
+        mark->setVisible(dir == 0 ? show : true);
+    }
 }

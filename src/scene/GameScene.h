@@ -18,6 +18,10 @@ public:
     // Confirming the way back to the title: the backdrop's flashing layer goes,
     // the dialog closes, the music stops, and a 1.0 s fade leads to the title.
     void returnToTitle();
+    // The facing mode on the player's actor: with a direction code 1..8 its
+    // arrow and the four cells ahead show; with 0 every arrow shows or hides as
+    // `show` says and the marks go back under the player.
+    void playerYajirusi(bool show, int dir);
 
     const char* typeName() const override { return "GameScene"; }
 

@@ -10,7 +10,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Driver.h"
-#include "app/Dump.h"
+#include "hud/Dump.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Node.h"

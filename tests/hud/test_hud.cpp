@@ -5,7 +5,7 @@
 #include <map>
 
 #include "HudFixture.h"
-#include "app/Dump.h"
+#include "hud/Dump.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Audio.h"

@@ -60,11 +60,12 @@ TEST_F(PadScenario, PressesReachTheListAndShowInTheDumpAndThePicture) {
 
     // A player on the second floor at a third of its health, and a line of news.
     Hud* hud = Hud::getInstance();
-    Enemy* player = Enemy::createEnemy(0);
+    // The map layer made the player as the first actor of the floor.
+    ASSERT_GE(hud->floorMonsters.size(), 1u);
+    Enemy* player = hud->floorMonsters.at(0);
     player->hitPoints = 5;
     player->maxHitPoints = 15;
     player->satiety = 80;
-    hud->floorMonsters.pushBack(player);
     hud->inTown = false;
     hud->dungeonId = 1;
     hud->floorNumber = -2;

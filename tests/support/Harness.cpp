@@ -11,7 +11,7 @@
 #include "app/BackHud.h"
 #include "app/GameGlobals.h"
 #include "app/Driver.h"
-#include "app/Dump.h"
+#include "hud/Dump.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -128,7 +128,7 @@ void Harness::press(int button, int frames) {
 void Harness::background() { delegate()->applicationDidEnterBackground(); }
 void Harness::foreground() { delegate()->applicationWillEnterForeground(); }
 
-nlohmann::json Harness::dump() const { return app::dumpState(); }
+nlohmann::json Harness::dump() const { return dump::dumpState(); }
 
 void Harness::shot(const std::filesystem::path& file) const {
     engine::Director::getInstance().drawScene();

@@ -1,4 +1,4 @@
-#include "app/Dump.h"
+#include "hud/Dump.h"
 
 #include <map>
 
@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 
-namespace app {
+namespace dump {
 
 namespace {
 std::map<std::string, DumpSection>& sections() {
@@ -80,4 +80,4 @@ nlohmann::json dumpState() {
     return j;
 }
 
-}  // namespace app
+}  // namespace dump

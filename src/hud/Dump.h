@@ -1,0 +1,27 @@
+#pragma once
+// The driver's state dump: one JSON object with the frame, the running scene,
+// its node tree, the audio calls and the log. Subsystems add sections of their
+// own (for example "hud", "floor") by registering a function that builds
+// them; the registry sits below every game folder so each may add to it.
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Node;
+}
+
+namespace dump {
+
+using DumpSection = std::function<nlohmann::json()>;
+
+// Registering a name twice replaces the earlier function.
+void registerDumpSection(const std::string& name, DumpSection section);
+// The whole dump of the current state.
+nlohmann::json dumpState();
+// One node and its subtree, as the dump shows it.
+nlohmann::json dumpNode(const engine::Node* node);
+
+}  // namespace dump

@@ -1,0 +1,87 @@
+// The least of the floor builds and the minimap options until the floor
+// generator, the town build and the minimap code land: each loads the floor's
+// tiled map and the minimap and puts the player on the map, so that the layer
+// always holds a real floor, and the camera follows the player. Their own
+// code replaces this file.
+#include <algorithm>
+#include <cstdio>
+
+#include "catalogue/Enemy.h"
+#include "engine/ClippingNode.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/TileMap.h"
+#include "hud/Hud.h"
+#include "map/MapTile.h"
+
+namespace {
+
+constexpr const char* kTag = "MapTile";
+constexpr int kTownStartMarker = 256 + 96;
+constexpr int kDungeonBackZ = -22;
+constexpr int kTownBackZ = -21;
+
+std::string mapName(const char* format, int a, int b) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
+}
+
+}  // namespace
+
+void MapTile::mapHudload() {}
+
+void MapTile::mapReMake(bool load) {
+    (void)load;
+    Hud& hud = *Hud::getInstance();
+    shokika();
+    hud.inTown = false;
+    useFloorMap(engine::TileMap::create(mapName("map_63x41_%d_%d.tmx", hud.tilesetNumber, 1)), kDungeonBackZ);
+    useMinimap(hud);
+    placePlayer(hud, firstOpenCell(), playerActor ? playerActor->facing : 6);
+}
+
+void MapTile::mapMakeTown() {
+    Hud& hud = *Hud::getInstance();
+    shokika();
+    hud.inTown = true;
+    engine::TileMap* town = engine::TileMap::create(mapName("map_town_%d.tmx", hud.townNumber, 0));
+    if (!town && hud.townNumber != 0) {
+        engine::logWarn(kTag, "no map for town " + std::to_string(hud.townNumber) + "; town 0 is built instead");
+        town = engine::TileMap::create(mapName("map_town_%d.tmx", 0, 0));
+    }
+    useFloorMap(town, kTownBackZ);
+    useMinimap(hud);
+    TilePos start = hud.townArrivalCell;
+    if (start.isNone() && makeLayer) {
+        const engine::Size size = makeLayer->getLayerSize();
+        for (float y = 0; y < size.height && start.isNone(); ++y) {
+            for (float x = 0; x < size.width; ++x) {
+                if (makeLayer->getTileGIDAt({x, y}) == kTownStartMarker) {
+                    start = TilePos(x, y);
+                    break;
+                }
+            }
+        }
+    }
+    if (start.isNone()) start = firstOpenCell();
+    placePlayer(hud, start, 6);
+}
+
+// The camera without the minimap's follow: the player at screen point
+// (320, 812) unless the map's edges stop it, the light around the player.
+void MapTile::updateBack(PixelPos playerPixel, bool overview) {
+    (void)overview;
+    const engine::Vec2 p = playerPixel.toVec2();
+    const engine::Vec2 screenPoint(320, 812);
+    if (fogClip) fogClip->setPosition(p - screenPoint);
+    if (floorMap) {
+        const float w = floorMap->getMapSize().width * floorMap->getTileSize().width;
+        const float h = floorMap->getMapSize().height * floorMap->getTileSize().height;
+        const float cx = std::max(320.0f, std::min(p.x, w - 320.0f));
+        const float cy = std::max(324.0f, std::min(p.y, h - 324.0f));
+        setPosition(screenPoint - engine::Vec2(cx, cy));
+    }
+    if (sightStencil) sightStencil->setPosition(p);
+    if (fogStencil) fogStencil->setPosition(screenPoint);
+}

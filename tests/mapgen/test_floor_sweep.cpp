@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <set>
 
@@ -165,6 +166,41 @@ TEST(FloorSweep, PropertiesOverManyFloorsOfEveryDungeon) {
     std::printf("[ sweep    ] %d floors, %.3f ms a floor, %d vaults\n", 5 * kFloorsPerDungeon,
                 ms / (5 * kFloorsPerDungeon), vaults);
     EXPECT_GT(vaults, 0);
+}
+
+// Layout 8's two rows meet only through the vertical edges: each one is dug,
+// even between two blocks already taken by merges, or the floor falls in two.
+TEST(FloorSweep, Layout8DigsEveryVerticalEdge) {
+    int checked = 0;
+    for (uint32_t seed = 1; seed <= 6000; ++seed) {
+        platform::seedRandom(seed);
+        RunView run;
+        run.dungeonId = 4;
+        run.floorNumber = -5;
+        FloorBuild b = startBuild(run);
+        planBlocksAndRooms(b);
+        if (b.plan.layout != 8 || !b.plan.graphComplete) continue;
+        for (const BlockEdge& e : b.plan.blockEdges) {
+            const int top = std::min(e.from, e.to);
+            if (std::abs(e.from - e.to) != 4) continue;
+            bool merged = false;
+            for (const auto& p : b.plan.mergePairs)
+                merged = merged || (std::min(p.first, p.second) == top && std::max(p.first, p.second) == top + 4);
+            if (merged) continue;
+            // The exit below the upper room, numbered by its room or the room it joined.
+            const Area& room = b.model.rooms[static_cast<size_t>(top)];
+            int kept = top;
+            for (const auto& link : b.plan.gattaiLinks)
+                if (link.second == top) kept = link.first;
+            bool dug = std::any_of(b.model.roomExits.begin(), b.model.roomExits.end(), [&](const Quad& x) {
+                return (x.z == top || x.z == kept) && x.w == e.dir && x.y == room.y + room.height &&
+                       x.x >= room.x && x.x < room.x + room.width;
+            });
+            EXPECT_TRUE(dug) << "seed " << seed << " edge " << e.from << "-" << e.to;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST(FloorSweep, SameSeedSameFloor) {

@@ -86,7 +86,9 @@ void fixUp(MapTile& layer, Hud& hud, Enemy* actor, bool isPlayer) {
         statusMark(layer, actor, kMarkLifeGauge);
         actor->mapMarker = 1;
         statusMark(layer, actor, kMarkNamePlate);
-        actor->unitName = "*" + LocalizedString(stringf("name_%d", actor->monsterKind));
+        std::string name = "*";
+        name += LocalizedString(stringf("name_%d", actor->monsterKind));
+        actor->unitName = std::move(name);
     }
     actor->setPosition(actor->stepTargetPos.toVec2());
 }

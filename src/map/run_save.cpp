@@ -224,12 +224,14 @@ bool checkValues(Hud& hud, FilesCheck* check, Damage* d) {
     if (!checkItems(hud, itemListFileKey(ItemListSlot::Pouch), nullptr, d)) return false;
     if (dungeon == DungeonId::Town) return true;
 
-    if (rows.size() < kFloorStateRows) {
+    // A file too short to name the place keeps the run where the Hud has it,
+    // as a first start does; one that names a floor holds all its rows.
+    if (rows.size() > kPlaceRow && rows.size() < kFloorStateRows) {
         return fail(d, stateKey, stringf("%d floor state rows", static_cast<int>(rows.size())));
     }
     const MapBounds bounds = boundsOfFloor(dungeon, fixedMapType);
-    if (!bounds.holds(rows[kShopCellsRow].x, rows[kShopCellsRow].y) ||
-        !bounds.holds(rows[kShopCellsRow].z, rows[kShopCellsRow].w)) {
+    if (rows.size() > kShopCellsRow && (!bounds.holds(rows[kShopCellsRow].x, rows[kShopCellsRow].y) ||
+                                        !bounds.holds(rows[kShopCellsRow].z, rows[kShopCellsRow].w))) {
         return fail(d, stateKey, "shop cells " + texts[kShopCellsRow] + " off the map");
     }
     for (const GeometryFile& f : kGeometryFiles) {

@@ -1,6 +1,7 @@
 #include "map/save_records.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "catalogue/Enemy.h"
@@ -123,13 +124,27 @@ const std::array<Field<Enemy>, kActorFieldCount> kActorFields = {
 #undef FLAG_FIELD
 #undef COORD_FIELD
 
+namespace {
+
+std::string intText(long long v) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;
+    return std::string(buf, end);
+}
+
+// Whole numbers take the short road; anything else prints exactly as printf
+// would (fractions rounded half to even, -0 kept).
+bool isPlainWhole(double v) {
+    return v >= -1e15 && v <= 1e15 && v == static_cast<double>(static_cast<long long>(v)) && !(v == 0 && std::signbit(v));
+}
+
+}  // namespace
+
 std::string fieldText(Form form, double value) {
+    if (form != Form::Coord) return intText(static_cast<int>(value));
     char buf[64];
-    if (form == Form::Coord) {
-        std::snprintf(buf, sizeof buf, "%f", value);
-    } else {
-        std::snprintf(buf, sizeof buf, "%d", static_cast<int>(value));
-    }
+    std::snprintf(buf, sizeof buf, "%f", value);
     return buf;
 }
 
@@ -140,6 +155,7 @@ int storedValue(const engine::Value& v) { return engine::parseLeadingInt(Hud::hu
 namespace {
 
 std::string wholeText(float v) {
+    if (isPlainWhole(v)) return intText(static_cast<long long>(v));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%0.0f", static_cast<double>(v));
     return buf;

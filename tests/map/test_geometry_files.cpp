@@ -1,6 +1,8 @@
 // Geometry list files, the floor state and the label file.
 #include "SaveFixture.h"
 
+#include <cstdio>
+
 using engine::ValueMap;
 
 TEST(GeometryText, WholeNumbersRoundedAndReadByTheDecimalRule) {
@@ -22,6 +24,16 @@ TEST(GeometryText, WholeNumbersRoundedAndReadByTheDecimalRule) {
     for (const Case& c : cases) {
         EXPECT_EQ(runsave::pointFromText(c.text), c.point) << c.text;
         EXPECT_EQ(runsave::recordFromText(c.text), c.record) << c.text;
+    }
+}
+
+TEST(GeometryText, WholeNumbersPrintExactlyAsPrintfWould) {
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, 3.5f, -2.5f, 0.49f, 62.0f, 4000.0f, -0.4f, 1e20f, -1e20f,
+                            16777216.0f, 2147483648.0f};
+    for (float v : values) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%0.0f,%0.0f", static_cast<double>(v), static_cast<double>(v));
+        EXPECT_EQ(runsave::pointText({v, v}), buf) << v;
     }
 }
 

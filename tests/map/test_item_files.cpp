@@ -21,6 +21,8 @@ protected:
 TEST_F(ItemFiles, APouchOfAPotAndAnItemWritesContentsAfterTheirPot) {
     hud().pouch.pushBack(pot({kHerbA, kHerbB}));
     hud().pouch.pushBack(item(kWeapon));
+    // Once taken out of a pot but never set back: still written as top level.
+    hud().pouch.at(1)->containerIndex = 0;
     MapTile::saveItem(slot::Pouch);
     ValueMap map = readMap("mXD8j4vArLrGvjqd6uYk");
     ASSERT_EQ(map.size(), 4u);
@@ -331,4 +333,19 @@ TEST_F(ItemFiles, SelectorsWithoutAFileWriteAndReadNothing) {
         }
     }
     EXPECT_EQ(files, 0u);
+}
+
+TEST_F(ItemFiles, TakingAWornAccessoryOffClearsItsAbilityFlags) {
+    Item* a = item(kAccessory);
+    a->abilitySlotCount = 2;
+    a->abilitySlots[0] = 1703;
+    a->abilitySlots[1] = 1611;
+    a->isEquipped = true;
+    hud().equipAbility(a, true);
+    EXPECT_TRUE(hud().abilityFlags[4]);
+    EXPECT_TRUE(hud().abilityFlags[0]);
+    hud().itemReEquip(a);
+    EXPECT_FALSE(a->isEquipped);
+    EXPECT_FALSE(hud().abilityFlags[4]);
+    EXPECT_FALSE(hud().abilityFlags[0]);
 }

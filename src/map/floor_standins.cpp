@@ -1,8 +1,5 @@
-// The least of the floor builds and the minimap options until the floor
-// generator, the town build and the minimap code land: each loads the floor's
-// tiled map and the minimap and puts the player on the map, so that the layer
-// always holds a real floor, and the camera follows the player. Their own
-// code replaces this file.
+// The least of the town build and of hand-made floors until their own code
+// lands: each loads the tiled map and puts the player on it.
 #include <algorithm>
 #include <cstdio>
 
@@ -18,7 +15,6 @@ namespace {
 
 constexpr const char* kTag = "MapTile";
 constexpr int kTownStartMarker = 256 + 96;
-constexpr int kDungeonBackZ = -22;
 constexpr int kTownBackZ = -21;
 
 std::string mapName(const char* format, int a, int b) {
@@ -29,14 +25,14 @@ std::string mapName(const char* format, int a, int b) {
 
 }  // namespace
 
-void MapTile::mapReMake(bool load) {
-    (void)load;
+// A hand-made floor (its map is in place): the player on its first open
+// cell, and the floor-state rows and save a built floor leaves.
+void MapTile::mapMakeKotei(int number) {
     Hud& hud = *Hud::getInstance();
-    shokika();
-    hud.inTown = false;
-    useFloorMap(engine::TileMap::create(mapName("map_63x41_%d_%d.tmx", hud.tilesetNumber, 1)), kDungeonBackZ);
-    useMinimap(hud);
-    placePlayer(hud, firstOpenCell(), playerActor ? playerActor->facing : 6);
+    hud.playerStartPos = tileCoordDecoord(firstOpenCell(), false, true);
+    hud.fixedMapType = number;
+    hud.saveLoadVecSave(true, -1, 0, engine::Rect());
+    if (hud.dungeonId != DungeonId::Quest) saveMap0();
 }
 
 void MapTile::mapMakeTown() {
@@ -65,3 +61,6 @@ void MapTile::mapMakeTown() {
     if (start.isNone()) start = firstOpenCell();
     placePlayer(hud, start, 6);
 }
+
+// Until the shop's prices exist, the unpaid total is the one last reckoned.
+int Hud::shopPouchRePrice() { return unpaidTotal; }

@@ -16,6 +16,7 @@
 #include "mapgen/Autotile.h"
 #include "mapgen/Carving.h"
 #include "mapgen/FloorLaying.h"
+#include "mapgen/Population.h"
 #include "platform/Random.h"
 #include "text/TextFormat.h"
 
@@ -75,9 +76,7 @@ void layStep(mapgen::FloorModel& m, const Hud& hud, int step) {
         case 1:
         case 3:
         case 4: mapgen::layListedGeometry(m, step); break;
-        case 2:
-            for (mapgen::Cell c : std::vector<mapgen::Cell>(m.wayCells)) carveAsCorridor(m, c);
-            break;
+        case 2: mapgen::layCorridorCells(m); break;
         case 5:
             for (const auto* list : {&m.riverCells, &m.fallCells}) {
                 const int kind = list == &m.riverCells ? River : Fall;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "mapgen/Autotile.h"
 #include "mapgen/Carving.h"
 #include "mapgen/Corridors.h"
 #include "mapgen/Decorations.h"
@@ -197,13 +198,21 @@ bool walkable(const FloorModel& m, Cell a, Cell b) {
     return false;
 }
 
+void layCorridorCells(FloorModel& m) {
+    const std::vector<Cell> cells = m.wayCells;  // carving appends to the list it walks
+    for (Cell c : cells) {
+        mapTileRemove(m, Area{c.x, c.y, 1, 1}, false, true);
+        mapTile8(m, Area{c.x, c.y, 1, 1});
+    }
+}
+
 void furnishFloor(FloorBuild& b, SpecialRooms& s) {
     FloorModel& m = b.model;
     const FloorParams& p = b.plan.params;
     layListedGeometry(m, 1);
     drawWallWalks(m, p.extraCorridors, mapWayRandMake);
     dedupe(m, m.wayCells);
-    layListedGeometry(m, 2);
+    layCorridorCells(m);
     if (p.lakeType != 0) mapLakeFall(m, p.lakeType);
     if (!b.plan.mazeCandidates.empty()) {
         const int pick = r(static_cast<int>(b.plan.mazeCandidates.size()));
@@ -256,7 +265,7 @@ bool populateFloor(FloorBuild& b, Occupancy& occ, FloorOutcome& out, bool lastTr
     rest.reserve(m.spawnCells.size());
     int found = 0;
     for (Cell c : m.spawnCells) {
-        if (found < 2 && bareCell(m, items, actors, c)) {
+        if (found < 2 && bareCell(m, items, actors, c) && !(found == 1 && c == out.startCell)) {
             (found == 0 ? out.startCell : out.stairsCell) = c;
             ++found;
         } else {

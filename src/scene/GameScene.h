@@ -4,6 +4,11 @@
 
 #include "engine/Node.h"
 
+namespace engine {
+class TileMap;
+}
+class Enemy;
+class Hud;
 class MapTile;
 
 class GameScene : public engine::Layer {
@@ -23,9 +28,17 @@ public:
     // `show` says and the marks go back under the player.
     void playerYajirusi(bool show, int dir);
 
+    // Leaves the floor for the next one (by uiMode: 43 and 44 go one deeper)
+    // and builds it; newRun when a run starts from the town.
+    void stairDownUp(bool newRun);
+    static int nextFloorNumber(const Hud& hud);
+
     const char* typeName() const override { return "GameScene"; }
 
     MapTile* mapLayer = nullptr;
+    engine::TileMap* floorMap = nullptr;  // the map layer's child tag 3
+    engine::TileMap* hudMap = nullptr;    // tag 4
+    Enemy* player = nullptr;              // floorMonsters[0]
 
 private:
     GameScene() = default;

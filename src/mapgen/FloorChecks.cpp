@@ -1,6 +1,7 @@
 #include "mapgen/FloorChecks.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/Image.h"
@@ -13,7 +14,11 @@ namespace mapgen {
 
 namespace {
 
-std::string at(Cell c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
+std::string at(Cell c) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d,%d)", c.x, c.y);
+    return text;
+}
 
 bool blocksItems(uint32_t meta) {
     return meta == TerrainKind::Wall || meta == TerrainKind::Object || meta == TerrainKind::MapObject;

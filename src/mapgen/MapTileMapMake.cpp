@@ -49,8 +49,11 @@ void MapTile::mapMake() {
     // tiles are stamped again once the floor is laid.
     std::vector<Stamp> stamps;
 
+    // Every try starts from the template as loaded: a floor given up leaves
+    // its item tiles on the map until the kept floor is laid over them.
+    const mapgen::FloorModel floorTemplate = mapgen::readFloorModel(*this, hud.tilesetNumber);
     auto prepare = [&](mapgen::FloorBuild& b, mapgen::SpecialRooms& s) {
-        b.model = mapgen::readFloorModel(*this, hud.tilesetNumber);
+        b.model = floorTemplate;
         b.services.createItem = [&](int id, mapgen::Cell c, bool hidden) {
             if (!createItem(id, tileOf(c), hidden)) return false;
             occ.items.push_back(c);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "engine/Audio.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/TileMap.h"
@@ -19,6 +22,7 @@
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
+#include "text/TextFormat.h"
 
 namespace {
 
@@ -136,6 +140,47 @@ TEST(FloorStairs, AFloorComesBackAfterARestartAndAMarkOfFiftyRebuildsIt) {
         EXPECT_LT(hud.userLoad(userkeys::kFloorBuildMark), 50);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(FloorStairs, CompanionsComeAlongAndGainTheirPoints) {
+    HarnessOptions options;
+    options.seed = 4;
+    Harness h(options);
+    enterGame(h);
+    takeStairs(3, 1);
+    h.step(2);
+    Hud& hud = *Hud::getInstance();
+    Enemy* friendUnit = Enemy::createEnemy(7);
+    friendUnit->isFriend = true;
+    friendUnit->unitName = "*pal";
+    friendUnit->sleepTurns = 5;
+    gameScene()->mapLayer->sightClip->addChild(friendUnit, 1);
+    hud.floorMonsters.pushBack(friendUnit);
+    Enemy* stranger = Enemy::createEnemy(9);
+    gameScene()->mapLayer->sightClip->addChild(stranger, 1);
+    hud.floorMonsters.pushBack(stranger);
+    hud.monsterRecordStore(7, 9);
+    engine::AudioEngine::getInstance().clearCalls();
+
+    takeStairs(3, 2);
+    h.step(2);
+    EXPECT_EQ(hud.monsterRecordPoints(7), 12) << "three points a floor in dungeon 3";
+    EXPECT_EQ(friendUnit->sleepTurns, 0);
+    bool sound = false;
+    for (const std::string& call : engine::AudioEngine::getInstance().calls())
+        sound = sound || call.find("se_nakamaire.wav") != std::string::npos;
+    EXPECT_TRUE(sound) << "level 0 to 1";
+    bool message = false;
+    for (const std::string& line : hud.messageHistory) message = message || line == textf("text_327", "*pal");
+    for (const std::string& line : hud.messageQueue) message = message || line == textf("text_327", "*pal");
+    EXPECT_TRUE(message);
+    bool strangerLeft = true;
+    for (const Enemy* unit : hud.floorMonsters) strangerLeft = strangerLeft && unit != stranger;
+    EXPECT_TRUE(strangerLeft) << "only companions come along";
+    const TilePos hero = hud.floorMonsters.at(0)->tilePos;
+    EXPECT_LE(std::abs(friendUnit->tilePos.x - hero.x), 2.0f);
+    EXPECT_LE(std::abs(friendUnit->tilePos.y - hero.y), 2.0f);
+    EXPECT_NE(friendUnit->tilePos, hero);
 }
 
 TEST(FloorStairs, ASeedAndAPinnedClockGiveTheSameSaveFilesByteForByte) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
+#include "MapgenTestUtil.h"
 #include "mapgen/Autotile.h"
 #include "mapgen/Carving.h"
 #include "platform/Random.h"
@@ -41,6 +44,21 @@ int oracleTile(bool ul, bool up, bool ur, bool right, bool lr, bool down, bool l
     if (edges == "UDL") return 8;
     if (edges == "RDL") return 26;
     return 23;
+}
+
+TEST(Autotile, ClassTableMatchesItsChecksum) {
+    std::vector<TileClass> rows(std::begin(kTileClasses), std::end(kTileClasses));
+    std::sort(rows.begin(), rows.end(), [](const TileClass& a, const TileClass& b) {
+        return a.edges != b.edges ? a.edges < b.edges : a.corners < b.corners;
+    });
+    mapgen_test::Fnv fnv;
+    for (const TileClass& c : rows) {
+        fnv.add(c.edges);
+        fnv.add(c.corners);
+        fnv.add(c.gid);
+    }
+    EXPECT_EQ(rows.size(), 46u);
+    EXPECT_EQ(fnv.value(), 0xaef883728b8850baull);
 }
 
 TEST(Autotile, EveryPatternMatchesTheRule) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "MapgenTestUtil.h"
@@ -96,6 +97,19 @@ TEST(BlockGraph, FixedListLayoutsMakeNoExtraLinks) {
     for (int layout : {11, 12, 13, 14, 17}) {
         FloorBuild b = graphOf(layout, 9);
         EXPECT_EQ(static_cast<int>(b.plan.blockEdges.size()), b.plan.graphEdgeTotal) << layout;
+    }
+}
+
+// Every inner block of the ring is joined: by the walk, or by its ring links.
+TEST(BlockGraph, RingLinksJoinEveryInnerBlock) {
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        FloorBuild b = graphOf(16, seed);
+        for (int inner : {7, 8, 9, 10, 13, 14, 15, 16}) {
+            EXPECT_NE(b.plan.blockUse[static_cast<size_t>(inner)], 0) << seed;
+            bool joined = std::any_of(b.plan.blockEdges.begin(), b.plan.blockEdges.end(),
+                                      [&](const BlockEdge& e) { return e.from == inner || e.to == inner; });
+            EXPECT_TRUE(joined) << "seed " << seed << " block " << inner;
+        }
     }
 }
 

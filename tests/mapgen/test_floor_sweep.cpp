@@ -20,10 +20,10 @@ using namespace mapgen;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFloorsPerDungeon = 300;
+constexpr int kFloorsPerDungeon = 500;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kFloorsPerDungeon = 300;
+constexpr int kFloorsPerDungeon = 500;
 #else
 constexpr int kFloorsPerDungeon = 1000;
 #endif
@@ -94,28 +94,31 @@ void expectStyledRoomsInBlocks(const FloorBuild& b, const std::string& where) {
 
 void expectLayersAgreeWithLists(const FloorBuild& b, const std::string& where) {
     const FloorModel& m = b.model;
-    std::set<std::pair<int, int>> floor, water;
-    for (Cell c : m.floorCells) floor.insert({c.x, c.y});
-    for (Cell c : m.waterCells) water.insert({c.x, c.y});
+    // 1 carved dry, 2 carved as water, per cell.
+    std::vector<uint8_t> carved(static_cast<size_t>(m.width * m.height), 0);
+    auto at = [&](Cell c) -> uint8_t& { return carved[static_cast<size_t>(c.y * m.width + c.x)]; };
+    for (Cell c : m.floorCells) at(c) = 1;
+    for (Cell c : m.waterCells) at(c) = 2;
     const uint32_t wall = m.tilesetNumber == 2 ? 255u : m.tilesetNumber == 3 ? 254u : 256u;
     int mismatches = 0;
+    int inBorder = 0;
     for (int y = 0; y < m.height; ++y) {
         for (int x = 0; x < m.width; ++x) {
             const Cell c{x, y};
-            const bool carved = floor.count({x, y}) != 0;
-            if (mapCollisionMax(m, c)) {
-                EXPECT_FALSE(carved) << where << ": carved in the border";
-            }
-            uint32_t meta = m.metaLayer.gid(c);
-            bool ok = water.count({x, y}) ? meta == 251u && m.frontLayer.gid(c) != 0
-                      : carved            ? meta == 0u && m.frontLayer.gid(c) == 0
-                                          : meta == wall && (m.tilesetNumber != 1 || m.frontLayer.gid(c) != 0);
+            const uint8_t k = at(c);
+            if (k != 0 && mapCollisionMax(m, c)) ++inBorder;
+            const uint32_t meta = m.metaLayer.gid(c);
+            const uint32_t front = m.frontLayer.gid(c);
+            bool ok = k == 2   ? meta == 251u && front != 0
+                      : k == 1 ? meta == 0u && front == 0
+                               : meta == wall && (m.tilesetNumber != 1 || front != 0);
             if (!ok) ++mismatches;
         }
     }
+    EXPECT_EQ(inBorder, 0) << where << ": carved in the border";
     EXPECT_EQ(mismatches, 0) << where;
-    for (Cell c : m.wayCells) EXPECT_TRUE(floor.count({c.x, c.y})) << where;
-    for (Cell c : m.spawnCells) EXPECT_TRUE(floor.count({c.x, c.y})) << where;
+    for (Cell c : m.wayCells) EXPECT_EQ(at(c), 1) << where;
+    for (Cell c : m.spawnCells) EXPECT_EQ(at(c), 1) << where;
     for (const PlacedItem& it : m.items) EXPECT_FALSE(mapCollisionMax(m, it.cell)) << where;
 }
 

@@ -28,6 +28,31 @@ TEST(MapParamTable, RowsMatchTheirChecksum) {
     EXPECT_EQ(fnv.value(), 0xa5b0fb4a5b36f057ull);
 }
 
+TEST(MapParamTable, DepthBandsAndDecorationsMatchTheirChecksums) {
+    mapgen_test::Fnv bands;
+    for (const DepthBand4& b : kDungeon4Bands)
+        for (int v : {b.topFloor, b.variant, b.tileset, b.red, b.green, b.blue, b.opacity}) bands.add(v);
+    EXPECT_EQ(bands.value(), 0xe9b15e814f8c3905ull);
+    mapgen_test::Fnv variants;
+    for (const VariantBand& b : kDungeon5Variants) {
+        variants.add(b.topFloor);
+        variants.add(b.variant);
+    }
+    EXPECT_EQ(variants.value(), 0x4e9cffe6f7d4ee6dull);
+    mapgen_test::Fnv decorations;
+    for (int d = 0; d < kTableDungeons; ++d) {
+        const DecorationRow& row = kDecorations[d];
+        decorations.add(d + 1);
+        decorations.add(row.modulus);
+        decorations.add(row.pickCount);
+        for (int i = 0; i < row.pickCount; ++i) {
+            decorations.add(row.picks[i].roll);
+            decorations.add(row.picks[i].pattern);
+        }
+    }
+    EXPECT_EQ(decorations.value(), 0xd4845dd1badca23aull);
+}
+
 struct Worked {
     int dungeon;
     int floor;

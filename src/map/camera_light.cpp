@@ -37,7 +37,7 @@ void showFrame(const Stencil& s, const char* frame, float scale) {
     s.body->setScale(scale);
 }
 
-// Part 3 stretched over the whole view, part 4 gone: everything is seen.
+// The first band stretched over the whole view, the second gone: everything is seen.
 void coverAll(const Stencil& s) {
     resetDiscs(s);
     if (engine::Sprite* band = s.parts[3]) {

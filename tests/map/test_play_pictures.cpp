@@ -70,7 +70,8 @@ protected:
             std::string cmd, arg;
             words >> cmd >> arg;
             if (cmd == "load-floor") {
-                line.replace(line.find(arg), arg.size(), std::string(DUNGEON_FIXTURE_DIR) + "/tmx/" + arg);
+                const std::string file = fs::path(arg).filename().string();
+                line.replace(line.find(arg), arg.size(), std::string(DUNGEON_FIXTURE_DIR) + "/tmx/" + file);
             } else if (cmd == "shot" || cmd == "dump") {
                 line.replace(line.find(arg), arg.size(), (out / arg).string());
             }
@@ -107,6 +108,18 @@ TEST_F(PlayPictures, LightMinimapAndASleepingMonsterOnTheFixtureFloor) {
     // corridor cell at the room's border is lit, two cells further it is dark.
     EXPECT_GT(brightness(room, 400, 812), brightness(room, 560, 812) + 60);
     EXPECT_EQ(map->playerActor->getPosition(), map->tileCoordDecoord(TilePos(17, 8), false, true).toVec2());
+
+    // The minimap stays at one place on screen while the camera follows the
+    // player: a cell of room 0 shows its colour, a cell of the unexplored shop does not.
+    const auto minimapPoint = [&](TilePos cell) {
+        return map->hudMap->convertToWorldSpace(map->tileCoordDecoord(cell, true, false).toVec2());
+    };
+    const engine::Vec2 seen = minimapPoint({6, 11});
+    const engine::Vec2 unseen = minimapPoint({28, 8});
+    const engine::Color4B seenColour = room.getPixel(static_cast<int>(seen.x), 1135 - static_cast<int>(seen.y));
+    const engine::Color4B unseenColour = room.getPixel(static_cast<int>(unseen.x), 1135 - static_cast<int>(unseen.y));
+    EXPECT_GT(seenColour.b, seenColour.r + 40) << int(seenColour.r) << "," << int(seenColour.g) << "," << int(seenColour.b);
+    EXPECT_LT(unseenColour.b, unseenColour.r + 40) << int(unseenColour.r) << "," << int(unseenColour.b);
 
     // In the corridor: a disc of light around the player, the room behind is dark again.
     engine::Image corridor;

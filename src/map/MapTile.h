@@ -65,14 +65,6 @@ public:
 
     const char* typeName() const override { return "MapTile"; }
 
-    // ------------------------------------------- generation (src/mapgen)
-    int mapValueType(int key);
-    void mapTileRemove(const engine::Rect& area, bool water, bool corridor);
-    void mapMetaAdd(int kind, TilePos cell, const engine::Rect& area, bool record);
-    void mapTileCheck(const engine::Rect& area);
-    void mapTile8(const engine::Rect& area);
-    void mapTileChangeID(TilePos cell, int kind, bool keepFront);
-
     // ------------------------------------------------- cells and directions
     // A cell to the pixel position of its centre on the floor map or the
     // minimap (raised for actors on the floor map), and a pixel position back

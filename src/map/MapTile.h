@@ -126,6 +126,24 @@ public:
     // the floor has none.
     TilePos firstOpenCell() const;
 
+    // ---------------------------------------------- the town and hand-made floors
+    // (src/map/town.cpp, fixed_floors.cpp)
+    // Turns the marker tiles into the start, rooms, corridors, gates, the
+    // magic circle, stairs, monsters (pass 1) and wares (itemPass); a reload
+    // re-applies only what the save files do not hold.
+    void mapCheck(bool reload, bool itemPass);
+    // One story scene: the player faces down, the floor, backdrop and actors
+    // hide behind the long message, and the scenario step moves on.
+    void scenarioEvent(int messageId, int pageCount, int newStep);
+
+    // ------------------------------------------- generation (src/mapgen)
+    int mapValueType(int key);
+    void mapTileRemove(const engine::Rect& area, bool water, bool corridor);
+    void mapMetaAdd(int kind, TilePos cell, const engine::Rect& area, bool record);
+    void mapTileCheck(const engine::Rect& area);
+    void mapTile8(const engine::Rect& area);
+    void mapTileChangeID(TilePos cell, int kind, bool keepFront);
+
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.
     engine::TileMap* floorMap = nullptr;      // child tag 3, z 0

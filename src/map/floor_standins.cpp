@@ -1,5 +1,5 @@
-// The least of the town build and of hand-made floors until their own code
-// lands: each loads the tiled map and puts the player on it.
+// Hand-made floors, until the fixed-floor code has its own, and the least of
+// the shop's prices until the shop code lands.
 #include <algorithm>
 #include <cstdio>
 
@@ -12,54 +12,36 @@
 #include "map/MapTile.h"
 
 namespace {
-
-constexpr const char* kTag = "MapTile";
-constexpr int kTownStartMarker = 256 + 96;
-constexpr int kTownBackZ = -21;
-
-std::string mapName(const char* format, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, a, b);
-    return name;
-}
-
+constexpr uint32_t kStairsTile = 222;
 }  // namespace
 
-// A hand-made floor (its map is in place): the player on its first open
-// cell, and the floor-state rows and save a built floor leaves.
+// A hand-made floor whose map is in place: its markers read in two passes
+// around the laying of its rooms and corridors, then saved like any floor.
 void MapTile::mapMakeKotei(int number) {
+    (void)number;
     Hud& hud = *Hud::getInstance();
-    hud.playerStartPos = tileCoordDecoord(firstOpenCell(), false, true);
-    hud.fixedMapType = number;
-    hud.saveLoadVecSave(true, -1, 0, engine::Rect());
-    if (hud.dungeonId != DungeonId::Quest) saveMap0();
-}
-
-void MapTile::mapMakeTown() {
-    Hud& hud = *Hud::getInstance();
+    auto property = [&](const char* name) { return floorMap ? floorMap->getProperty(name).asInt() : 0; };
+    hud.fixedMapType = property("typeKotei");
     shokika();
-    hud.inTown = true;
-    engine::TileMap* town = engine::TileMap::create(mapName("map_town_%d.tmx", hud.townNumber, 0));
-    if (!town && hud.townNumber != 0) {
-        engine::logWarn(kTag, "no map for town " + std::to_string(hud.townNumber) + "; town 0 is built instead");
-        town = engine::TileMap::create(mapName("map_town_%d.tmx", 0, 0));
+    if (makeLayer) makeLayer->setVisible(false);
+    mapCheck(false, false);
+    for (int step : {1, 2, 4}) mapMakeLoad(step);
+    if (stairsCell.x != 0 && frontLayer) frontLayer->setTileGID(kStairsTile, {stairsCell.x, stairsCell.y});
+    mapCheck(false, true);
+    if (property("miwatashi") != 0) hud.mapRevealLevel = 1;
+    if (hud.dungeonId == DungeonId::Quest) {
+        if (playerActor) hud.enemyResetValue(playerActor, 0);
+        hud.refleshHud(0);
+        hud.fixedMapType = property("typeKotei");
+        return;
     }
-    useFloorMap(town, kTownBackZ);
-    useMinimap(hud);
-    TilePos start = hud.townArrivalCell;
-    if (start.isNone() && makeLayer) {
-        const engine::Size size = makeLayer->getLayerSize();
-        for (float y = 0; y < size.height && start.isNone(); ++y) {
-            for (float x = 0; x < size.width; ++x) {
-                if (makeLayer->getTileGIDAt({x, y}) == kTownStartMarker) {
-                    start = TilePos(x, y);
-                    break;
-                }
-            }
-        }
+    if (playerActor) {
+        playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
+        playerActor->nextTilePos = playerActor->tilePos;
     }
-    if (start.isNone()) start = firstOpenCell();
-    placePlayer(hud, start, 6);
+    setFriendPos();
+    hud.saveLoadVecSave(true, -1, 0, engine::Rect());
+    saveMap0();
 }
 
 // Until the shop's prices exist, the unpaid total is the one last reckoned.

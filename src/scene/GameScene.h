@@ -2,6 +2,7 @@
 // The dungeon scene's layer: it runs the turn. A dungeon scene holds this
 // layer at z 0, the Hud singleton at z 1 and the backdrop at z -1.
 
+#include "catalogue/GridTypes.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -32,6 +33,16 @@ public:
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);
     static int nextFloorNumber(const Hud& hud);
+    // ------------------------------------------- the town and the end of a run
+    // (src/scene/town_flow.cpp)
+    // The town feature at a cell: stepped when the hero stands on it, else he
+    // bumped into it (exits then act only from a straight direction).
+    void townFind(const TilePos& cell, bool stepped);
+    // Rebuilds the town behind a black curtain; returning at the end of a run.
+    void townRemake(bool returning);
+    // The answers of the dialogs of the town and the end of a run, by uiMode;
+    // true when the press was one of them.
+    bool answerDialog(int button);
 
     const char* typeName() const override { return "GameScene"; }
 
@@ -39,6 +50,8 @@ public:
     engine::TileMap* floorMap = nullptr;  // the map layer's child tag 3
     engine::TileMap* hudMap = nullptr;    // tag 4
     Enemy* player = nullptr;              // floorMonsters[0]
+    // The town is being rebuilt: the pad and the hero's step wait.
+    bool floorRebuilding = false;
 
 private:
     GameScene() = default;

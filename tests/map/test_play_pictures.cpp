@@ -79,9 +79,18 @@ protected:
         }
         engine::Application* app = engine::Application::getInstance();
         ASSERT_NE(app, nullptr);
+        // The town is lit whole; the test floor, like every floor entered from
+        // the town, starts unlit. The script's floor part runs after that reset.
+        const std::string text = script.str();
+        const size_t floorPart = text.find("load-floor");
+        ASSERT_NE(floorPart, std::string::npos);
+        std::stringstream town(text.substr(0, floorPart));
+        std::stringstream floor(text.substr(floorPart));
         app::ScriptRunner runner(*app);
         std::string error;
-        ASSERT_EQ(runner.run(script, error), 0) << error;
+        ASSERT_EQ(runner.run(town, error), 0) << error;
+        Hud::getInstance()->mapRevealLevel = 0;
+        ASSERT_EQ(runner.run(floor, error), 0) << error;
     }
 
     std::unique_ptr<testing_support::Harness> harness;

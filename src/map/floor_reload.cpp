@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kTag = "MapTile";
 constexpr int kShadeTag = 1;
+constexpr uint32_t kStairsTile = 222;
 constexpr uint8_t kAlarmShade = 120;
 constexpr int kRobbedShop = -2;
 constexpr int kWokenHouse = -2;
@@ -212,6 +213,13 @@ void MapTile::mapLoad() {
             if (engine::Node* shade = fogClip->getChildByTag(kShadeTag)) shade->setOpacity(kAlarmShade);
     } else {
         hud.soundBGM(stringf("bgm_dungeon_%d.mp3", hud.bgmNumber));
+    }
+    if (hud.fixedMapType != 0) {
+        // What a hand-made floor's markers make and its save does not hold.
+        mapCheck(true, false);
+        if (stairsCell.x != 0 && frontLayer) frontLayer->setTileGID(kStairsTile, {stairsCell.x, stairsCell.y});
+        if (hud.mapRevealLevel <= 1 && floorMap && floorMap->getProperty("miwatashi").asInt() != 0)
+            hud.mapRevealLevel = 1;
     }
 }
 

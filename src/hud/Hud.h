@@ -513,6 +513,7 @@ public:
     void exitDungeon(int mode);
 
     // ------------------------------------------------------- dungeon generation
+    std::string kaiString();
     std::string kaiRet();
     void setFloorItem();
     int floorItem(bool goldChance);

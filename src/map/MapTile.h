@@ -98,7 +98,20 @@ public:
     maprules::CollisionWorld collisionWorld(const Hud& hud) const;
 
     // ------------------------------------------------ floor build and reload
+    // A new floor of the run's dungeon and floor (false) or the saved floor
+    // (true), guarded by the floor-build mark (src/map/floor_build.cpp).
     void mapReMake(bool load);
+    // The generated floor: built on the plain model, laid, saved (src/mapgen).
+    void mapMake();
+    // A hand-made floor.
+    void mapMakeKotei(int number);
+    // The saved floor back from its files; one step of laying saved geometry;
+    // the new floor saved whole; companions beside the player
+    // (src/map/floor_reload.cpp).
+    void mapLoad();
+    void mapMakeLoad(int step);
+    void saveMap0();
+    void setFriendPos();
     void mapMakeTown();
     // Empties the geometry lists (not facingLineCells) and the Hud's floor
     // state and explored and changed cells.
@@ -125,8 +138,6 @@ public:
     // One story scene: the player faces down, the floor, backdrop and actors
     // hide behind the long message, and the scenario step moves on.
     void scenarioEvent(int messageId, int pageCount, int newStep);
-    // Puts every companion next to the player.
-    void setFriendPos();
 
     // ------------------------------------------- generation (src/mapgen)
     int mapValueType(int key);
@@ -233,6 +244,9 @@ private:
     void makePlayer(Hud& hud);
     void restoreRunPosition(Hud& hud);
     void buildStartFloor(Hud& hud);
+    // Companions stay (refreshed on a new floor, with their points), every
+    // other actor goes.
+    void carryCompanions(Hud& hud, bool load);
 };
 
 // Where the run is, from row 4 of the floor state (dungeon, town, the player's

@@ -1,8 +1,5 @@
-// The least of the floor builds and the minimap options until the floor
-// generator, the town build and the minimap code land: each loads the floor's
-// tiled map and the minimap and puts the player on the map, so that the layer
-// always holds a real floor, and the camera follows the player. Their own
-// code replaces this file.
+// Hand-made floors, until the fixed-floor code has its own, and the least of
+// the shop's prices until the shop code lands.
 #include <algorithm>
 #include <cstdio>
 
@@ -15,24 +12,37 @@
 #include "map/MapTile.h"
 
 namespace {
-
-constexpr int kDungeonBackZ = -22;
-
-std::string mapName(const char* format, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, a, b);
-    return name;
-}
-
+constexpr uint32_t kStairsTile = 222;
 }  // namespace
 
-void MapTile::mapReMake(bool load) {
-    (void)load;
+// A hand-made floor whose map is in place: its markers read in two passes
+// around the laying of its rooms and corridors, then saved like any floor.
+void MapTile::mapMakeKotei(int number) {
+    (void)number;
     Hud& hud = *Hud::getInstance();
+    auto property = [&](const char* name) { return floorMap ? floorMap->getProperty(name).asInt() : 0; };
+    hud.fixedMapType = property("typeKotei");
     shokika();
-    hud.inTown = false;
-    useFloorMap(engine::TileMap::create(mapName("map_63x41_%d_%d.tmx", hud.tilesetNumber, 1)), kDungeonBackZ);
-    useMinimap(hud);
-    placePlayer(hud, firstOpenCell(), playerActor ? playerActor->facing : 6);
+    if (makeLayer) makeLayer->setVisible(false);
+    mapCheck(false, false);
+    for (int step : {1, 2, 4}) mapMakeLoad(step);
+    if (stairsCell.x != 0 && frontLayer) frontLayer->setTileGID(kStairsTile, {stairsCell.x, stairsCell.y});
+    mapCheck(false, true);
+    if (property("miwatashi") != 0) hud.mapRevealLevel = 1;
+    if (hud.dungeonId == DungeonId::Quest) {
+        if (playerActor) hud.enemyResetValue(playerActor, 0);
+        hud.refleshHud(0);
+        hud.fixedMapType = property("typeKotei");
+        return;
+    }
+    if (playerActor) {
+        playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
+        playerActor->nextTilePos = playerActor->tilePos;
+    }
+    setFriendPos();
+    hud.saveLoadVecSave(true, -1, 0, engine::Rect());
+    saveMap0();
 }
 
+// Until the shop's prices exist, the unpaid total is the one last reckoned.
+int Hud::shopPouchRePrice() { return unpaidTotal; }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/DriverPlay.h"
 #include "hud/Dump.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -336,6 +337,9 @@ bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
             return false;
         }
         scene->playerYajirusi(show != 0, static_cast<int>(dir));
+        stepFrames(1);
+    } else if (isPlayCommand(cmd)) {
+        if (!runPlayCommand(words, error)) return false;
         stepFrames(1);
     } else if (cmd == "quit") {
         if (!needArgs(0, "quit")) return false;

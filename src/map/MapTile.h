@@ -95,11 +95,6 @@ public:
     // the floor has none.
     TilePos firstOpenCell() const;
 
-    // ------------------------------------------ camera and minimap options
-    void mapHudload();
-    // The camera follows the player's sprite position.
-    void updateBack(PixelPos playerPixel, bool overview);
-
     // ------------------------------------------------------- the save files
     void loadItem(int selector);
     void mapLoadVec(bool points, std::string fileKey, int slot);
@@ -163,6 +158,44 @@ public:
     int32_t hudWayGid = 231;
     int32_t hudColorRow = 0;
     bool hudShowUnexplored = false;
+
+    // ------------------------------------------------ placing items and actors
+    // A new item or actor on the floor; false when refused (no cell, or the
+    // floor holds all the items it can).
+    bool createItem(int itemId, TilePos cell, bool hidden);
+    bool createEnemy(int kind, TilePos cell);
+    // Free cells near a centre for an actor or an item, the falling-rock fan,
+    // and a random spawn cell; (0, 0) when none is found.
+    TilePos pointPutEnemy(TilePos centre, Enemy* actor);
+    TilePos pointPut(TilePos centre, bool riverOk, bool unused, bool forceRiverOk);
+    TilePos pointStone(TilePos centre, int dir, int n);
+    TilePos pointRandom(bool forItem, bool nearPlayerOk, bool specialFloorOk);
+
+    // --------------------------------------------------- rooms, shops and theft
+    int roomNumber(TilePos cell) const;
+    int isRoomHantei(TilePos cell) const;
+    // The player arrived on the cell: 0 corridor, 1 same room, 2 entered a
+    // room, 3 left the shop into a corridor.
+    int isRoomInOut(TilePos cell);
+    void roomInOutWakeUp(int room);
+    bool oyajiCheck() const;
+    void shopOutCheck();
+    void dorobou();
+
+    // ------------------------------------------------ camera, light and minimap
+    void updateBack(PixelPos playerPixel, bool overview);
+    void updateClipper(bool rebuild);
+    void hudMapUpdate(TilePos cell, bool inRoom, int firstDir, int dir);
+    void mapItemHideCheck(TilePos cell);
+    static int hudTile(int frontGid);
+    void mapHudload();
+    void mapHudRemake();
+    void mapView(bool show, bool refresh);
+
+    // ------------------------------------------------- status overlays on actors
+    void enemyStatusEffect(Enemy* unit, int mark);
+    // Adds the "play" section (rooms, shop, minimap, marks) to the driver's dump.
+    static void registerPlayDump();
 
 private:
     MapTile() = default;

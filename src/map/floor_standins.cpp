@@ -29,8 +29,6 @@ std::string mapName(const char* format, int a, int b) {
 
 }  // namespace
 
-void MapTile::mapHudload() {}
-
 void MapTile::mapReMake(bool load) {
     (void)load;
     Hud& hud = *Hud::getInstance();
@@ -68,20 +66,3 @@ void MapTile::mapMakeTown() {
     placePlayer(hud, start, 6);
 }
 
-// The camera without the minimap's follow: the player at screen point
-// (320, 812) unless the map's edges stop it, the light around the player.
-void MapTile::updateBack(PixelPos playerPixel, bool overview) {
-    (void)overview;
-    const engine::Vec2 p = playerPixel.toVec2();
-    const engine::Vec2 screenPoint(320, 812);
-    if (fogClip) fogClip->setPosition(p - screenPoint);
-    if (floorMap) {
-        const float w = floorMap->getMapSize().width * floorMap->getTileSize().width;
-        const float h = floorMap->getMapSize().height * floorMap->getTileSize().height;
-        const float cx = std::max(320.0f, std::min(p.x, w - 320.0f));
-        const float cy = std::max(324.0f, std::min(p.y, h - 324.0f));
-        setPosition(screenPoint - engine::Vec2(cx, cy));
-    }
-    if (sightStencil) sightStencil->setPosition(p);
-    if (fogStencil) fogStencil->setPosition(screenPoint);
-}

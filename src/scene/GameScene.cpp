@@ -47,6 +47,7 @@ bool GameScene::init() {
 
     mapLayer = MapTile::create();
     addChild(mapLayer);
+    MapTile::registerPlayDump();
     if (Hud::getInstance()->resumeFlag) {
         Hud::getInstance()->uiMode = UiMode::ResumeDialog;
         Hud::getInstance()->openSentaku();

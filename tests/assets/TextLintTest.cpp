@@ -112,6 +112,7 @@ constexpr const char* kPlain[] = {
     "text_146", "text_147", "text_148", "text_188", "text_202", "text_211", "word_86",  "word_87",
     "word_137", "text_157", "text_158", "text_161", "text_162", "text_212", "text_218", "text_350",
     "text_296", "word_205", "sekiban_1000", "sekiban_1005", "sekiban_9999",
+    "text_82",  "text_84",  "text_92",  "text_178", "text_189",
 };
 
 TEST(TextLint, FormattedTextsTakeWhatTheirCallersPass) {

@@ -1,0 +1,116 @@
+#include "app/DriverPlay.h"
+
+#include <cstdlib>
+
+#include "catalogue/Enemy.h"
+#include "engine/Director.h"
+#include "hud/Hud.h"
+#include "map/MapTile.h"
+#include "map/room_rules.h"
+#include "scene/GameScene.h"
+
+namespace app {
+
+namespace {
+
+struct PlayCommand {
+    const char* name;
+    size_t args;
+    const char* usage;
+};
+
+constexpr PlayCommand kCommands[] = {
+    {"room", 4, "room X Y W H"},
+    {"corridor", 4, "corridor X Y W H"},
+    {"arrive", 3, "arrive X Y DIR"},
+    {"monster", 4, "monster KIND X Y MARK"},
+};
+
+MapTile* runningMap() {
+    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer->mapLayer;
+    }
+    return nullptr;
+}
+
+bool wholeNumbers(const std::vector<std::string>& words, std::vector<int>& out, std::string& error) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        char* end = nullptr;
+        const long n = std::strtol(words[i].c_str(), &end, 10);
+        if (words[i].empty() || *end != '\0' || n < 0 || n > 10'000) {
+            error = "expected a whole number from 0 to 10000, not " + words[i];
+            return false;
+        }
+        out.push_back(static_cast<int>(n));
+    }
+    return true;
+}
+
+void arrive(MapTile& map, Hud& hud, TilePos cell, int dir) {
+    map.placePlayer(hud, cell, dir);
+    map.playerActor->roomIndex = map.roomNumber(cell);
+    map.isRoomInOut(cell);
+    map.updateClipper(true);
+    map.hudMapUpdate(cell, hud.currentRoom >= 0, 0, dir);
+}
+
+}  // namespace
+
+bool isPlayCommand(const std::string& command) {
+    for (const PlayCommand& c : kCommands) {
+        if (command == c.name) return true;
+    }
+    return false;
+}
+
+bool runPlayCommand(const std::vector<std::string>& words, std::string& error) {
+    const PlayCommand* command = nullptr;
+    for (const PlayCommand& c : kCommands) {
+        if (words[0] == c.name) command = &c;
+    }
+    if (!command) return false;
+    if (words.size() != command->args + 1) {
+        error = std::string("usage: ") + command->usage;
+        return false;
+    }
+    std::vector<int> n;
+    if (!wholeNumbers(words, n, error)) return false;
+    MapTile* map = runningMap();
+    if (!map || !map->floorMap) {
+        error = words[0] + " needs a floor";
+        return false;
+    }
+    Hud& hud = *Hud::getInstance();
+    const std::string name = words[0];
+    if (name == "room") {
+        map->roomStates.emplace_back(static_cast<float>(map->rooms.size()), 0);
+        map->rooms.push_back({static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
+                              static_cast<float>(n[3])});
+        map->mapHudRemake();
+    } else if (name == "corridor") {
+        for (int y = n[1]; y < n[1] + n[3]; ++y) {
+            for (int x = n[0]; x < n[0] + n[2]; ++x) map->wayCells.emplace_back(x, y);
+        }
+        map->mapHudRemake();
+    } else if (name == "arrive") {
+        const TilePos cell(static_cast<float>(n[0]), static_cast<float>(n[1]));
+        if (map->mapCollisionMax(cell) || n[2] < 1 || n[2] > 8) {
+            error = "arrive needs a cell inside the border and a direction 1..8";
+            return false;
+        }
+        arrive(*map, hud, cell, n[2]);
+    } else if (name == "monster") {
+        const TilePos cell(static_cast<float>(n[1]), static_cast<float>(n[2]));
+        if (n[0] > 46 || !map->createEnemy(n[0], cell)) {
+            error = "no monster of that kind on that cell";
+            return false;
+        }
+        Enemy* unit = hud.floorMonsters.at(hud.floorMonsters.size() - 1);
+        if (n[3] != 0) map->enemyStatusEffect(unit, n[3]);
+    }
+    return true;
+}
+
+}  // namespace app

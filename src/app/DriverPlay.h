@@ -1,0 +1,15 @@
+#pragma once
+// Script commands that stage play on a loaded test floor: its rooms and
+// corridors, the player arriving on a cell (rooms, light and minimap as after
+// a step), and a monster wearing a status mark.
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+bool isPlayCommand(const std::string& command);
+// False with `error` set when the line is malformed or no floor is running.
+bool runPlayCommand(const std::vector<std::string>& words, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,53 @@
+// The least of the item rules the floor needs before the inventory exists:
+// settling the shop bill and the first identification state of a new item.
+
+#include "catalogue/Item.h"
+#include "hud/Hud.h"
+
+namespace {
+
+constexpr int kFriendlyDungeon = 1;
+
+// The kind goes by its appearance in this run.
+bool kindUnidentified(const Hud& hud, int itemId) {
+    for (const Record4& r : hud.identifyTable) {
+        if (static_cast<int>(r.x) == itemId && r.z != 0.0f) return true;
+    }
+    return false;
+}
+
+void clearUnpaid(Item* item) {
+    item->isShopGoods = false;
+    for (Item* inside : item->potContents) inside->isShopGoods = false;
+}
+
+}  // namespace
+
+void Hud::shopBuy(bool alsoFloor) {
+    shopDebt = 0;
+    unpaidTotal = 0;
+    for (Item* item : pouch) clearUnpaid(item);
+    if (!alsoFloor) return;
+    for (Item* item : floorItems) clearUnpaid(item);
+}
+
+void Hud::sikiSet(Item* item) {
+    if (!item) return;
+    const int category = item->itemCategory;
+    if (category == ItemCategory::Wand) item->identifyState = IdentifyState::KindKnown;
+    const bool byAppearance = (category >= ItemCategory::Food && category <= ItemCategory::Wand) ||
+                              category == ItemCategory::Pot;
+    if (byAppearance && kindUnidentified(*this, item->itemId)) item->identifyState = IdentifyState::Unidentified;
+    if (category == ItemCategory::Weapon || category == ItemCategory::Shield) {
+        item->identifyState = IdentifyState::Unidentified;
+    }
+    if (category == ItemCategory::Accessory) {
+        item->identifyState = kindUnidentified(*this, item->itemId) ? IdentifyState::Unidentified
+                                                                    : IdentifyState::KindKnown;
+    }
+    if (dungeonId == kFriendlyDungeon) {
+        item->identifyState = IdentifyState::Known;
+        item->curseState = RevealState::None;
+        if (item->plusValue < 0) item->plusValue = 0;
+    }
+}

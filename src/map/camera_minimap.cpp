@@ -1,0 +1,181 @@
+// The map layer's camera, light, minimap and map overview: each member reads
+// the run state, asks the rules and sets the nodes.
+
+#include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
+#include "engine/ClippingNode.h"
+#include "engine/Sprite.h"
+#include "engine/TileMap.h"
+#include "hud/Hud.h"
+#include "map/MapTile.h"
+#include "map/camera_light.h"
+#include "map/minimap.h"
+#include "map/room_rules.h"
+
+namespace {
+
+constexpr int kOverviewCoverTag = 6;
+constexpr int kOverviewCoverZ = 1;
+// Floor pictures a room cell of the minimap is painted on; objects and water are left out.
+constexpr int kPlainFloorTiles[] = {62, 63, 64};
+constexpr int kObjectTop = 235;
+constexpr int kWater = 251;
+
+engine::Vec2 layerCell(TilePos cell) { return {cell.x, cell.y}; }
+
+bool plainFloor(int backGid) {
+    for (int gid : kPlainFloorTiles) {
+        if (gid == backGid) return true;
+    }
+    return false;
+}
+
+int tileAt(const engine::TileLayer* layer, TilePos cell) {
+    return layer ? layer->getTileGIDAt(layerCell(cell)) : 0;
+}
+
+}  // namespace
+
+void MapTile::updateBack(PixelPos p, bool overview) {
+    Hud& hud = *Hud::getInstance();
+    if (fogClip) fogClip->setPosition(p.x - light::kPlayerScreenPoint.x, p.y - light::kPlayerScreenPoint.y);
+    if (hudMap) {
+        const engine::Vec2 offset = light::minimapOffset(hud.setMapSize, overview);
+        const float hb = hudMap->getBoundingBox().size.height;
+        hudMap->setPosition(p.x - (light::kPlayerScreenPoint.x + offset.x), p.y - (hb / 2 - 30 - offset.y));
+    }
+    if (floorMap) {
+        const engine::Size& size = floorMap->getMapSize();
+        const engine::Size& tile = floorMap->getTileSize();
+        const engine::Vec2 camera = light::cameraPoint(p, size.width * tile.width, size.height * tile.height);
+        setPosition(light::layerPosition(camera));
+    }
+    if (sightStencil) sightStencil->setPosition(p.toVec2());
+}
+
+void MapTile::updateClipper(bool rebuild) {
+    Hud& hud = *Hud::getInstance();
+    light::LightInput in;
+    in.blind = playerActor && playerActor->blindTurns != 0;
+    in.lit = hud.mapRevealLevel != 0;
+    in.lamp = hud.abilityFlags[roomrules::abilityFlagIndex(roomrules::kLampAccessory)];
+    in.currentRoom = hud.currentRoom;
+    in.roomRect = hud.currentRoomRect;
+    if (floorMap) {
+        in.tileWidth = floorMap->getTileSize().width;
+        in.tileHeight = floorMap->getTileSize().height;
+        in.mapHeightTiles = floorMap->getMapSize().height;
+    }
+    if (playerActor) in.playerSprite = playerActor->getPosition();
+    in.layerPos = getPosition();
+    light::shapeLight(in, {fogStencil, fogStencilParts}, {sightStencil, sightStencilParts}, rebuild);
+}
+
+void MapTile::hudMapUpdate(TilePos cell, bool inRoom, int firstDir, int dir) {
+    Hud& hud = *Hud::getInstance();
+    if (hudCursor) hudCursor->setPosition(tileCoordDecoord(cell, true, false).toVec2());
+    const auto revealWithItems = [&](TilePos c) {
+        minimap::revealCell(hudFrontLayer, c, hud.exploredFrontCells);
+        if (hudDrawMode > 1) minimap::revealCell(hudBackLayer, c, hud.exploredBackCells);
+        mapItemHideCheck(c);
+    };
+    for (int k = firstDir; k <= 8; ++k) revealWithItems(cell + flipAddPoint(k, 0));
+    if (playerActor && playerActor->blindTurns != 0) return;
+
+    const engine::Rect& r = hud.currentRoomRect;
+    if (inRoom && r.origin.x != 0) {
+        TilePos* state = nullptr;
+        for (TilePos& row : roomStates) {
+            if (static_cast<int>(row.x) == hud.currentRoom) state = &row;
+        }
+        if (!state || static_cast<int>(state->y) != roomrules::RoomState::Entered) {
+            if (state) state->y = roomrules::RoomState::Entered;
+            const Record4 room{r.origin.x, r.origin.y, r.size.width, r.size.height};
+            for (TilePos c : minimap::roomRevealCells(room)) revealWithItems(c);
+            return;
+        }
+    }
+    // A corridor shows the wall or actor two cells ahead.
+    if (!maprules::isOrthogonal(dir) || collisionMap(nullptr, cell, dir, true, false, false) != 0) return;
+    const TilePos twoAhead = cell + flipAddPoint(dir, 0) * 2;
+    if (collisionMap(nullptr, twoAhead, 0, false, false, false) != 0) {
+        minimap::revealCell(hudFrontLayer, twoAhead, hud.exploredFrontCells);
+    }
+}
+
+void MapTile::mapItemHideCheck(TilePos cell) {
+    minimap::revealItemAt(*Hud::getInstance(), {frontLayer, hudItemLayer}, cell);
+}
+
+int MapTile::hudTile(int frontGid) { return minimap::hudTile(frontGid); }
+
+void MapTile::mapHudload() {
+    Hud& hud = *Hud::getInstance();
+    minimap::Options before{hudShowsTerrain, hudDrawMode, hudRoomGid, hudWayGid, hudColorRow};
+    const minimap::Options o = minimap::optionsFor(before, hud.setMapType, hud.setMapRoom, hud.setMapWay,
+                                                   hud.setMapAlpha, [&hud](int c) { return hud.colorSample(c); });
+    hudShowsTerrain = o.showsTerrain;
+    hudDrawMode = o.drawMode;
+    hudRoomGid = o.roomGid;
+    hudWayGid = o.wayGid;
+    hudColorRow = o.colorRow;
+}
+
+void MapTile::mapHudRemake() {
+    Hud& hud = *Hud::getInstance();
+    if (!hudFrontLayer) return;
+    const auto paint = [&](TilePos c, int gid) {
+        const engine::Vec2 at = layerCell(c);
+        // A tile painted where there was none must not show before it is explored.
+        const bool fresh = hudFrontLayer->getTileGIDAt(at) == 0;
+        hudFrontLayer->setTileGID(static_cast<uint32_t>(minimap::paintedGid(gid, hudColorRow)), at);
+        if (fresh && !hudShowUnexplored) hudFrontLayer->setTileVisible(at, false);
+    };
+    const int flooded = hud.floorStateRecords.size() >= 5 ? static_cast<int>(hud.floorStateRecords[1].x) : -1;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        const Record4& room = rooms[i];
+        if (static_cast<int>(i) == flooded || room.z == 0) continue;
+        for (float y = room.y; y < room.y + room.w; ++y) {
+            for (float x = room.x; x < room.x + room.z; ++x) {
+                const TilePos c(x, y);
+                if (plainFloor(tileAt(backLayer, c)) && tileAt(overLayer, c) != kObjectTop &&
+                    tileAt(metaLayer, c) != kWater) {
+                    paint(c, hudRoomGid);
+                }
+            }
+        }
+    }
+    for (TilePos c : wayCells) paint(c, hudWayGid);
+}
+
+void MapTile::mapView(bool show, bool refresh) {
+    Hud& hud = *Hud::getInstance();
+    if (!refresh) {
+        if (getChildByTag(kOverviewCoverTag)) removeChildByTag(kOverviewCoverTag, true);
+        if (show) {
+            auto* cover = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255));
+            if (fogClip) cover->setPosition(fogClip->getPosition());
+            addChild(cover, kOverviewCoverZ, kOverviewCoverTag);
+        }
+        for (Enemy* unit : hud.floorMonsters) unit->setVisible(!show);
+        for (Item* item : hud.floorItems) item->setVisible(!show);
+    }
+    if (!(hud.setMapFlip != 0 || refresh || (!show && hud.dialogValue == 1))) return;
+    hud.dialogValue = 1;
+    if (show) {
+        facingLineCells.clear();
+        if (!playerActor) return;
+        const auto inBorder = [this](TilePos c) { return mapCollisionMax(c); };
+        facingLineCells = minimap::facingLine(playerActor->tilePos, flipAddPoint(playerActor->facing, 0), inBorder);
+        for (size_t i = 0; i < facingLineCells.size(); ++i) {
+            if (hudOverLayer) {
+                hudOverLayer->setTileGID(static_cast<uint32_t>(minimap::facingLineGid(i)), layerCell(facingLineCells[i]));
+            }
+        }
+    } else {
+        for (TilePos c : facingLineCells) {
+            if (hudOverLayer) hudOverLayer->removeTileAt(layerCell(c));
+        }
+        facingLineCells.clear();
+    }
+}

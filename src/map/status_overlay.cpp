@@ -1,0 +1,7 @@
+// The map layer's way in to the overlays on actors.
+
+#include "hud/Hud.h"
+#include "map/MapTile.h"
+#include "map/status_marks.h"
+
+void MapTile::enemyStatusEffect(Enemy* unit, int mark) { statusmarks::show(*Hud::getInstance(), unit, mark); }

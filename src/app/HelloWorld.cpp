@@ -14,6 +14,8 @@
 #include "engine/Value.h"
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
+#include "map/MapTile.h"
+#include "map/save_records.h"
 #include "platform/JNICall.h"
 #include "scene/GameScene.h"
 #include "text/LocalizedString.h"
@@ -54,26 +56,6 @@ Label* withOutline(Label* label, int width) {
 Label* withShadow(Label* label) {
     label->enableShadow(Color4B(0, 0, 0, 255), engine::Size(2, -2), 0);
     return label;
-}
-
-// The floor state file is read by the decimal rule: a sign and the leading
-// digits of each comma-separated piece, anything else 0.
-Record4 recordFromText(const std::string& text) {
-    Record4 r;
-    float* fields[4] = {&r.x, &r.y, &r.z, &r.w};
-    std::list<std::string> pieces = split(text, ",");
-    size_t i = 0;
-    for (const std::string& piece : pieces) {
-        if (i >= 4) break;
-        *fields[i++] = static_cast<float>(engine::parseLeadingInt(piece));
-    }
-    return r;
-}
-
-std::string recordText(const Record4& r) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%0.0f,%0.0f,%0.0f,%0.0f", r.x, r.y, r.z, r.w);
-    return buf;
 }
 
 }  // namespace
@@ -279,16 +261,14 @@ void HelloWorld::repairFloorState() {
     engine::ValueMap stored = hud->saveFileRead(fileKey, true, &writable);
     for (size_t i = 0; i < stored.size(); ++i) {
         auto it = stored.find(std::to_string(i));
-        hud->floorStateRecords.push_back(it == stored.end() ? Record4{} : recordFromText(it->second.asString()));
+        hud->floorStateRecords.push_back(it == stored.end() ? Record4{} : runsave::recordFromText(it->second.asString()));
     }
     while (hud->floorStateRecords.size() < 7) hud->floorStateRecords.push_back(Record4{});
     hud->floorStateRecords[4].x = 0;  // dungeon 0: the town
     hud->floorStateRecords[4].y = 0;  // town 0
     hud->floorStateRecords[6].x = 1;  // the pouch goes to resale at the next town build
-    engine::ValueMap out;
-    for (size_t i = 0; i < hud->floorStateRecords.size(); ++i)
-        out[std::to_string(i)] = recordText(hud->floorStateRecords[i]);
-    if (writable) hud->saveFileWrite(fileKey, out);
+    // Through the map layer's writer, so the save record learns of the change.
+    if (writable) MapTile::saveMap1(hud->floorStateRecords, {}, fileKey);
 }
 
 void HelloWorld::webViewKill() { JNICall::iconADstop(); }

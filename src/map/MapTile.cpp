@@ -15,6 +15,7 @@
 #include "hud/UserFileKeys.h"
 #include "map/ActorMarks.h"
 #include "map/FloorDump.h"
+#include "map/run_save.h"
 
 namespace {
 
@@ -57,7 +58,6 @@ constexpr int kFloorStateSlot = 0;
 constexpr int kCompanionSlot = 21;
 
 // The floor-build mark at or above which the last build never finished.
-constexpr int kUnfinishedBuildMark = 50;
 
 // A whole number read from a save file, or nothing when it is not one an int holds.
 bool wholeFromSave(float value, int& out) {
@@ -183,7 +183,10 @@ void MapTile::buildStartFloor(Hud& hud) {
         return;
     }
     const int mark = hud.userLoad(userkeys::kFloorBuildMark);
-    if (mark < kUnfinishedBuildMark) {
+    // A save cut off between two of its files, or one holding what no floor
+    // can, is rebuilt like a floor build cut off.
+    const runsave::FilesCheck files = runsave::checkRunFiles(hud);
+    if (runsave::startChoice(hud.dungeonId, mark, files) == runsave::StartChoice::ResumeFloor) {
         hud.resumeFlag = true;
         mapReMake(true);
         return;
@@ -195,12 +198,6 @@ void MapTile::buildStartFloor(Hud& hud) {
     hud.bgmNumber = 70;  // no floor plays 70, so the rebuild starts the dungeon's music
     mapReMake(false);
     hud.refleshHud(0);
-}
-
-void MapTile::saveMap(bool toBackground) {
-    (void)toBackground;
-    if (!isStart) return;
-    // An empty floor holds nothing of the run to write yet.
 }
 
 void MapTile::update(float dt) {

@@ -23,6 +23,7 @@ class TileMap;
 
 class Enemy;
 class Hud;
+class Item;
 
 // Which area the run is in (`Hud::dungeonId`, a plain int).
 namespace DungeonId {
@@ -44,6 +45,23 @@ public:
     // map layer, so the shell may call it whatever scene is running; nothing is
     // written while no game was started from the title.
     static void saveMap(bool toBackground);
+
+    // ------------------------------------------------------------ save files
+    // (src/map/item_files.cpp, geometry_files.cpp, actor_file.cpp). The savers
+    // read only the Hud, so they are static; the loaders that lay items and
+    // actors on the floor need the layer.
+    static void saveItem(int selector);
+    void loadItem(int selector);
+    static std::string saveItemSt(int fieldNumber, Item* item);
+    void createItemLoad(int itemId, bool hidden, const TilePos& cell);
+    static TilePos pointDropShop(int index);
+    static void saveMap1(std::vector<Record4> records, std::vector<TilePos> points, std::string fileKey);
+    void mapLoadVec(bool points, std::string fileKey, int slot);
+    static void saveSikiName();
+    static void loadSikiName();
+    static void saveEnemy();
+    void loadEnemy(bool playerOnly);
+    void createEnemyLoad(int kind);
 
     const char* typeName() const override { return "MapTile"; }
 
@@ -94,11 +112,6 @@ public:
     // The first open cell inside the border in reading order; the centre when
     // the floor has none.
     TilePos firstOpenCell() const;
-
-    // ------------------------------------------------------- the save files
-    void loadItem(int selector);
-    void mapLoadVec(bool points, std::string fileKey, int slot);
-    void loadEnemy(bool playerOnly);
 
     // ------------------------------------------- generation (src/mapgen)
     int mapValueType(int key);

@@ -65,4 +65,3 @@ void MapTile::mapMakeTown() {
     if (start.isNone()) start = firstOpenCell();
     placePlayer(hud, start, 6);
 }
-

@@ -1,0 +1,297 @@
+#include "map/save_records.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
+#include "hud/Hud.h"
+#include "hud/SaveFiles.h"
+#include "hud/UserFileKeys.h"
+#include "map/MapTile.h"
+
+namespace runsave {
+
+namespace {
+
+// One row per stored field. The stored number of a flag is 0 or 1; a
+// coordinate keeps only the whole part of its stored text.
+#define INT_FIELD(T, m) \
+    Field<T> { #m, Form::Int, [](const T& o) -> double { return o.m; }, [](T& o, int v) { o.m = v; } }
+#define FLAG_FIELD(T, m) \
+    Field<T> { #m, Form::Flag, [](const T& o) -> double { return o.m ? 1 : 0; }, [](T& o, int v) { o.m = v != 0; } }
+#define COORD_FIELD(T, m)                                                   \
+    Field<T> {                                                              \
+        #m, Form::Coord, [](const T& o) -> double { return o.m; },          \
+            [](T& o, int v) { o.m = static_cast<float>(v); }                \
+    }
+
+}  // namespace
+
+const std::array<Field<Item>, kItemFieldCount> kItemFields = {
+    INT_FIELD(Item, containerIndex),
+    INT_FIELD(Item, itemId),
+    INT_FIELD(Item, isHiddenOnMap),
+    COORD_FIELD(Item, itemTilePos.x),
+    COORD_FIELD(Item, itemTilePos.y),
+    INT_FIELD(Item, itemReserved1),
+    INT_FIELD(Item, itemReserved2),
+    INT_FIELD(Item, identifyState),
+    INT_FIELD(Item, plusValue),
+    INT_FIELD(Item, quantity),
+    INT_FIELD(Item, usedCount),
+    FLAG_FIELD(Item, isStarred),
+    FLAG_FIELD(Item, isShopGoods),
+    INT_FIELD(Item, curseState),
+    INT_FIELD(Item, abilitySlots[0]),
+    INT_FIELD(Item, abilitySlots[1]),
+    INT_FIELD(Item, abilitySlots[2]),
+    INT_FIELD(Item, abilitySlots[3]),
+    INT_FIELD(Item, abilitySlots[4]),
+    INT_FIELD(Item, abilitySlots[5]),
+    INT_FIELD(Item, abilitySlots[6]),
+    INT_FIELD(Item, abilitySlots[7]),
+    INT_FIELD(Item, abilitySlots[8]),
+    INT_FIELD(Item, abilitySlots[9]),
+    FLAG_FIELD(Item, isEquipped),
+    INT_FIELD(Item, abilitySlotCount),
+    INT_FIELD(Item, mimicState),
+    INT_FIELD(Item, customLabel),
+    INT_FIELD(Item, itemRank),
+    INT_FIELD(Item, itemReserved3),
+    INT_FIELD(Item, itemReserved4),
+};
+
+const std::array<Field<Enemy>, kActorFieldCount> kActorFields = {
+    INT_FIELD(Enemy, monsterKind),
+    INT_FIELD(Enemy, unitLevel),
+    INT_FIELD(Enemy, hitPoints),
+    INT_FIELD(Enemy, attackPower),
+    INT_FIELD(Enemy, defencePower),
+    INT_FIELD(Enemy, expReward),
+    INT_FIELD(Enemy, actionsLeft),
+    INT_FIELD(Enemy, facing),
+    COORD_FIELD(Enemy, tilePos.x),
+    COORD_FIELD(Enemy, tilePos.y),
+    COORD_FIELD(Enemy, nextTilePos.x),
+    COORD_FIELD(Enemy, nextTilePos.y),
+    COORD_FIELD(Enemy, stepTargetPos.x),
+    COORD_FIELD(Enemy, stepTargetPos.y),
+    INT_FIELD(Enemy, mapMarker),
+    INT_FIELD(Enemy, roomIndex),
+    COORD_FIELD(Enemy, chaseGoal.x),
+    COORD_FIELD(Enemy, chaseGoal.y),
+    INT_FIELD(Enemy, lastActTurn),
+    INT_FIELD(Enemy, actionsPerTurn),
+    INT_FIELD(Enemy, blockedCount),
+    INT_FIELD(Enemy, awareness),
+    INT_FIELD(Enemy, sightRange),
+    INT_FIELD(Enemy, aiMode),
+    INT_FIELD(Enemy, speedState),
+    INT_FIELD(Enemy, speedTurns),
+    INT_FIELD(Enemy, slowToggle),
+    INT_FIELD(Enemy, confusedTurns),
+    FLAG_FIELD(Enemy, isFriend),
+    INT_FIELD(Enemy, hitRate),
+    INT_FIELD(Enemy, maxHitPoints),
+    INT_FIELD(Enemy, satiety),
+    INT_FIELD(Enemy, maxSatiety),
+    INT_FIELD(Enemy, resistRank),
+    INT_FIELD(Enemy, sleepTurns),
+    INT_FIELD(Enemy, paralysisTurns),
+    INT_FIELD(Enemy, frozenTurns),
+    INT_FIELD(Enemy, berserkTurns),
+    INT_FIELD(Enemy, blindTurns),
+    INT_FIELD(Enemy, friendExtra),
+    INT_FIELD(Enemy, friendTag),
+    INT_FIELD(Enemy, heldItem),
+    INT_FIELD(Enemy, invisibleTurns),
+    INT_FIELD(Enemy, expPoints),
+    INT_FIELD(Enemy, expCurve),
+    INT_FIELD(Enemy, attackCurve),
+    INT_FIELD(Enemy, defenceCurve),
+    INT_FIELD(Enemy, trappedTurns),
+    INT_FIELD(Enemy, dropChance),
+    INT_FIELD(Enemy, rareDropItem),
+    INT_FIELD(Enemy, specialKind),
+    INT_FIELD(Enemy, specialSeal),
+    INT_FIELD(Enemy, decoyState),
+    INT_FIELD(Enemy, orderMode),
+};
+
+#undef INT_FIELD
+#undef FLAG_FIELD
+#undef COORD_FIELD
+
+namespace {
+
+std::string intText(long long v) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;
+    return std::string(buf, end);
+}
+
+// Whole numbers take the short road; anything else prints exactly as printf
+// would (fractions rounded half to even, -0 kept).
+bool isPlainWhole(double v) {
+    return v >= -1e15 && v <= 1e15 && v == static_cast<double>(static_cast<long long>(v)) && !(v == 0 && std::signbit(v));
+}
+
+}  // namespace
+
+std::string fieldText(Form form, double value) {
+    if (form != Form::Coord) return intText(static_cast<int>(value));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", value);
+    return buf;
+}
+
+std::string storedString(Form form, double value) { return Hud::angou(fieldText(form, value)); }
+
+int storedValue(const engine::Value& v) { return engine::parseLeadingInt(Hud::hukugou(v.asString())); }
+
+namespace {
+
+std::string wholeText(float v) {
+    if (isPlainWhole(v)) return intText(static_cast<long long>(v));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%0.0f", static_cast<double>(v));
+    return buf;
+}
+
+// The pieces of "a,b,c,d" by the decimal rule; pieces past `n` are ignored.
+template <size_t N>
+std::array<float, N> pieces(std::string_view text) {
+    std::array<float, N> out{};
+    size_t i = 0;
+    while (i < N) {
+        size_t comma = text.find(',');
+        std::string_view piece = text.substr(0, comma);
+        out[i++] = static_cast<float>(engine::parseLeadingInt(std::string(piece)));
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string pointText(const TilePos& p) { return wholeText(p.x) + "," + wholeText(p.y); }
+
+std::string recordText(const Record4& r) {
+    return wholeText(r.x) + "," + wholeText(r.y) + "," + wholeText(r.z) + "," + wholeText(r.w);
+}
+
+TilePos pointFromText(std::string_view text) {
+    auto p = pieces<2>(text);
+    return {p[0], p[1]};
+}
+
+Record4 recordFromText(std::string_view text) {
+    auto p = pieces<4>(text);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+namespace {
+
+using PointsOf = std::vector<TilePos>* (*)(Hud&, MapTile*);
+using RecordsOf = std::vector<Record4>* (*)(Hud&, MapTile*);
+
+#define HUD_POINTS(m) [](Hud& h, MapTile*) -> std::vector<TilePos>* { return &h.m; }
+#define HUD_RECORDS(m) [](Hud& h, MapTile*) -> std::vector<Record4>* { return &h.m; }
+#define MAP_POINTS(m) [](Hud&, MapTile* t) -> std::vector<TilePos>* { return t ? &t->m : nullptr; }
+#define MAP_RECORDS(m) [](Hud&, MapTile* t) -> std::vector<Record4>* { return t ? &t->m : nullptr; }
+constexpr PointsOf kNoPoints = nullptr;
+constexpr RecordsOf kNoRecords = nullptr;
+
+}  // namespace
+
+const std::array<GeometryFile, 19> kGeometryFiles = {{
+    {"VeOOA2CdFanXK8JGw6m9", ListKind::Records, VecListSlot::FloorState, Check::None, kNoPoints, HUD_RECORDS(floorStateRecords)},
+    {"kynWu8RQE6FrameeRBj6", ListKind::Records, VecListSlot::RoomBlocks, Check::Rooms, kNoPoints, MAP_RECORDS(roomBlocks)},
+    {"44FkqS1TEoFk47tu3fw6", ListKind::Records, VecListSlot::Rooms, Check::Rooms, kNoPoints, MAP_RECORDS(rooms)},
+    {"3JEKT1VdS75bImlf1lK7", ListKind::Points, VecListSlot::WayCells, Check::Cells, MAP_POINTS(wayCells), kNoRecords},
+    {"HQsTcCRF8IhCB808hIyE", ListKind::Points, VecListSlot::FeatureCells, Check::Cells, MAP_POINTS(featureCells), kNoRecords},
+    {"QPU2F86BS8611gZXz2vM", ListKind::Records, VecListSlot::RoomExits, Check::CellRecord, kNoPoints, MAP_RECORDS(roomExits)},
+    {"RcSNpOrhv4VliG3f7ArO", ListKind::Points, VecListSlot::RiverCells, Check::Cells, MAP_POINTS(riverCells), kNoRecords},
+    {"s2KuyQlmli7Fb47nNGGd", ListKind::Points, VecListSlot::RoomStates, Check::None, MAP_POINTS(roomStates), kNoRecords},
+    {"iWHD2YqCoP5QdzNLGF1m", ListKind::Points, VecListSlot::FallCells, Check::Cells, MAP_POINTS(fallCells), kNoRecords},
+    {"ZdTxyPeCx2Hlzq0CAJBi", ListKind::Points, VecListSlot::FloorCells, Check::Cells, MAP_POINTS(floorCells), kNoRecords},
+    {"ZR84ErUmh94FNimj2alA", ListKind::Points, VecListSlot::WaterCells, Check::Cells, MAP_POINTS(waterCells), kNoRecords},
+    {"C0wUXh0MbDuL8UAyBdVp", ListKind::Points, VecListSlot::SpawnCells, Check::Cells, MAP_POINTS(spawnCells), kNoRecords},
+    {"gCprvPfx4MChX5X5Yah3", ListKind::Records, VecListSlot::MetaRecords, Check::CellRecord, kNoPoints, MAP_RECORDS(metaRecords)},
+    {"gXDNZXf2R1XIyj2FqVJ9", ListKind::Points, VecListSlot::ExploredFront, Check::Cells, HUD_POINTS(exploredFrontCells), kNoRecords},
+    {"AmddIM3ZiXDpXEbXbVPj", ListKind::Points, VecListSlot::ExploredBack, Check::Cells, HUD_POINTS(exploredBackCells), kNoRecords},
+    {"C0KJfpRHOReHWg20dYdu", ListKind::Points, VecListSlot::ChangedCells, Check::Cells, HUD_POINTS(changedCells), kNoRecords},
+    {"rcVoKuUoEM650Pu8jQ8i", ListKind::Records, VecListSlot::BackRecords, Check::CellRecord, kNoPoints, MAP_RECORDS(backRecords)},
+    {"eelQo7WfEa2I4MzUbv8s", ListKind::Records, VecListSlot::IdentifyTable, Check::None, kNoPoints, HUD_RECORDS(identifyTable)},
+    {"ItyVEJQnHKtM13QkmhnR", ListKind::Records, VecListSlot::CompanionRecords, Check::None, kNoPoints, HUD_RECORDS(companionRecords)},
+}};
+
+#undef HUD_POINTS
+#undef HUD_RECORDS
+#undef MAP_POINTS
+#undef MAP_RECORDS
+
+const GeometryFile* geometryFileOfSlot(int slot) {
+    for (const GeometryFile& f : kGeometryFiles) {
+        if (f.slot == slot) return &f;
+    }
+    return nullptr;
+}
+
+const GeometryFile* geometryFileOfKey(std::string_view fileKey) {
+    for (const GeometryFile& f : kGeometryFiles) {
+        if (fileKey == f.fileKey) return &f;
+    }
+    return nullptr;
+}
+
+#define COUNTER(key, m) Counter{key, [](const Hud& h) { return static_cast<int>(h.m); }}
+
+const std::array<Counter, 22> kRunCounters = {{
+    COUNTER(userkeys::kDungeonGold, dungeonGold),
+    COUNTER(userkeys::kBoostTurns, boostTurns),
+    COUNTER(userkeys::kTurnCounter, turnCounter),
+    COUNTER(userkeys::kShopDebt, shopDebt),
+    COUNTER(userkeys::kUnpaidTotal, unpaidTotal),
+    COUNTER(userkeys::kFloorNumber, floorNumber),
+    COUNTER(userkeys::kInputWait, inputWait),
+    COUNTER(userkeys::kMapRevealLevel, mapRevealLevel),
+    COUNTER(userkeys::kBgmNumber, bgmNumber),
+    COUNTER(userkeys::kPersistentStatus, persistentStatus),
+    COUNTER(userkeys::kKeptCounter, keptCounter),
+    COUNTER(userkeys::kTownGold, townGold),
+    COUNTER(userkeys::kPlayerDead, playerDead),
+    COUNTER(userkeys::kFloorEffects[0], floorEffects[0]),
+    COUNTER(userkeys::kFloorEffects[1], floorEffects[1]),
+    COUNTER(userkeys::kFloorEffects[2], floorEffects[2]),
+    COUNTER(userkeys::kFloorEffects[3], floorEffects[3]),
+    COUNTER(userkeys::kFloorEffects[4], floorEffects[4]),
+    COUNTER(userkeys::kStrength, strength),
+    COUNTER(userkeys::kStrengthMax, strengthMax),
+    COUNTER(userkeys::kDefense, defense),
+    COUNTER(userkeys::kDefenseMax, defenseMax),
+}};
+
+#undef COUNTER
+
+MapBounds boundsOfFloor(int dungeonId, int fixedMapType) {
+    if (fixedMapType == 0 && dungeonId >= DungeonId::First && dungeonId <= DungeonId::Last) {
+        return {kGeneratedWidth, kGeneratedHeight};
+    }
+    return {};
+}
+
+bool validDungeon(int dungeonId) {
+    return dungeonId == DungeonId::Town || (dungeonId >= DungeonId::First && dungeonId <= DungeonId::Last) ||
+           dungeonId == DungeonId::Quest;
+}
+
+bool validTown(int townNumber) { return townNumber >= 0 && townNumber <= 5; }
+
+bool validMonsterKind(int kind) { return kind >= 0 && kind <= 46; }
+
+}  // namespace runsave

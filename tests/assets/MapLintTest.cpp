@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -252,88 +253,188 @@ TEST_F(MapLint, MarkerTilesCarryThePropertiesTheirReadersNeed) {
     }
 }
 
-// What the town's marker layer holds, by role.
+// What a town's marker layer holds, by role.
 struct TownFeatures {
     Vec2 start{-1, -1};
-    std::vector<Vec2> keepers, folk, wares, boxes, boards, tablets, entrances;
+    std::vector<Vec2> keepers, folk, wares, boxes, boards, tablets, entrances, gates, doors, spots;
+    std::vector<std::pair<Vec2, int>> exits;  // cell, town it leads to
+    std::map<std::pair<int, int>, Vec2> arrivals;  // (from cell) -> arrival cell
+    std::vector<engine::Rect> rooms;
 };
 
-TEST_F(MapLint, TownZeroHasItsFeaturesAndTheyCanBeReached) {
-    engine::RefPtr<TileMap> map = load("map_town_0.tmx");
-    ASSERT_TRUE(map);
+// What each town must offer: the ways on and back, and its own features.
+struct TownSpec {
+    int number;
+    std::vector<int> leadsTo;  // towns its exits lead to
+    bool shop;                 // a keeper in a shop room
+    bool entrance;
+};
+
+const TownSpec kTowns[] = {
+    {0, {1}, true, true},
+    {1, {0, 2}, false, true},
+    {2, {1, 3}, false, true},
+    {3, {2, 4}, false, true},
+    {4, {3, 5}, false, false},
+    {5, {4}, true, true},
+};
+
+// The 20 resale cells of the town-5 shop, by index.
+const std::vector<std::pair<int, int>> kResaleCells = {
+    {39, 25}, {40, 25}, {41, 25}, {42, 25}, {43, 25}, {44, 25}, {45, 25},
+    {39, 26}, {40, 26}, {41, 26}, {42, 26}, {43, 26}, {44, 26}, {45, 26},
+    {39, 27}, {40, 27}, {41, 27}, {43, 27}, {44, 27}, {45, 27},
+};
+
+std::string townName(int n) { return "map_town_" + std::to_string(n) + ".tmx"; }
+
+TownFeatures readTown(TileMap* map, int number) {
     TileLayer* make = map->getLayer("MakeLayer");
     TileLayer* meta = map->getLayer("MetaLayer");
-    ASSERT_TRUE(make && meta);
-    int w = static_cast<int>(map->getMapSize().width), h = static_cast<int>(map->getMapSize().height);
     TownFeatures f;
+    int w = static_cast<int>(map->getMapSize().width), h = static_cast<int>(map->getMapSize().height);
     for (int y = 4; y <= h - 5; ++y) {
         for (int x = 4; x <= w - 5; ++x) {
             Vec2 c(static_cast<float>(x), static_cast<float>(y));
             int gid = gidAt(make, x, y);
             int m = gid - 256;
             engine::ValueMap p = map->getPropertiesForGID(static_cast<uint32_t>(gid));
+            auto num = [&](const char* k) { return p.count(k) ? p[k].asInt() : 0; };
             if (m == 96 || gidAt(meta, x, y) == 247) f.start = c;
             if (m == 256) f.keepers.push_back(c);
             if (m >= 230 && m < 256) f.folk.push_back(c);
-            if (inRange(m, {{97, 112}, {135, 135}}) && p.count("shop") && p["shop"].asInt() != 0) f.wares.push_back(c);
+            if (inRange(m, {{97, 112}, {135, 135}}) && num("shop") != 0) f.wares.push_back(c);
             if (inRange(m, {{33, 40}})) f.boxes.push_back(c);
-            if (inRange(m, {{49, 64}, {137, 137}})) {
-                int board = p.count("sekiban") ? p["sekiban"].asInt() : 0;
-                (board >= 100 ? f.tablets : f.boards).push_back(c);
-            }
+            if (inRange(m, {{49, 64}, {137, 137}})) (num("sekiban") >= 100 ? f.tablets : f.boards).push_back(c);
             if (inRange(m, {{65, 75}})) f.entrances.push_back(c);
+            if (inRange(m, {{81, 95}})) f.gates.push_back(c);
+            if (m == 32) f.doors.push_back(c);
+            if (m == 47 || m == 48 || m == 138) f.spots.push_back(c);
+            if (inRange(m, {{1, 15}, {17, 31}})) {
+                int to = m <= 15 ? number + m : number - (m - 16);
+                f.exits.push_back({c, to});
+                f.arrivals[{x, y}] = Vec2(static_cast<float>(num("x")), static_cast<float>(num("y")));
+            }
+            if (inRange(m, {{113, 127}})) {
+                f.rooms.push_back(engine::Rect(c.x, c.y, static_cast<float>(num("w")), static_cast<float>(num("h"))));
+            }
         }
     }
-    ASSERT_GE(f.start.x, 0) << "no start";
-    EXPECT_FALSE(f.keepers.empty()) << "no shopkeeper";
-    EXPECT_FALSE(f.folk.empty()) << "no townsfolk";
-    EXPECT_FALSE(f.wares.empty()) << "no wares";
-    EXPECT_FALSE(f.boxes.empty()) << "no storage box";
-    EXPECT_FALSE(f.boards.empty()) << "no notice board";
-    EXPECT_FALSE(f.tablets.empty()) << "no stone tablet";
-    EXPECT_FALSE(f.entrances.empty()) << "no dungeon entrance";
+    return f;
+}
 
-    auto terrain = [&](const Vec2& c) { return gidAt(meta, static_cast<int>(c.x), static_cast<int>(c.y)); };
-    auto walkable = [&](int x, int y) {
-        if (x < 4 || y < 4 || x > w - 5 || y > h - 5) return false;  // the closed border
-        int t = gidAt(meta, x, y);
-        return t == 0 || t == 247;
-    };
-    // Actors stand on open ground; the features the hero bumps into act only on
-    // wall terrain (256), the ones he steps on only on open ground.
-    EXPECT_TRUE(walkable(static_cast<int>(f.start.x), static_cast<int>(f.start.y)));
-    for (const auto* list : {&f.keepers, &f.folk, &f.wares, &f.entrances})
-        for (const Vec2& c : *list) EXPECT_TRUE(walkable(static_cast<int>(c.x), static_cast<int>(c.y))) << c.x << "," << c.y;
-    for (const auto* list : {&f.boxes, &f.boards, &f.tablets})
-        for (const Vec2& c : *list) EXPECT_TRUE(terrain(c) == 256 || terrain(c) == 0) << c.x << "," << c.y;
+bool openGround(TileMap* map, int x, int y) {
+    int w = static_cast<int>(map->getMapSize().width), h = static_cast<int>(map->getMapSize().height);
+    if (x < 4 || y < 4 || x > w - 5 || y > h - 5) return false;  // the closed border
+    int t = gidAt(map->getLayer("MetaLayer"), x, y);
+    return t == 0 || t == 247;
+}
 
-    // Walk the town from the start; actors block their own cell.
-    std::set<std::pair<int, int>> actors;
-    for (const auto* list : {&f.keepers, &f.folk})
-        for (const Vec2& c : *list) actors.insert({static_cast<int>(c.x), static_cast<int>(c.y)});
-    std::set<std::pair<int, int>> seen;
-    std::deque<std::pair<int, int>> queue{{static_cast<int>(f.start.x), static_cast<int>(f.start.y)}};
-    seen.insert(queue.front());
-    static constexpr int kSteps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    while (!queue.empty()) {
-        auto [x, y] = queue.front();
-        queue.pop_front();
-        for (const auto& s : kSteps) {
-            std::pair<int, int> n{x + s[0], y + s[1]};
-            if (!walkable(n.first, n.second) || actors.count(n) || !seen.insert(n).second) continue;
-            queue.push_back(n);
+TEST_F(MapLint, EveryTownHasItsFeaturesAndTheyCanBeReached) {
+    for (const TownSpec& spec : kTowns) {
+        SCOPED_TRACE(townName(spec.number));
+        engine::RefPtr<TileMap> map = load(townName(spec.number));
+        ASSERT_TRUE(map);
+        TileLayer* meta = map->getLayer("MetaLayer");
+        ASSERT_TRUE(map->getLayer("MakeLayer") && meta);
+        TownFeatures f = readTown(map.get(), spec.number);
+        ASSERT_GE(f.start.x, 0) << "no start";
+        EXPECT_EQ(f.keepers.empty(), !spec.shop) << "shopkeeper";
+        EXPECT_FALSE(f.folk.empty()) << "no townsfolk";
+        EXPECT_FALSE(f.boards.empty()) << "no notice board";
+        EXPECT_FALSE(f.tablets.empty()) << "no stone tablet";
+        EXPECT_EQ(f.entrances.empty(), !spec.entrance) << "dungeon entrance";
+        std::set<int> leads;
+        for (const auto& e : f.exits) leads.insert(e.second);
+        EXPECT_EQ(leads, std::set<int>(spec.leadsTo.begin(), spec.leadsTo.end())) << "the ways on and back";
+        if (spec.shop) {
+            bool inRoom = false;
+            for (const engine::Rect& r : f.rooms)
+                for (const Vec2& k : f.keepers) inRoom = inRoom || r.containsPoint(k);
+            EXPECT_TRUE(inRoom) << "the keeper keeps a shop room";
+        }
+
+        auto terrain = [&](const Vec2& c) { return gidAt(meta, static_cast<int>(c.x), static_cast<int>(c.y)); };
+        auto walkable = [&](int x, int y) { return openGround(map.get(), x, y); };
+        // Actors stand on open ground; the features the hero bumps into act only
+        // on wall terrain (256), the ones he steps on only on open ground.
+        EXPECT_TRUE(walkable(static_cast<int>(f.start.x), static_cast<int>(f.start.y)));
+        for (const auto* list : {&f.keepers, &f.folk, &f.wares, &f.entrances, &f.spots})
+            for (const Vec2& c : *list) EXPECT_TRUE(walkable(static_cast<int>(c.x), static_cast<int>(c.y))) << c.x << "," << c.y;
+        for (const auto& e : f.exits) EXPECT_TRUE(walkable(static_cast<int>(e.first.x), static_cast<int>(e.first.y)));
+        for (const auto* list : {&f.boxes, &f.boards, &f.tablets, &f.gates, &f.doors})
+            for (const Vec2& c : *list) EXPECT_TRUE(terrain(c) == 256 || terrain(c) == 0) << c.x << "," << c.y;
+
+        // Walk the town from the start; actors block their own cell, gates and
+        // doors open in the end.
+        std::set<std::pair<int, int>> actors, opens;
+        for (const auto* list : {&f.keepers, &f.folk})
+            for (const Vec2& c : *list) actors.insert({static_cast<int>(c.x), static_cast<int>(c.y)});
+        for (const auto* list : {&f.gates, &f.doors})
+            for (const Vec2& c : *list) opens.insert({static_cast<int>(c.x), static_cast<int>(c.y)});
+        std::set<std::pair<int, int>> seen;
+        std::deque<std::pair<int, int>> queue{{static_cast<int>(f.start.x), static_cast<int>(f.start.y)}};
+        seen.insert(queue.front());
+        static constexpr int kSteps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        while (!queue.empty()) {
+            auto [x, y] = queue.front();
+            queue.pop_front();
+            for (const auto& s : kSteps) {
+                std::pair<int, int> n{x + s[0], y + s[1]};
+                if (!(walkable(n.first, n.second) || opens.count(n)) || actors.count(n) || !seen.insert(n).second) continue;
+                queue.push_back(n);
+            }
+        }
+        auto reached = [&](const Vec2& c) { return seen.count({static_cast<int>(c.x), static_cast<int>(c.y)}) != 0; };
+        auto besideReached = [&](const Vec2& c) {
+            for (const auto& s : kSteps)
+                if (seen.count({static_cast<int>(c.x) + s[0], static_cast<int>(c.y) + s[1]})) return true;
+            return false;
+        };
+        for (const auto* list : {&f.entrances, &f.wares, &f.spots})
+            for (const Vec2& c : *list) EXPECT_TRUE(reached(c)) << "feature " << c.x << "," << c.y;
+        for (const auto& e : f.exits) EXPECT_TRUE(reached(e.first)) << "exit " << e.first.x << "," << e.first.y;
+        for (const auto* list : {&f.boxes, &f.boards, &f.tablets, &f.keepers, &f.folk})
+            for (const Vec2& c : *list) EXPECT_TRUE(besideReached(c)) << "feature " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(MapLint, TownExitsArriveOnOpenGroundBesideTheWayBack) {
+    for (const TownSpec& spec : kTowns) {
+        engine::RefPtr<TileMap> map = load(townName(spec.number));
+        ASSERT_TRUE(map);
+        TownFeatures f = readTown(map.get(), spec.number);
+        for (const auto& [cell, to] : f.exits) {
+            std::string at = townName(spec.number) + " exit " + std::to_string(static_cast<int>(cell.x)) + "," +
+                             std::to_string(static_cast<int>(cell.y));
+            engine::RefPtr<TileMap> there = load(townName(to));
+            ASSERT_TRUE(there) << at << " leads to a missing town " << to;
+            const Vec2 arrival = f.arrivals[{static_cast<int>(cell.x), static_cast<int>(cell.y)}];
+            ASSERT_NE(arrival.x, 0) << at << ": no arrival cell";
+            EXPECT_TRUE(openGround(there.get(), static_cast<int>(arrival.x), static_cast<int>(arrival.y))) << at;
+            // The arrival lies next to the exit leading back, so the two towns join.
+            TownFeatures back = readTown(there.get(), to);
+            bool beside = false;
+            for (const auto& [c, t] : back.exits)
+                beside = beside || (t == spec.number && std::abs(c.x - arrival.x) + std::abs(c.y - arrival.y) == 1);
+            EXPECT_TRUE(beside) << at << " arrives away from the way back";
         }
     }
-    auto reached = [&](const Vec2& c) { return seen.count({static_cast<int>(c.x), static_cast<int>(c.y)}) != 0; };
-    auto besideReached = [&](const Vec2& c) {
-        for (const auto& s : kSteps)
-            if (seen.count({static_cast<int>(c.x) + s[0], static_cast<int>(c.y) + s[1]})) return true;
-        return false;
-    };
-    for (const Vec2& c : f.entrances) EXPECT_TRUE(reached(c)) << "entrance " << c.x << "," << c.y;
-    for (const Vec2& c : f.wares) EXPECT_TRUE(reached(c)) << "ware " << c.x << "," << c.y;
-    for (const auto* list : {&f.boxes, &f.boards, &f.tablets, &f.keepers, &f.folk})
-        for (const Vec2& c : *list) EXPECT_TRUE(besideReached(c)) << "feature " << c.x << "," << c.y;
+}
+
+TEST_F(MapLint, ResaleShopOfTownFiveHoldsItsTwentyCells) {
+    engine::RefPtr<TileMap> map = load(townName(5));
+    ASSERT_TRUE(map);
+    TownFeatures f = readTown(map.get(), 5);
+    ASSERT_FALSE(f.rooms.empty());
+    TileLayer* make = map->getLayer("MakeLayer");
+    for (auto [x, y] : kResaleCells) {
+        std::string at = std::to_string(x) + "," + std::to_string(y);
+        EXPECT_TRUE(openGround(map.get(), x, y)) << at;
+        EXPECT_TRUE(f.rooms[0].containsPoint(Vec2(static_cast<float>(x), static_cast<float>(y)))) << at << " outside the shop";
+        int gid = gidAt(make, x, y);
+        EXPECT_TRUE(gid == 0 || gid == 369) << at << " holds marker " << gid - 256;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,27 @@ public:
     void mapTileCheck(const engine::Rect& area);
     void mapTile8(const engine::Rect& area);
     void mapTileChangeID(TilePos cell, int kind, bool keepFront);
+    // Lays the floor's listed geometry again, the given steps of mapMakeLoad in
+    // order, on the floor map read once (src/mapgen/StoredGeometry.cpp).
+    void layStoredGeometry(std::initializer_list<int> steps);
+
+    // ---------------------------------------- reloading a saved floor
+    // (src/map/floor_reload.cpp)
+    void mapLoad();
+    void mapMakeLoad(int step);
+    // false: show again what the worn items showed; true: choose and wear.
+    void autoEquip(bool choose);
+    void saveMap0();
+    // Puts every companion next to the player.
+    void setFriendPos();
+
+    // ------------------------------------------------- hand-made floors
+    // (src/map/fixed_floors.cpp)
+    void mapMakeKotei(int number);
+    // Turns the marker tiles into the start, rooms, corridors, gates, the
+    // magic circle, stairs, monsters (pass 1) and wares (itemPass); a reload
+    // re-applies only what the save files do not hold.
+    void mapCheck(bool reload, bool itemPass);
 
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.

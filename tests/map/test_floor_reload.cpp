@@ -11,6 +11,8 @@
 #include "hud/Dump.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
+#include "map/run_save.h"
+#include "map/save_manifest.h"
 #include "map/save_records.h"
 
 namespace {
@@ -247,5 +249,217 @@ TEST_F(FloorReload, ASavedFloorComesBackAsItWasLeft) {
         EXPECT_EQ(map->floorCells, floors);
         EXPECT_EQ(map->spawnCells, spawns);
         EXPECT_GE(hud->userLoad(userkeys::kFloorBuildMark), 50) << "a load under way";
+    }
+}
+
+TEST_F(FloorReload, TheFloodedRoomComesBackAsWaterAndEveryOtherRoomCarved) {
+    for (int flooded : {-1, 2}) {
+        SCOPED_TRACE(flooded);
+        forgetFloor();
+        map->rooms = {{6, 6, 8, 6}, {0, 0, 0, 0}, {5, 20, 10, 8}};
+        hud->floorStateRecords = {{}, {static_cast<float>(flooded), -1, -1, 0}};
+        map->layStoredGeometry({8, 4});
+        for (const Record4& r : {map->rooms[0], map->rooms[2]}) {
+            const bool water = r.x == 5 && flooded == 2;
+            for (float y = r.y; y < r.y + r.w; ++y) {
+                for (float x = r.x; x < r.x + r.z; ++x) {
+                    const engine::Vec2 c(x, y);
+                    if (water) {
+                        ASSERT_EQ(map->metaLayer->getTileGIDAt(c), 251) << x << "," << y;
+                        ASSERT_EQ(map->overLayer->getTileGIDAt(c), (static_cast<int>(x + y) % 2) ? 192 : 0);
+                    } else {
+                        ASSERT_EQ(map->metaLayer->getTileGIDAt(c), 0) << x << "," << y;
+                        ASSERT_EQ(map->frontLayer->getTileGIDAt(c), 0) << x << "," << y;
+                    }
+                }
+            }
+        }
+        EXPECT_NE(map->frontLayer->getTileGIDAt({4, 4}), 0) << "the empty room slot carves nothing";
+    }
+}
+
+TEST_F(FloorReload, ADugCellComesBackAsBareCorridorWithoutItsBackRecord) {
+    forgetFloor();
+    const TilePos dug(20, 15);
+    map->backRecords = {{20, 15, 60, 252}, {21, 15, 61, 253}, {22, 15, 235, 249}};
+    map->metaRecords = {{20, 15, 251, 0}};
+    hud->changedCells = {dug};
+    map->layStoredGeometry({9, 7, 4, 10});
+    const engine::Vec2 c(dug.x, dug.y);
+    EXPECT_EQ(map->frontLayer->getTileGIDAt(c), 0);
+    EXPECT_EQ(map->metaLayer->getTileGIDAt(c), 0);
+    EXPECT_EQ(map->overLayer->getTileGIDAt(c), 0);
+    EXPECT_EQ(map->backLayer->getTileGIDAt(c), 62) << "corridor floor, not the ice of its record";
+    EXPECT_EQ(map->backLayer->getTileGIDAt({21, 15}), 61);
+    EXPECT_EQ(map->hudFrontLayer->getTileGIDAt({21, 15}), 253);
+    EXPECT_EQ(map->overLayer->getTileGIDAt({22, 15}), 235);
+    EXPECT_EQ(map->metaLayer->getTileGIDAt({22, 15}), 249);
+    EXPECT_EQ(std::count(map->wayCells.begin(), map->wayCells.end(), dug), 1);
+}
+
+TEST_F(FloorReload, StepsOutsideTheTableLayNothing) {
+    forgetFloor();
+    map->rooms = {{6, 6, 8, 6}};
+    for (int step : {0, 11, -1}) map->mapMakeLoad(step);
+    EXPECT_NE(map->frontLayer->getTileGIDAt({7, 7}), 0);
+    EXPECT_TRUE(map->floorCells.empty());
+}
+
+struct ChooseCase {
+    const char* name;
+    std::vector<int> pouch;  // item ids; 10000 + id: inside the pot before it
+    std::vector<int> cursed;
+    std::vector<int> worn;
+};
+
+TEST_F(FloorReload, ChoosingEquipmentWearsTheFirstFittingItemOfEachSlot) {
+    const ChooseCase cases[] = {
+        {"a cursed sword is passed over for the next", {1501, 1502}, {1501}, {1502}},
+        {"arrows in a pot before a wand take the shot slot", {11800, 2000, 1400}, {}, {1800}},
+        {"one of each slot", {1500, 1600, 1700, 1800, 1501, 1601}, {}, {1500, 1600, 1700, 1800}},
+    };
+    for (const ChooseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetFloor();
+        Item* pending = nullptr;
+        std::vector<Item*> all;
+        for (int id : c.pouch) {
+            Item* item = Item::createItem(id % 10000, {});
+            item->curseState = std::count(c.cursed.begin(), c.cursed.end(), id) ? RevealState::Hidden : 0;
+            all.push_back(item);
+            if (id >= 10000) {
+                pending = item;
+                continue;
+            }
+            if (pending) {
+                item->potContents.pushBack(pending);
+                pending = nullptr;
+            }
+            hud->pouch.pushBack(item);
+        }
+        map->autoEquip(true);
+        std::vector<int> worn;
+        for (Item* item : all) {
+            if (item->isEquipped) worn.push_back(item->itemId);
+        }
+        EXPECT_EQ(worn, c.worn);
+    }
+}
+
+TEST_F(FloorReload, RestoringShowsWhatTheWornItemsShowed) {
+    forgetFloor();
+    Item* wand = Item::createItem(1400, {});
+    wand->identifyState = IdentifyState::Unidentified;
+    wand->isEquipped = true;
+    Item* sword = Item::createItem(1502, {});
+    sword->isEquipped = true;
+    Item* idle = Item::createItem(1500, {});
+    hud->pouch.pushBack(idle);
+    hud->pouch.pushBack(sword);
+    hud->pouch.pushBack(wand);
+    map->autoEquip(false);
+    EXPECT_EQ(hud->shotIcon->getSpriteFrameName(), "item_1400_siki.png");
+    EXPECT_EQ(hud->shotCountLabel->getString(), "[?]");
+    EXPECT_EQ(hud->weaponIcon->getSpriteFrameName(), "item_1502.png");
+    EXPECT_EQ(map->playerActor->getChildByTag<engine::Sprite>(0)->getSpriteFrameName(), "item_1502.png");
+    EXPECT_FALSE(idle->isEquipped);
+}
+
+struct CountCase {
+    int identify;
+    int quantity;
+    int used;
+    const char* text;
+};
+
+TEST_F(FloorReload, TheShotCountSaysWhatIsKnownOfTheCharges) {
+    const CountCase cases[] = {
+        {0, 7, 0, "[7]"}, {1, 7, 0, "[?]"}, {2, 7, 3, "[-3]"}, {1, 7, -1, "[0]"},
+    };
+    for (const CountCase& c : cases) {
+        Item* wand = Item::createItem(1400, {});
+        wand->identifyState = c.identify;
+        wand->quantity = c.quantity;
+        wand->usedCount = c.used;
+        hud->shotCountLabel->setString("x");
+        hud->wandYaCount(wand);
+        EXPECT_EQ(hud->shotCountLabel->getString(), "x") << "a wand not worn writes nothing";
+        wand->isEquipped = true;
+        hud->wandYaCount(wand);
+        EXPECT_EQ(hud->shotCountLabel->getString(), c.text);
+    }
+}
+
+TEST_F(FloorReload, TheUnpaidTotalCountsGoodsCarriedAndInsidePots) {
+    forgetFloor();
+    Item* pot = Item::createItem(2000, {});
+    Item* inside = Item::createItem(1200, {});
+    inside->isShopGoods = true;
+    pot->potContents.pushBack(inside);
+    Item* carried = Item::createItem(1300, {});
+    carried->isShopGoods = true;
+    Item* own = Item::createItem(1100, {});
+    for (Item* i : {pot, carried, own}) hud->pouch.pushBack(i);
+    const int expected = inside->basePrice + carried->basePrice;
+    EXPECT_EQ(hud->shopPouchRePrice(), expected);
+    EXPECT_EQ(hud->unpaidTotal, expected);
+}
+
+std::vector<std::string> gWrites;
+void recordWrite(const std::string& key) { gWrites.push_back(key); }
+
+TEST_F(FloorReload, ANewFloorIsSavedWholeInOrderThenTheRunAndItsRecordLast) {
+    buildAndSave(-1, -1);
+    gWrites.clear();
+    runsave::setWriteHook(recordWrite);
+    map->saveMap0();
+    runsave::setWriteHook(nullptr);
+    const std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 19};
+    ASSERT_GT(gWrites.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(gWrites[i], runsave::geometryFileOfSlot(order[i])->fileKey) << i;
+    }
+    EXPECT_EQ(gWrites.back(), runsave::kManifestFile) << "one record, after every file";
+    EXPECT_EQ(std::count(gWrites.begin(), gWrites.end(), std::string(runsave::kManifestFile)), 1);
+    EXPECT_TRUE(runsave::checkRunFiles(*hud).sound());
+    EXPECT_EQ(map->playerActor->stepTargetPos, hud->playerStartPos);
+    EXPECT_EQ(hud->saveFileRead(runsave::geometryFileOfSlot(3)->fileKey).size(), map->wayCells.size());
+}
+
+TEST_F(FloorReload, CompanionsStandBesideThePlayerAndFaceUpOnTheBossFloor) {
+    forgetFloor();
+    map->rooms = {{6, 6, 20, 12}};
+    map->layStoredGeometry({1, 4});
+    putPlayer({24, 15});
+    for (int i = 0; i < 4; ++i) {
+        Enemy* c = addMonster(3, TilePos(1, 1), 0);
+        c->isFriend = true;
+    }
+    addMonster(5, TilePos(8, 8), 0);
+    hud->dungeonId = 5;
+    hud->floorNumber = -31;
+    map->setFriendPos();
+    const TilePos seats[] = {{23, 13}, {24, 13}, {25, 13}};
+    for (int i = 0; i < 4; ++i) {
+        const Enemy* c = hud->floorMonsters.at(static_cast<size_t>(1 + i));
+        EXPECT_EQ(c->facing, 2);
+        if (i < 3) {
+            EXPECT_EQ(c->tilePos, seats[i]);
+        }
+        EXPECT_EQ(c->nextTilePos, c->tilePos);
+        EXPECT_EQ(c->chaseGoal, c->tilePos);
+        EXPECT_EQ(c->roomIndex, 0);
+        EXPECT_EQ(c->getPosition(), map->tileCoordDecoord(c->tilePos, false, true).toVec2());
+    }
+    const Enemy* fourth = hud->floorMonsters.at(4);
+    EXPECT_LE(std::abs(fourth->tilePos.x - 24), 2) << "a fourth keeps the cell found beside the player";
+    EXPECT_EQ(hud->floorMonsters.at(5)->tilePos, TilePos(8, 8)) << "a monster is no companion";
+
+    hud->dungeonId = 2;
+    hud->floorNumber = -3;
+    map->setFriendPos();
+    for (int i = 1; i <= 4; ++i) {
+        const TilePos p = hud->floorMonsters.at(static_cast<size_t>(i))->tilePos;
+        EXPECT_LE(std::max(std::abs(p.x - 24), std::abs(p.y - 15)), 2) << i;
     }
 }

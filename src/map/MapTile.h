@@ -142,6 +142,9 @@ public:
     // magic circle, stairs, monsters (pass 1) and wares (itemPass); a reload
     // re-applies only what the save files do not hold.
     void mapCheck(bool reload, bool itemPass);
+    // One story scene: the player faces down, the floor, backdrop and actors
+    // hide behind the long message, and the scenario step moves on.
+    void scenarioEvent(int messageId, int pageCount, int newStep);
 
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.

@@ -16,10 +16,7 @@
 
 namespace {
 
-constexpr const char* kTag = "MapTile";
-constexpr int kTownStartMarker = 256 + 96;
 constexpr int kDungeonBackZ = -22;
-constexpr int kTownBackZ = -21;
 
 std::string mapName(const char* format, int a, int b) {
     char name[64];
@@ -37,31 +34,4 @@ void MapTile::mapReMake(bool load) {
     useFloorMap(engine::TileMap::create(mapName("map_63x41_%d_%d.tmx", hud.tilesetNumber, 1)), kDungeonBackZ);
     useMinimap(hud);
     placePlayer(hud, firstOpenCell(), playerActor ? playerActor->facing : 6);
-}
-
-void MapTile::mapMakeTown() {
-    Hud& hud = *Hud::getInstance();
-    shokika();
-    hud.inTown = true;
-    engine::TileMap* town = engine::TileMap::create(mapName("map_town_%d.tmx", hud.townNumber, 0));
-    if (!town && hud.townNumber != 0) {
-        engine::logWarn(kTag, "no map for town " + std::to_string(hud.townNumber) + "; town 0 is built instead");
-        town = engine::TileMap::create(mapName("map_town_%d.tmx", 0, 0));
-    }
-    useFloorMap(town, kTownBackZ);
-    useMinimap(hud);
-    TilePos start = hud.townArrivalCell;
-    if (start.isNone() && makeLayer) {
-        const engine::Size size = makeLayer->getLayerSize();
-        for (float y = 0; y < size.height && start.isNone(); ++y) {
-            for (float x = 0; x < size.width; ++x) {
-                if (makeLayer->getTileGIDAt({x, y}) == kTownStartMarker) {
-                    start = TilePos(x, y);
-                    break;
-                }
-            }
-        }
-    }
-    if (start.isNone()) start = firstOpenCell();
-    placePlayer(hud, start, 6);
 }

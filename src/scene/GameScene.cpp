@@ -48,6 +48,9 @@ bool GameScene::init() {
     mapLayer = MapTile::create();
     addChild(mapLayer);
     MapTile::registerPlayDump();
+    // A story scene of the town build hides the backdrop too; this scene's
+    // backdrop joins it only now.
+    if (Hud::getInstance()->uiMode == UiMode::LongMessage) BackHud::getInstance()->setVisible(false);
     if (Hud::getInstance()->resumeFlag) {
         Hud::getInstance()->uiMode = UiMode::ResumeDialog;
         Hud::getInstance()->openSentaku();
@@ -75,7 +78,9 @@ void GameScene::changeBtn(const engine::Vec2& point, int phase) {
         hud->keyRepeatHorizontal = 0;
         return;
     }
-    if (phase != 0 || hud->menuState == MenuState::None) return;
+    if (phase != 0 || floorRebuilding) return;
+    if (answerDialog(padButtonAt(point))) return;
+    if (hud->menuState == MenuState::None) return;
     // In a list, a held direction starts the key repeat of the HUD's update.
     switch (hud->btnSetuyaku(padButtonAt(point))) {
         case 2: hud->keyRepeatVertical = 1; break;

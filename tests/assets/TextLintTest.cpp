@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PackLint.h"
+#include "map/StoryTable.h"
 
 namespace {
 
@@ -131,6 +132,19 @@ TEST(TextLint, PlainTextsHoldNoPlaceholders) {
         ASSERT_TRUE(table.count(key)) << key << " is missing";
         EXPECT_EQ(table[key].find('%'), std::string::npos) << key << " = " << table[key];
     }
+}
+
+TEST(TextLint, EveryStoryScenePageHasItsText) {
+    auto table = assetlint::textTable(builtText());
+    for (const story::Scene& scene : story::kScenes) {
+        for (int page = 1; page <= scene.pages; ++page) {
+            const std::string key = "long_" + std::to_string(scene.longMessage) + "_" + std::to_string(page);
+            ASSERT_TRUE(table.count(key)) << key << " is missing";
+            EXPECT_EQ(table[key].find('%'), std::string::npos) << key << " is shown as it is";
+        }
+    }
+    // The town's money line.
+    EXPECT_TRUE(table.count("word_201"));
 }
 
 }  // namespace

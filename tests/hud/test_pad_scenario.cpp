@@ -57,6 +57,9 @@ TEST_F(PadScenario, PressesReachTheListAndShowInTheDumpAndThePicture) {
     h.tap(320, 568);  // the title's start entry
     h.step(120);
     ASSERT_EQ(h.dump()["scene"], "GameScene");
+    // The town's first story takes the pad until its five pages are read.
+    for (int page = 1; page <= 5; ++page) h.press(10);
+    h.step(2);
 
     // A player on the second floor at a third of its health, and a line of news.
     Hud* hud = Hud::getInstance();
@@ -69,6 +72,7 @@ TEST_F(PadScenario, PressesReachTheListAndShowInTheDumpAndThePicture) {
     hud->inTown = false;
     hud->dungeonId = 1;
     hud->floorNumber = -2;
+    hud->closeSentaku(false);  // out of town the pad shows every button
     hud->refleshHud(0);
     hud->labelMake("You step onto the second floor.", 0);
 

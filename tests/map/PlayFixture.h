@@ -68,17 +68,6 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
-    static engine::Sprite* stencilMade(std::array<engine::Sprite*, 5>& parts) {
-        engine::Sprite* body = engine::Sprite::createWithSpriteFrameName("spot_1.png");
-        for (int i = 0; i < 5; ++i) {
-            parts[i] = engine::Sprite::createWithSpriteFrameName(i < 3 ? "spot_5.png" : "spot_2.png");
-            parts[i]->setAnchorPoint({0, i < 3 ? 0.0f : 1.0f});
-            parts[i]->setPosition(i == 4 ? engine::Vec2(120, 240) : i == 3 ? engine::Vec2(0, 120) : engine::Vec2(0, 0));
-            body->addChild(parts[i]);
-        }
-        return body;
-    }
-
     void layFloor() {
         const std::string file = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_play.tmx";
         engine::TileMap* floor = engine::TileMap::createWithXML(testing_support::readBytes(file),
@@ -86,26 +75,10 @@ protected:
         ASSERT_NE(floor, nullptr);
         map->shokika();
         map->useFloorMap(floor, -22);
-        if (!map->fogClip) {
-            auto* dark = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 120), 5040, 3280);
-            map->fogStencil = stencilMade(map->fogStencilParts);
-            map->fogClip = engine::ClippingNode::create(map->fogStencil);
-            map->fogClip->addChild(dark, 1, 1);
-            map->fogClip->setInverted(true);
-            map->fogClip->setAlphaThreshold(0);
-            map->addChild(map->fogClip, 1);
-        }
-        if (!map->sightClip) {
-            map->sightStencil = stencilMade(map->sightStencilParts);
-            map->sightClip = engine::ClippingNode::create(map->sightStencil);
-            map->sightClip->setAlphaThreshold(0);
-            map->addChild(map->sightClip, 3, 2);
-        }
-        if (!map->playerActor) {
-            map->playerActor = Enemy::createEnemy(0);
-            map->playerActor->setScale(2.5f);
-            map->sightClip->addChild(map->playerActor, 1, 0);
-        }
+        // The layer's own init made the clipping, the stencils and the player.
+        ASSERT_NE(map->fogClip, nullptr);
+        ASSERT_NE(map->sightClip, nullptr);
+        ASSERT_NE(map->playerActor, nullptr);
         if (hud->floorMonsters.empty()) hud->floorMonsters.pushBack(map->playerActor);
 
         map->useMinimap(*hud);

@@ -30,6 +30,7 @@ class SaveFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogQuiet(true);
+        engine::clearLogLines();  // lines of earlier tests are not this test's
         engine::Director::getInstance().reset();
         dir_ = testing_support::makeTempDir("save");
         engine::FileUtils::getInstance().setWritablePath(dir_.string());
@@ -39,7 +40,9 @@ protected:
         // Over an empty folder the layer builds the town and its player.
         layer_ = MapTile::create();
         layer_->retain();
+        // The town's wares and townsfolk are not the files' business here.
         hud_->floorItems.clear();
+        while (hud_->floorMonsters.size() > 1) hud_->floorMonsters.popBack();
         isStart = true;
         platform::pinClock(kNow);
         saveTime = static_cast<int>(kNow);

@@ -101,7 +101,7 @@ TEST_F(MapLayerTest, AFirstStartBuildsTownZeroWithTheFixedNodes) {
     EXPECT_EQ(layer->sightClip->getLocalZOrder(), 3);
     EXPECT_EQ(layer->fogStencil->getChildren().size(), 5u);
     EXPECT_EQ(layer->fogStencilParts[4]->getPosition(), engine::Vec2(120, 240));
-    EXPECT_EQ(layer->sightStencilParts[3]->getAnchorPoint(), engine::Vec2(0, 1));
+    EXPECT_EQ(layer->sightStencil->getChildren().size(), 5u) << "the town is lit whole, so its light has no fixed shape";
 }
 
 TEST_F(MapLayerTest, ThePlayerCarriesOverlaysArrowsAndCellMarks) {
@@ -194,6 +194,11 @@ TEST_F(MapLayerTest, TheFloorStateRowsSayWhereTheRunIs) {
 
 TEST_F(MapLayerTest, AFinishedFloorIsResumedAnUnfinishedOneRebuilt) {
     Hud* hud = Hud::getInstance();
+    // The town saved the run at once; let that save say the run is in dungeon 1.
+    ASSERT_GT(hud->floorStateRecords.size(), 4u);
+    hud->floorStateRecords[4].x = 1;
+    hud->dungeonId = 1;
+    MapTile::saveMap(false);
     struct Case { int mark; bool resume; };
     for (const Case c : {Case{0, true}, Case{49, true}, Case{50, false}, Case{99, false}}) {
         hud->dungeonId = 1;

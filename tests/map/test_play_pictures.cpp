@@ -79,9 +79,18 @@ protected:
         }
         engine::Application* app = engine::Application::getInstance();
         ASSERT_NE(app, nullptr);
+        // The town is lit whole; the test floor, like every floor entered from
+        // the town, starts unlit. The script's floor part runs after that reset.
+        const std::string text = script.str();
+        const size_t floorPart = text.find("load-floor");
+        ASSERT_NE(floorPart, std::string::npos);
+        std::stringstream town(text.substr(0, floorPart));
+        std::stringstream floor(text.substr(floorPart));
         app::ScriptRunner runner(*app);
         std::string error;
-        ASSERT_EQ(runner.run(script, error), 0) << error;
+        ASSERT_EQ(runner.run(town, error), 0) << error;
+        Hud::getInstance()->mapRevealLevel = 0;
+        ASSERT_EQ(runner.run(floor, error), 0) << error;
     }
 
     std::unique_ptr<testing_support::Harness> harness;
@@ -108,6 +117,18 @@ TEST_F(PlayPictures, LightMinimapAndASleepingMonsterOnTheFixtureFloor) {
     // corridor cell at the room's border is lit, two cells further it is dark.
     EXPECT_GT(brightness(room, 400, 812), brightness(room, 560, 812) + 60);
     EXPECT_EQ(map->playerActor->getPosition(), map->tileCoordDecoord(TilePos(17, 8), false, true).toVec2());
+
+    // The minimap stays at one place on screen while the camera follows the
+    // player: a cell of room 0 shows its colour, a cell of the unexplored shop does not.
+    const auto minimapPoint = [&](TilePos cell) {
+        return map->hudMap->convertToWorldSpace(map->tileCoordDecoord(cell, true, false).toVec2());
+    };
+    const engine::Vec2 seen = minimapPoint({6, 11});
+    const engine::Vec2 unseen = minimapPoint({28, 8});
+    const engine::Color4B seenColour = room.getPixel(static_cast<int>(seen.x), 1135 - static_cast<int>(seen.y));
+    const engine::Color4B unseenColour = room.getPixel(static_cast<int>(unseen.x), 1135 - static_cast<int>(unseen.y));
+    EXPECT_GT(seenColour.b, seenColour.r + 40) << int(seenColour.r) << "," << int(seenColour.g) << "," << int(seenColour.b);
+    EXPECT_LT(unseenColour.b, unseenColour.r + 40) << int(unseenColour.r) << "," << int(unseenColour.b);
 
     // In the corridor: a disc of light around the player, the room behind is dark again.
     engine::Image corridor;

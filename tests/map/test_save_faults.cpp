@@ -102,6 +102,10 @@ protected:
         } else {
             layer().loadEnemy(true);
         }
+        for (int box : {int{runsave::ItemListSlot::FirstBox}, int{runsave::ItemListSlot::LostToBox},
+                        int{runsave::ItemListSlot::Town2}, int{runsave::ItemListSlot::Resale}}) {
+            layer().loadItem(box);
+        }
         return choice;
     }
 };
@@ -180,6 +184,15 @@ TEST_F(SaveFaults, TheRealStartRebuildsAFloorWhoseSaveWasCutOff) {
 TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesLoadsIntoTheFallback) {
     playFloor(2);
     hud().identifyLabels = {"", "label"};
+    // Every item list file holds something: a box, the lost items, town 2's
+    // floor and the resale list.
+    hud().storageBox.pushBack(item(kWeapon));
+    hud().storageBox.pushBack(hud().pouch.at(0));
+    MapTile::saveItem(runsave::ItemListSlot::FirstBox);
+    MapTile::saveItem(runsave::ItemListSlot::BoxToLost);
+    MapTile::saveItem(runsave::ItemListSlot::Town2);
+    MapTile::saveItem(runsave::ItemListSlot::Resale);
+    hud().storageBox.clear();
     MapTile::saveMap(false);
     const auto whole = saveFiles();
     for (bool withRecord : {true, false}) {

@@ -30,6 +30,15 @@ constexpr int kMagicCircleZ = 25;
 constexpr int kMagicCircleTag = 999;
 constexpr float kMagicFrameSeconds = 0.03f;
 constexpr float kSpriteScale = 2.5f;
+constexpr int kWaterTerrain = 251;
+constexpr uint32_t kWaterSurfaceGid = 192;
+constexpr uint32_t kStairsGid = 222;
+
+int mapPropertyInt(const engine::TileMap* map, const char* name) {
+    if (!map) return 0;
+    const engine::Value v = map->getProperty(name);
+    return v.isNull() ? 0 : v.asInt();
+}
 
 int prop(const engine::ValueMap& p, const char* key) {
     auto it = p.find(key);
@@ -104,6 +113,25 @@ void placeMagicCircle(Scan& s, TilePos cell) {
     s.hud.animeSprite(circle, frames, kMagicFrameSeconds, -1);
 }
 
+engine::Rect cellRect(TilePos cell) { return engine::Rect(cell.x, cell.y, 1, 1); }
+
+// Terrain drawn by marker is recorded like the generator's, so the save keeps
+// it, and its ring waits for the autotiler.
+void layTerrain(Scan& s, int kind, TilePos cell) {
+    s.layer.mapMetaAdd(kind, cell, engine::Rect(), true);
+    s.layer.mapTile8(cellRect(cell));
+}
+
+void layWater(Scan& s, TilePos cell) {
+    MapTile& l = s.layer;
+    l.mapMetaAdd(kWaterTerrain, cell, engine::Rect(), true);
+    if (!l.hudShowsTerrain) l.mapTileCheck(cellRect(cell));
+    l.mapTile8(cellRect(cell));
+    if ((static_cast<int>(cell.x) + static_cast<int>(cell.y)) % 2 != 0 && l.overLayer) {
+        l.overLayer->setTileGID(kWaterSurfaceGid, engine::Vec2(cell.x, cell.y));
+    }
+}
+
 void act(Scan& s, int m, Marker marker, TilePos cell, const engine::ValueMap& p) {
     MapTile& l = s.layer;
     switch (marker) {
@@ -136,16 +164,10 @@ void act(Scan& s, int m, Marker marker, TilePos cell, const engine::ValueMap& p)
             break;
         case Marker::Monster: placeMonster(s, m, cell, p); break;
         case Marker::Item: placeItem(s, cell, p); break;
-        case Marker::River:
-        case Marker::Fall:
-        case Marker::Wall:
-        case Marker::Water:
-            // Terrain markers are laid by the floor generator's terrain
-            // members; the towns draw their water and walls directly.
-            engine::logOnce(engine::LogLevel::Warn, kTag,
-                            stringf("terrain marker %d at %d,%d is not laid on this floor", m,
-                                    static_cast<int>(cell.x), static_cast<int>(cell.y)));
-            break;
+        case Marker::River: layTerrain(s, 255, cell); break;
+        case Marker::Fall: layTerrain(s, 254, cell); break;
+        case Marker::Wall: layTerrain(s, 256, cell); break;
+        case Marker::Water: layWater(s, cell); break;
         case Marker::None: break;
     }
 }
@@ -179,4 +201,31 @@ void MapTile::mapCheck(bool reload, bool itemPass) {
             act(s, m, marker, cell, props);
         }
     }
+}
+
+void MapTile::mapMakeKotei(int number) {
+    (void)number;  // the map of the floor is already loaded
+    Hud& hud = *Hud::getInstance();
+    hud.fixedMapType = mapPropertyInt(floorMap, "typeKotei");
+    shokika();
+    if (makeLayer) makeLayer->setVisible(false);
+    mapCheck(false, false);
+    layStoredGeometry({1, 2, 4});
+    if (stairsCell.x != 0 && frontLayer) frontLayer->setTileGID(kStairsGid, engine::Vec2(stairsCell.x, stairsCell.y));
+    mapCheck(false, true);
+    if (mapPropertyInt(floorMap, "miwatashi") != 0) hud.mapRevealLevel = 1;
+    if (hud.dungeonId == DungeonId::Quest) {
+        // Every quest starts the hero afresh, and nothing of it is saved.
+        hud.enemyResetValue(playerActor, 0);
+        hud.refleshHud(0);
+        hud.fixedMapType = mapPropertyInt(floorMap, "typeKotei");
+        return;
+    }
+    if (playerActor) {
+        playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
+        playerActor->nextTilePos = playerActor->tilePos;
+    }
+    setFriendPos();
+    hud.saveLoadVecSave(true, -1, 0, engine::Rect());
+    saveMap0();
 }

@@ -1,7 +1,7 @@
-// The marker scan of hand-made floors and towns: the hidden MakeLayer's marker
-// tiles become the start, rooms, corridors, gates, the magic circle, stairs,
-// monsters and wares. It reads the story progress straight from the user
-// file, since gates and stairs open by it.
+// Hand-made floors and the marker scan they share with the towns: the hidden
+// MakeLayer's marker tiles become the start, rooms, corridors, terrain, gates,
+// the magic circle, stairs, monsters and wares. The scan reads the story
+// progress straight from the user file, since gates and stairs open by it.
 
 #include <string>
 
@@ -178,7 +178,8 @@ void MapTile::mapCheck(bool reload, bool itemPass) {
     Hud& hud = *Hud::getInstance();
     Scan s{*this, hud, Hud::scrambledValue(hud.saveFileRead(savefiles::kUserFile), userkeys::kStoryProgress), reload,
            itemPass};
-    stairsCell = TilePos();
+    // The item pass finds no stairs: it keeps the cell the floor pass found.
+    if (!itemPass) stairsCell = TilePos();
     if (!floorMap || !makeLayer) return;
     const int w = static_cast<int>(floorMap->getMapSize().width);
     const int h = static_cast<int>(floorMap->getMapSize().height);

@@ -338,6 +338,23 @@ bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
         }
         scene->playerYajirusi(show != 0, static_cast<int>(dir));
         stepFrames(1);
+    } else if (cmd == "floor") {
+        long long dungeon = 0, depth = 0;
+        if (!needArgs(2, "floor DUNGEON DEPTH") || !count(words[1], dungeon, 1, 5) || !count(words[2], depth, 1, 99))
+            return false;
+        GameScene* scene = runningGameScene();
+        if (!scene) {
+            error = "floor needs a dungeon or town scene";
+            return false;
+        }
+        // As the stairs take the run one floor deeper.
+        Hud& hud = *Hud::getInstance();
+        const bool newRun = hud.inTown;
+        hud.dungeonId = static_cast<int>(dungeon);
+        hud.floorNumber = static_cast<int>(1 - depth);
+        hud.uiMode = UiMode::StairPrompt43;
+        scene->stairDownUp(newRun);
+        stepFrames(1);
     } else if (isPlayCommand(cmd)) {
         if (!runPlayCommand(words, error)) return false;
         stepFrames(1);

@@ -512,6 +512,7 @@ public:
     void exitDungeon(int mode);
 
     // ------------------------------------------------------- dungeon generation
+    std::string kaiString();
     std::string kaiRet();
     void setFloorItem();
     int floorItem(bool goldChance);

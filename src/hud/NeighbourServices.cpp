@@ -1,4 +1,4 @@
-// Stand-ins for the list windows, menus and floor captions that the Hud's
+// Stand-ins for the list windows and menus that the Hud's
 // per-frame update and status bar call before those screens exist. Each does
 // the least its callers rely on; the screens' own code replaces it.
 
@@ -21,14 +21,6 @@ int wrap(int value, int lowest, int highest) {
 constexpr int kFramePieceFirstTag = 80;
 constexpr int kFramePieceLastTag = 87;
 constexpr engine::Color3B kFrameFlash{0, 155, 255};
-
-constexpr const char* kTownNames[] = {
-    "word_184",
-    "word_185",
-    "word_189",
-    "word_186",
-    "word_187",
-};
 
 struct ColourSample {
     int choice;
@@ -166,17 +158,4 @@ int Hud::colorSample(int colourChoice) {
         if (s.choice == colourChoice) return s.tile;
     }
     return kColourSampleOther;
-}
-
-// --- floor caption -----------------------------------------------------------
-
-std::string Hud::kaiRet() {
-    if (inTown) {
-        if (townNumber >= 1 && townNumber <= 5) return LocalizedString(kTownNames[townNumber - 1]);
-        return LocalizedString("word_138");
-    }
-    if (dungeonId == 70) return textf("text_217", -static_cast<long long>(floorNumber));
-    if (floorNumber >= 1) return stringf("%dF", floorNumber);
-    if (floorNumber == 0) return {};
-    return stringf("%dF", -static_cast<long long>(floorNumber));
 }

@@ -96,7 +96,11 @@ public:
     maprules::CollisionWorld collisionWorld(const Hud& hud) const;
 
     // ------------------------------------------------ floor build and reload
+    // A new floor of the run's dungeon and floor (false) or the saved floor
+    // (true), guarded by the floor-build mark (src/map/floor_build.cpp).
     void mapReMake(bool load);
+    // The generated floor: built on the plain model, laid, saved (src/mapgen).
+    void mapMake();
     void mapMakeTown();
     // Empties the geometry lists (not facingLineCells) and the Hud's floor
     // state and explored and changed cells.
@@ -243,6 +247,9 @@ private:
     void makePlayer(Hud& hud);
     void restoreRunPosition(Hud& hud);
     void buildStartFloor(Hud& hud);
+    // Companions stay (refreshed on a new floor, with their points), every
+    // other actor goes.
+    void carryCompanions(Hud& hud, bool load);
 };
 
 // Where the run is, from row 4 of the floor state (dungeon, town, the player's

@@ -5,6 +5,11 @@
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
 
+namespace engine {
+class TileMap;
+}
+class Enemy;
+class Hud;
 class MapTile;
 
 class GameScene : public engine::Layer {
@@ -31,17 +36,22 @@ public:
     void townFind(const TilePos& cell, bool stepped);
     // Rebuilds the town behind a black curtain; returning at the end of a run.
     void townRemake(bool returning);
-    // Leaves the floor for the next one (the quest dungeon goes on).
-    void stairDownUp(bool fromTown);
     // The answers of the dialogs of the town and the end of a run, by uiMode;
     // true when the press was one of them.
     bool answerDialog(int button);
+    // Leaves the floor for the next one (by uiMode: 43 and 44 go one deeper)
+    // and builds it; newRun when a run starts from the town.
+    void stairDownUp(bool newRun);
+    static int nextFloorNumber(const Hud& hud);
 
     const char* typeName() const override { return "GameScene"; }
 
     MapTile* mapLayer = nullptr;
     // The town is being rebuilt: the pad and the hero's step wait.
     bool floorRebuilding = false;
+    engine::TileMap* floorMap = nullptr;  // the map layer's child tag 3
+    engine::TileMap* hudMap = nullptr;    // tag 4
+    Enemy* player = nullptr;              // floorMonsters[0]
 
 private:
     GameScene() = default;

@@ -39,6 +39,7 @@ protected:
         hud->floorItems.clear();
         hud->dungeonId = dungeon;
         hud->floorNumber = -5;
+        hud->tilesetNumber = 1;  // as the floor build sets it from the parameters
         hud->userSave(userkeys::kStoryProgress, Hud::scrambledText(storyProgress));
         const std::string file = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/fixed_markers.tmx";
         engine::TileMap* floor = engine::TileMap::createWithXML(testing_support::readBytes(file),

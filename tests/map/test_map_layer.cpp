@@ -209,7 +209,9 @@ TEST_F(MapLayerTest, AFinishedFloorIsResumedAnUnfinishedOneRebuilt) {
         engine::clearLogLines();
         MapTile* made = makeLayer();
         EXPECT_EQ(hud->resumeFlag, c.resume) << c.mark;
-        EXPECT_EQ(hud->bgmNumber, c.resume ? 1 : 70) << c.mark;
+        // A rebuild starts with no floor's music (70) and so plays the dungeon's.
+        EXPECT_EQ(hud->bgmNumber, 1) << c.mark;
+        EXPECT_LT(hud->userLoad(userkeys::kFloorBuildMark), 50) << "a finished build clears the mark";
         bool logged = false;
         for (const std::string& line : engine::logLines()) {
             logged = logged || line.find("**************REMAKE") != std::string::npos;

@@ -177,7 +177,7 @@ TEST_F(SaveFaults, TheRealStartRebuildsAFloorWhoseSaveWasCutOff) {
         EXPECT_EQ(hud().dungeonId, 2);
         EXPECT_EQ(hud().resumeFlag, !cut);
         EXPECT_EQ(logHas("REMAKE"), cut);
-        EXPECT_EQ(ids(hud().pouch), cut ? std::vector<int>{kPot} : std::vector<int>{}) << "the rebuild keeps the pouch";
+        EXPECT_EQ(ids(hud().pouch), std::vector<int>{kPot}) << "the rebuild keeps the pouch, the resume reloads it";
     }
 }
 

@@ -1,0 +1,262 @@
+// Every stair change and every resume ends here: the old floor goes, the fog,
+// darkness and maps of the new one are set up, companions carry over, the floor
+// is generated, made by hand or reloaded, and the player is placed, lit and
+// shown on the minimap. The floor-build mark stays at 50 or more throughout,
+// so a start after an app stopped mid-build rebuilds instead of resuming.
+
+#include "map/floor_build.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
+#include "catalogue/ItemTable.h"
+#include "engine/Actions.h"
+#include "engine/ClippingNode.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/TileMap.h"
+#include "hud/Hud.h"
+#include "hud/MessageKind.h"
+#include "hud/UserFileKeys.h"
+#include "map/MapTile.h"
+#include "platform/Random.h"
+#include "text/TextFormat.h"
+
+namespace floorbuild {
+
+void pouchPass(engine::RefVector<Item>& pouch, int floorNumber) {
+    const bool deep = std::abs(floorNumber) > 1;
+    for (Item* item : pouch) {
+        item->isShopGoods = false;
+        const bool refill = item->itemId == kRefillPot && deep;
+        if (item->itemId == kShrinkingPot && deep && item->quantity != 0) {
+            item->quantity -= 1;
+            if (static_cast<int>(item->potContents.size()) > item->quantity) {
+                item->usedCount -= 1;
+                if (!item->potContents.empty()) item->potContents.erase(0);
+            }
+        }
+        for (Item* content : item->potContents) {
+            content->isShopGoods = false;
+            if (!refill) continue;
+            if (content->itemCategory == ItemCategory::Wand) {
+                if (content->usedCount == -1) content->usedCount = 0;
+                if (content->quantity < kPlusCap) content->quantity += 1;
+            } else if (content->itemCategory == ItemCategory::Weapon || content->itemCategory == ItemCategory::Shield) {
+                if (content->plusValue < kPlusCap) content->plusValue += 1;
+            }
+        }
+    }
+}
+
+int companionPoints(int oldPoints, int dungeonId) {
+    return std::min(oldPoints + std::min(dungeonId, 5), kCompanionPointsCap);
+}
+
+bool companionRose(int oldPoints, int newPoints) {
+    return newPoints / 10 > oldPoints / 10 && oldPoints / 10 < kTopCompanionLevel;
+}
+
+}  // namespace floorbuild
+
+namespace {
+
+constexpr const char* kTag = "MapTile";
+constexpr int kShadeTag = 1;
+constexpr int kFogZ = 2;
+constexpr int kAnimZ = -21;
+constexpr int kDungeonBackZ = -22;
+constexpr float kAnimStep = 0.1f;
+constexpr unsigned kAnimRepeats = 4294967295u;
+constexpr int kNoFloorMusic = 70;  // above every floor's number: thief and house tunes
+constexpr int kBossDungeon = 5;
+constexpr int kBossFloor = 31;
+constexpr int kBossEventMode = 64;
+constexpr int kBossGateTile = 63;
+constexpr int kCompanionMessageKind = 200;
+constexpr engine::Color3B kGoldColour{55, 255, 60};
+constexpr engine::Color3B kCursorColour{255, 255, 0};
+
+std::string mapName(const char* format, int a, int b) { return stringf(format, a, b); }
+
+}  // namespace
+
+void MapTile::mapReMake(bool load) {
+    Hud& hud = *Hud::getInstance();
+    hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(50 + platform::roll(50))));
+
+    stopAllActions();
+    if (floorMap) floorMap->removeFromParentAndCleanup(true);
+    if (hudMap) hudMap->removeFromParentAndCleanup(true);
+    floorMap = nullptr;
+    hudMap = nullptr;
+    makeLayer = overLayer = frontLayer = metaLayer = backLayer = nullptr;
+    hudFrontLayer = hudBackLayer = hudEnemyLayer = hudItemLayer = hudOverLayer = nullptr;
+    hudCursor = nullptr;
+
+    bool musicChange = hud.stairsFromShop != 0;
+    if (hud.floorLabel) hud.floorLabel->setString(hud.kaiRet());
+    hud.shopRoom = -1;
+    hud.monsterHouseRoom = -1;
+    if (hud.goldLabel) {
+        hud.goldLabel->setVisible(false);
+        hud.goldLabel->setColor(kGoldColour);
+    }
+    hud.shopDoorCell = TilePos();
+    hud.shopKeeperCell = TilePos();
+
+    const int oldMusic = hud.bgmNumber;
+    bool keepMusic = false;
+    if (load) {
+        keepMusic = oldMusic > kNoFloorMusic;
+    } else {
+        hud.mapRevealLevel = 0;
+        hud.persistentStatus = 0;
+        hud.shopDebt = 0;
+        hud.unpaidTotal = 0;
+        hud.bgmNumber = hud.bgmDungeon();
+        musicChange = oldMusic > kNoFloorMusic || hud.bgmNumber != oldMusic || musicChange;
+    }
+
+    floorbuild::pouchPass(hud.pouch, hud.floorNumber);
+
+    mapValueType(29);
+    const int fogMap = mapValueType(30);
+    for (engine::TileMap*& clip : clipMaps) {
+        if (clip) clip->removeFromParentAndCleanup(true);
+        clip = nullptr;
+    }
+    if (fogMap != 0 && fogClip) {
+        for (size_t i = 0; i < clipMaps.size(); ++i) {
+            clipMaps[i] = engine::TileMap::create(mapName("map_clip_%d_%d.tmx", hud.dungeonId, fogMap));
+            if (!clipMaps[i]) continue;
+            clipMaps[i]->setPosition({i == 0 ? 0.0f : -640.0f, 0.0f});
+            fogClip->addChild(clipMaps[i], kFogZ);
+        }
+    }
+    const int red = mapValueType(31);
+    const int green = mapValueType(32);
+    const int blue = mapValueType(33);
+    const int opacity = mapValueType(34);
+    if (engine::Node* shade = fogClip ? fogClip->getChildByTag(kShadeTag) : nullptr) {
+        shade->setColor({static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)});
+        shade->setOpacity(static_cast<uint8_t>(opacity));
+    }
+
+    const int fixed = mapValueType(25);
+    hud.tilesetNumber = mapValueType(26);
+    if (hud.mapRevealLevel < 2) hud.mapRevealLevel = mapValueType(27);
+    const int variant = mapValueType(0);
+    useFloorMap(engine::TileMap::create(fixed == 0 ? mapName("map_63x41_%d_%d.tmx", hud.tilesetNumber, variant)
+                                                   : mapName("map_%d_%d.tmx", hud.dungeonId, fixed)),
+                kDungeonBackZ);
+    if (floorMap && floorMap->getLayer("AnimLayer1")) {
+        std::array<engine::TileLayer*, 4> frames{};
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frames[i] = floorMap->getLayer("AnimLayer" + std::to_string(i + 1));
+            if (frames[i]) floorMap->reorderChild(frames[i], kAnimZ);
+        }
+        std::vector<engine::Action*> cycle;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            cycle.push_back(engine::CallFunc::create([frames, k] {
+                for (size_t i = 0; i < frames.size(); ++i)
+                    if (frames[i]) frames[i]->setVisible(i == k);
+            }));
+            cycle.push_back(engine::DelayTime::create(kAnimStep));
+        }
+        runAction(engine::Repeat::create(engine::Sequence::create(cycle), kAnimRepeats));
+    }
+    useMinimap(hud);
+
+    carryCompanions(hud, load);
+    while (!hud.floorItems.empty()) {
+        hud.floorItems.back()->removeFromParent();
+        hud.floorItems.popBack();
+    }
+    shokika();
+    hud.playerStartPos = PixelPos();
+    hud.inTown = false;
+    hud.setFloorItem();
+
+    if (!load) {
+        if (fixed == 0)
+            mapMake();
+        else
+            mapMakeKotei(fixed);
+    } else {
+        mapLoad();
+        if (hud.goldLabel) {
+            hud.goldLabel->setString(stringf("%s %s G\u3000%s %s G", LocalizedString("word_200"),
+                                             Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()),
+                                             LocalizedString("word_201"),
+                                             Hud::convertCommaSeparatedNumber(hud.dungeonGold)));
+        }
+    }
+
+    if (hud.dungeonId == kBossDungeon && fixed == kBossFloor) {
+        roomStates.push_back(TilePos(0, 0));
+        roomBlocks.push_back(Record4(21, 9, 8, 8));
+        rooms.push_back(Record4(21, 9, 8, 8));
+        hud.uiMode = kBossEventMode;
+        if (load && backLayer)
+            for (float x : {23.0f, 24.0f, 25.0f}) backLayer->setTileGID(kBossGateTile, {x, 10});
+    }
+
+    if ((hud.bgmNumber > kNoFloorMusic || musicChange) && !keepMusic) {
+        hud.bgmNumber = hud.bgmDungeon();
+        hud.soundBGM(stringf("bgm_dungeon_%d.mp3", hud.bgmNumber));
+    }
+
+    if (playerActor) {
+        playerActor->setPosition(hud.playerStartPos.toVec2());
+        playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
+        playerActor->nextTilePos = playerActor->tilePos;
+        playerActor->stepTargetPos = hud.playerStartPos;
+        playerActor->lastActTurn = hud.turnCounter - 1;
+        updateBack(hud.playerStartPos, false);
+        const int roomResult = isRoomInOut(playerActor->tilePos);
+        playerActor->roomIndex = hud.currentRoom;
+        updateClipper(true);
+        if (hudCursor) {
+            hudCursor->setPosition(tileCoordDecoord(playerActor->tilePos, true, false).toVec2());
+            hudCursor->setColor(kCursorColour);
+            hud.animeSprite(hudCursor, {"spot_3.png", "spot_4.png"}, 0.4f, -1);
+        }
+        hudMapUpdate(playerActor->tilePos, roomResult != 0, 0, 0);
+    }
+
+    hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(platform::roll(50))));
+}
+
+void MapTile::carryCompanions(Hud& hud, bool load) {
+    bool soundPlayed = false;
+    for (size_t i = 1; i < hud.floorMonsters.size();) {
+        Enemy* unit = hud.floorMonsters.at(i);
+        if (!unit->isFriend) {
+            unit->removeFromParent();
+            hud.floorMonsters.erase(i);
+            continue;
+        }
+        ++i;
+        if (load) continue;
+        Enemy* fresh = Enemy::createEnemy(unit->monsterKind);
+        unit->berserkTurns = fresh->berserkTurns;
+        unit->actionsPerTurn = fresh->actionsPerTurn;
+        unit->aiMode = fresh->aiMode;
+        unit->animDelayBias = fresh->animDelayBias;
+        unit->speedTurns = fresh->speedTurns;
+        hud.enemyResetValue(unit, 2);
+        if (std::abs(hud.floorNumber) <= 1) continue;
+        const int old = hud.monsterRecordPoints(unit->monsterKind);
+        const int points = floorbuild::companionPoints(old, hud.dungeonId);
+        hud.monsterRecordStore(unit->monsterKind, points);
+        if (!floorbuild::companionRose(old, points)) continue;
+        if (!soundPlayed) hud.soundEffect("se_nakamaire.wav");
+        soundPlayed = true;
+        hud.labelMake(textf("text_327", unit->unitName), kCompanionMessageKind);
+    }
+}

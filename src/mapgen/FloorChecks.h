@@ -1,0 +1,36 @@
+#pragma once
+// What every generated floor must satisfy, checked on the plain model, and a
+// fingerprint of a whole floor so that two builds of one seed can be compared.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mapgen/FloorModel.h"
+#include "mapgen/Population.h"
+
+namespace engine {
+class Image;
+}
+
+namespace mapgen {
+
+inline constexpr size_t kFloorItemCap = 201;
+inline constexpr size_t kFloorActorCap = 100;
+
+// One line per broken rule; empty when the floor is sound.
+std::vector<std::string> checkFloor(const FloorBuild& build, const FloorOutcome& out);
+
+// FNV-1a over every layer, list, item and actor and the outcome's points.
+uint64_t floorFingerprint(const FloorBuild& build, const FloorOutcome& out);
+
+// The floor as a picture, one 6-pixel square per cell: walls, floor, water,
+// rivers, falls, objects, ice, damage, items, the stairs, monsters, the start.
+engine::Image floorPicture(const FloorBuild& build, const FloorOutcome& out);
+
+// A floor of the run on the model alone: the frame's parameter reads, then
+// the generation (default services, no companions).
+RunView sweepRun(int dungeonId, int floorNumber);
+FloorOutcome generateModelFloor(FloorBuild& build, const RunView& run);
+
+}  // namespace mapgen

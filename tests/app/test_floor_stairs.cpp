@@ -1,0 +1,205 @@
+// Stairs and resume end to end: the run taken down to a floor, the app sent to
+// the background and started again on the same folder gets the same floor; a
+// floor-build mark of 50 or more rebuilds a fresh floor at the same depth.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
+#include "engine/Audio.h"
+#include "engine/ClippingNode.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/TileMap.h"
+#include "hud/Hud.h"
+#include "hud/UserFileKeys.h"
+#include "map/MapTile.h"
+#include "scene/GameScene.h"
+#include "support/Harness.h"
+#include "text/TextFormat.h"
+
+namespace {
+
+using testing_support::Harness;
+using testing_support::HarnessOptions;
+
+constexpr float kStartX = 190;
+constexpr float kStartY = 553;
+
+GameScene* gameScene() {
+    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
+    return nullptr;
+}
+
+void enterGame(Harness& h) {
+    h.step(80);
+    h.tap(kStartX, kStartY);
+    h.step(80);
+}
+
+// As the driver's `floor` command: down the stairs to that floor.
+void takeStairs(int dungeon, int depth) {
+    Hud& hud = *Hud::getInstance();
+    const bool newRun = hud.inTown;
+    hud.dungeonId = dungeon;
+    hud.floorNumber = 1 - depth;
+    hud.uiMode = UiMode::StairPrompt43;
+    gameScene()->stairDownUp(newRun);
+}
+
+// Everything a player sees of the floor: every cell of the four layers, the
+// items and the actors.
+struct FloorPicture {
+    std::vector<uint32_t> cells;
+    std::vector<std::string> things;
+    bool operator==(const FloorPicture&) const = default;
+};
+
+FloorPicture picture() {
+    FloorPicture p;
+    const MapTile* map = gameScene()->mapLayer;
+    for (const engine::TileLayer* layer : {map->frontLayer, map->backLayer, map->metaLayer, map->overLayer}) {
+        if (!layer) continue;
+        for (float y = 0; y < 41; ++y)
+            for (float x = 0; x < 63; ++x) p.cells.push_back(static_cast<uint32_t>(layer->getTileGIDAt({x, y})));
+    }
+    const Hud& hud = *Hud::getInstance();
+    for (const Item* item : hud.floorItems)
+        p.things.push_back("item " + std::to_string(item->itemId) + " " + std::to_string(item->itemTilePos.x) + "," +
+                           std::to_string(item->itemTilePos.y));
+    for (const Enemy* unit : hud.floorMonsters)
+        p.things.push_back("actor " + std::to_string(unit->monsterKind) + " " + std::to_string(unit->tilePos.x) + "," +
+                           std::to_string(unit->tilePos.y));
+    return p;
+}
+
+std::map<std::string, std::string> saveFiles(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = testing_support::readBytes(entry.path());
+    return files;
+}
+
+TEST(FloorStairs, AFloorComesBackAfterARestartAndAMarkOfFiftyRebuildsIt) {
+    const std::filesystem::path dir = testing_support::makeTempDir("floor-stairs");
+    FloorPicture first;
+    {
+        Harness h(HarnessOptions{.seed = 21, .dataDir = dir});
+        enterGame(h);
+        ASSERT_NE(gameScene(), nullptr);
+        takeStairs(2, 4);
+        h.step(2);
+        Hud& hud = *Hud::getInstance();
+        EXPECT_EQ(hud.floorNumber, -4);
+        EXPECT_FALSE(hud.inTown);
+        EXPECT_LT(hud.userLoad(userkeys::kFloorBuildMark), 50);
+        ASSERT_EQ(hud.floorStateRecords.size(), 7u);
+        EXPECT_EQ(gameScene()->floorMap, gameScene()->mapLayer->floorMap);
+        EXPECT_EQ(gameScene()->player, hud.floorMonsters.at(0));
+        first = picture();
+        EXPECT_FALSE(first.things.empty());
+        h.background();
+    }
+    {
+        Harness h(HarnessOptions{.seed = 99, .dataDir = dir});
+        enterGame(h);
+        Hud& hud = *Hud::getInstance();
+        EXPECT_TRUE(hud.resumeFlag);
+        EXPECT_EQ(hud.dungeonId, 2);
+        EXPECT_EQ(hud.floorNumber, -4);
+        const FloorPicture again = picture();
+        EXPECT_EQ(again.things, first.things);
+        ASSERT_EQ(again.cells.size(), first.cells.size());
+        for (size_t i = 0; i < first.cells.size(); ++i)
+            EXPECT_EQ(again.cells[i], first.cells[i]) << "layer " << i / (63 * 41) << " cell " << i % 63 << ","
+                                                      << (i / 63) % 41;
+        hud.userSave(userkeys::kFloorBuildMark, Hud::angou("50"));
+    }
+    {
+        Harness h(HarnessOptions{.seed = 7, .dataDir = dir});
+        engine::clearLogLines();
+        enterGame(h);
+        Hud& hud = *Hud::getInstance();
+        EXPECT_FALSE(hud.resumeFlag);
+        EXPECT_EQ(hud.dungeonId, 2);
+        EXPECT_EQ(hud.floorNumber, -4) << "rebuilt at the same depth";
+        bool logged = false;
+        for (const std::string& line : engine::logLines())
+            logged = logged || line.find("**************REMAKE") != std::string::npos;
+        EXPECT_TRUE(logged);
+        EXPECT_NE(picture(), first) << "a fresh floor";
+        EXPECT_LT(hud.userLoad(userkeys::kFloorBuildMark), 50);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FloorStairs, CompanionsComeAlongAndGainTheirPoints) {
+    HarnessOptions options;
+    options.seed = 4;
+    Harness h(options);
+    enterGame(h);
+    takeStairs(3, 1);
+    h.step(2);
+    Hud& hud = *Hud::getInstance();
+    Enemy* friendUnit = Enemy::createEnemy(7);
+    friendUnit->isFriend = true;
+    friendUnit->unitName = "*pal";
+    friendUnit->sleepTurns = 5;
+    gameScene()->mapLayer->sightClip->addChild(friendUnit, 1);
+    hud.floorMonsters.pushBack(friendUnit);
+    Enemy* stranger = Enemy::createEnemy(9);
+    gameScene()->mapLayer->sightClip->addChild(stranger, 1);
+    hud.floorMonsters.pushBack(stranger);
+    hud.monsterRecordStore(7, 9);
+    engine::AudioEngine::getInstance().clearCalls();
+
+    takeStairs(3, 2);
+    h.step(2);
+    EXPECT_EQ(hud.monsterRecordPoints(7), 12) << "three points a floor in dungeon 3";
+    EXPECT_EQ(friendUnit->sleepTurns, 0);
+    bool sound = false;
+    for (const std::string& call : engine::AudioEngine::getInstance().calls())
+        sound = sound || call.find("se_nakamaire.wav") != std::string::npos;
+    EXPECT_TRUE(sound) << "level 0 to 1";
+    bool message = false;
+    for (const std::string& line : hud.messageHistory) message = message || line == textf("text_327", "*pal");
+    for (const std::string& line : hud.messageQueue) message = message || line == textf("text_327", "*pal");
+    EXPECT_TRUE(message);
+    bool strangerLeft = true;
+    for (const Enemy* unit : hud.floorMonsters) strangerLeft = strangerLeft && unit != stranger;
+    EXPECT_TRUE(strangerLeft) << "only companions come along";
+    const TilePos hero = hud.floorMonsters.at(0)->tilePos;
+    EXPECT_LE(std::abs(friendUnit->tilePos.x - hero.x), 2.0f);
+    EXPECT_LE(std::abs(friendUnit->tilePos.y - hero.y), 2.0f);
+    EXPECT_NE(friendUnit->tilePos, hero);
+}
+
+TEST(FloorStairs, ASeedAndAPinnedClockGiveTheSameSaveFilesByteForByte) {
+    std::vector<std::map<std::string, std::string>> runs;
+    for (int run = 0; run < 2; ++run) {
+        const std::filesystem::path dir = testing_support::makeTempDir("floor-bytes");
+        {
+            Harness h(HarnessOptions{.seed = 5, .dataDir = dir});
+            enterGame(h);
+            takeStairs(4, 6);
+            h.step(2);
+            takeStairs(4, 7);
+            h.step(2);
+        }
+        runs.push_back(saveFiles(dir));
+        std::filesystem::remove_all(dir);
+    }
+    EXPECT_GT(runs[0].size(), 20u);
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace

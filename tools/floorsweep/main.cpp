@@ -1,0 +1,162 @@
+// floorsweep: generates floors on the plain model and checks each one.
+//
+//   floorsweep [--dungeons 1-5] [--depths 1-30] [--seeds 0-99] [--bound-ms 250]
+//              [--png FILE --floor D:DEPTH:SEED] [--no-repeat] [--quiet]
+//
+// Every floor is built twice from its seed and must come out the same. Exits
+// 1 naming the dungeon, depth and seed of the first floor that breaks a rule
+// or takes longer than the bound; 2 on a bad argument.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "mapgen/FloorChecks.h"
+#include "platform/Random.h"
+
+namespace {
+
+struct Range {
+    long first = 0;
+    long last = 0;
+};
+
+bool parseRange(const char* text, Range& out) {
+    char* end = nullptr;
+    out.first = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    out.last = out.first;
+    if (*end == '-') {
+        const char* rest = end + 1;
+        out.last = std::strtol(rest, &end, 10);
+        if (end == rest) return false;
+    }
+    return *end == '\0' && out.first <= out.last;
+}
+
+struct Totals {
+    long floors = 0;
+    long retried = 0;
+    long shops = 0;
+    long houses = 0;
+    long items = 0;
+    long actors = 0;
+    double totalMs = 0;
+    double maxMs = 0;
+};
+
+struct Built {
+    mapgen::FloorBuild build;
+    mapgen::FloorOutcome out;
+    double ms = 0;
+};
+
+Built buildFloor(int dungeon, int depth, uint32_t seed) {
+    Built b;
+    const auto t0 = std::chrono::steady_clock::now();
+    platform::seedRandom(seed);
+    const mapgen::RunView run = mapgen::sweepRun(dungeon, -depth);
+    b.out = mapgen::generateModelFloor(b.build, run);
+    b.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return b;
+}
+
+void progress(long done, long total, bool quiet) {
+    if (quiet || total == 0) return;
+    if (done != total && done % 97 != 0) return;
+    const int width = 40;
+    const int filled = static_cast<int>(width * done / total);
+    std::fprintf(stderr, "\r[%.*s%*s] %ld/%ld", filled, "########################################", width - filled, "",
+                 done, total);
+    if (done == total) std::fprintf(stderr, "\n");
+}
+
+int usage(const char* why) {
+    std::fprintf(stderr, "floorsweep: %s\n", why);
+    std::fprintf(stderr,
+                 "usage: floorsweep [--dungeons A-B] [--depths A-B] [--seeds A-B] [--bound-ms N] [--no-repeat] "
+                 "[--quiet] [--png FILE --floor D:DEPTH:SEED]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Range dungeons{1, 5};
+    Range depths{1, 30};
+    Range seeds{0, 99};
+    double boundMs = 250;
+    bool repeat = true;
+    bool quiet = false;
+    const char* png = nullptr;
+    int pd = 0, pdepth = 0;
+    long pseed = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--dungeons" && v && parseRange(v, dungeons)) ++i;
+        else if (a == "--depths" && v && parseRange(v, depths)) ++i;
+        else if (a == "--seeds" && v && parseRange(v, seeds)) ++i;
+        else if (a == "--bound-ms" && v) boundMs = std::atof(argv[++i]);
+        else if (a == "--png" && v) png = argv[++i];
+        else if (a == "--floor" && v && std::sscanf(v, "%d:%d:%ld", &pd, &pdepth, &pseed) == 3) ++i;
+        else if (a == "--no-repeat") repeat = false;
+        else if (a == "--quiet") quiet = true;
+        else return usage(("bad argument " + a).c_str());
+    }
+    if (dungeons.first < 1 || dungeons.last > 5 || depths.first < 1 || seeds.first < 0)
+        return usage("dungeons are 1 to 5, depths from 1, seeds from 0");
+    engine::setLogQuiet(true);
+
+    if (png) {
+        if (pseed < 0) return usage("--png needs --floor D:DEPTH:SEED");
+        Built b = buildFloor(pd, pdepth, static_cast<uint32_t>(pseed));
+        if (!mapgen::floorPicture(b.build, b.out).savePNG(png)) return usage("cannot write the picture");
+        std::printf("dungeon %d depth %d seed %ld: layout %d, %zu items, %zu actors -> %s\n", pd, pdepth, pseed,
+                    b.build.plan.layout, b.build.model.items.size(), b.build.model.actors.size(), png);
+        return 0;
+    }
+
+    const long perDungeon = (depths.last - depths.first + 1) * (seeds.last - seeds.first + 1);
+    const long total = perDungeon * (dungeons.last - dungeons.first + 1);
+    long done = 0;
+    for (long d = dungeons.first; d <= dungeons.last; ++d) {
+        Totals t;
+        for (long depth = depths.first; depth <= depths.last; ++depth) {
+            for (long seed = seeds.first; seed <= seeds.last; ++seed) {
+                Built b = buildFloor(static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
+                std::vector<std::string> faults = mapgen::checkFloor(b.build, b.out);
+                if (repeat) {
+                    Built again = buildFloor(static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
+                    if (mapgen::floorFingerprint(again.build, again.out) != mapgen::floorFingerprint(b.build, b.out))
+                        faults.push_back("the same seed gave another floor");
+                }
+                if (b.ms > boundMs) faults.push_back("took " + std::to_string(b.ms) + " ms");
+                if (!faults.empty()) {
+                    std::fprintf(stderr, "\nFAILED: dungeon %ld depth %ld seed %ld (layout %d)\n", d, depth, seed,
+                                 b.build.plan.layout);
+                    for (const std::string& f : faults) std::fprintf(stderr, "  %s\n", f.c_str());
+                    return 1;
+                }
+                ++t.floors;
+                t.retried += b.out.attempts > 1 ? 1 : 0;
+                t.shops += b.out.special.shopRoom >= 0 ? 1 : 0;
+                t.houses += b.out.special.monsterHouseRoom >= 0 ? 1 : 0;
+                t.items += static_cast<long>(b.build.model.items.size());
+                t.actors += static_cast<long>(b.build.model.actors.size());
+                t.totalMs += b.ms;
+                if (b.ms > t.maxMs) t.maxMs = b.ms;
+                progress(++done, total, quiet);
+            }
+        }
+        std::printf("dungeon %ld: %ld floors ok, %ld drawn again, %ld shops, %ld monster houses, "
+                    "%.1f items and %.1f actors a floor, %.3f ms a floor (slowest %.2f ms)\n",
+                    d, t.floors, t.retried, t.shops, t.houses, double(t.items) / double(t.floors),
+                    double(t.actors) / double(t.floors), t.totalMs / double(t.floors), t.maxMs);
+    }
+    return 0;
+}

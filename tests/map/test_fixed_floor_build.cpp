@@ -186,3 +186,37 @@ TEST_F(FixedFloorBuild, AQuestFloorResetsTheHeroAndSavesNothing) {
     EXPECT_TRUE(hud->floorStateRecords.empty()) << "the quest keeps no floor records";
     EXPECT_TRUE(hud->saveFileRead("44FkqS1TEoFk47tu3fw6").empty()) << "nor any file";
 }
+
+TEST_F(FixedFloorBuild, TheBossFloorOfDungeonFiveHasItsForcedRoomAndSeatsThreeCompanions) {
+    for (int i = 0; i < 3; ++i) {
+        Enemy* c = addMonster(3 + i, TilePos(1, 1), 0);
+        c->isFriend = true;
+        c->friendTag = 1 + i;
+    }
+    hud->dungeonId = 5;
+    hud->floorNumber = -31;
+    hud->userSave(userkeys::kStoryProgress, Hud::scrambledText(4));
+    map->mapReMake(false);
+    ASSERT_NE(map->floorMap, nullptr);
+    EXPECT_EQ(map->floorMap->getFileName(), "map_5_31.tmx");
+    EXPECT_EQ(hud->fixedMapType, 3);
+    ASSERT_FALSE(map->rooms.empty());
+    EXPECT_EQ(map->rooms.back(), (Record4{21, 9, 8, 8})) << "the boss's room is added to the marker rooms";
+    EXPECT_EQ(map->roomStates.back().x, 0) << "it shares room 0's state";
+    EXPECT_EQ(static_cast<int>(hud->uiMode), 64) << "the boss event starts when the fade ends";
+    EXPECT_EQ(hud->mapRevealLevel, 1) << "the floor is shown whole";
+    const TilePos seats[] = {{23, 13}, {24, 13}, {25, 13}};
+    for (int i = 0; i < 3; ++i) {
+        const Enemy* c = hud->floorMonsters.at(static_cast<size_t>(1 + i));
+        ASSERT_TRUE(c->isFriend);
+        EXPECT_EQ(c->tilePos, seats[i]);
+        EXPECT_EQ(c->facing, 2);
+    }
+    EXPECT_EQ(map->playerActor->tilePos, TilePos(24, 20));
+
+    // Resumed, the boss's dais is drawn again.
+    map->mapReMake(true);
+    for (float x : {23.0f, 24.0f, 25.0f}) EXPECT_EQ(map->backLayer->getTileGIDAt({x, 10}), 63) << x;
+    EXPECT_EQ(map->rooms.back(), (Record4{21, 9, 8, 8}));
+    EXPECT_EQ(hud->fixedMapType, 3);
+}

@@ -220,3 +220,41 @@ TEST_F(FixedFloorBuild, TheBossFloorOfDungeonFiveHasItsForcedRoomAndSeatsThreeCo
     EXPECT_EQ(map->rooms.back(), (Record4{21, 9, 8, 8}));
     EXPECT_EQ(hud->fixedMapType, 3);
 }
+
+TEST_F(FixedFloorBuild, EveryHandMadeFloorOfThePackIsBuiltByTheFloorBuild) {
+    struct Floor {
+        int dungeon, floorNumber;
+        const char* file;
+    };
+    const Floor floors[] = {
+        {1, -5, "map_1_5.tmx"},   {2, -5, "map_2_5.tmx"},   {3, -10, "map_3_10.tmx"}, {4, -20, "map_4_20.tmx"},
+        {5, -5, "map_5_5.tmx"},   {5, -20, "map_5_20.tmx"}, {5, -25, "map_5_25.tmx"}, {5, -30, "map_5_30.tmx"},
+        {5, -31, "map_5_31.tmx"}, {70, 1, "map_70_1.tmx"},  {70, 4, "map_70_4.tmx"},  {70, 10, "map_70_10.tmx"},
+    };
+    hud->userSave(userkeys::kStoryProgress, Hud::scrambledText(0));
+    for (const Floor& f : floors) {
+        SCOPED_TRACE(f.file);
+        hud->dungeonId = f.dungeon;
+        hud->floorNumber = f.floorNumber;
+        map->mapReMake(false);
+        ASSERT_NE(map->floorMap, nullptr);
+        EXPECT_EQ(map->floorMap->getFileName(), f.file);
+        EXPECT_NE(hud->fixedMapType, 0);
+        EXPECT_FALSE(map->stairsCell.isNone()) << "the story has not reached the dungeon: stairs";
+        EXPECT_EQ(map->frontLayer->getTileGIDAt({map->stairsCell.x, map->stairsCell.y}), 222);
+        const TilePos at = map->playerActor->tilePos;
+        EXPECT_GE(map->roomNumber(at), 0) << "the player starts in a room";
+        EXPECT_EQ(map->metaLayer->getTileGIDAt({at.x, at.y}), 0) << "on carved floor";
+        // Rooms are carved: no wall picture is left on plain floor (items and
+        // stairs show their own tiles there).
+        for (const Record4& r : map->rooms) {
+            int walls = 0;
+            for (float y = r.y; y < r.y + r.w; ++y)
+                for (float x = r.x; x < r.x + r.z; ++x)
+                    if (map->metaLayer->getTileGIDAt({x, y}) == 0 && map->frontLayer->getTileGIDAt({x, y}) >= 1 &&
+                        map->frontLayer->getTileGIDAt({x, y}) <= 58)
+                        ++walls;
+            EXPECT_EQ(walls, 0) << "room " << r.x << "," << r.y;
+        }
+    }
+}

@@ -62,4 +62,41 @@ void BM_FiveHundredBlendedSpritesAtScale2_5(benchmark::State& state) {
 }
 BENCHMARK(BM_FiveHundredBlendedSpritesAtScale2_5);
 
+void BM_MemsetFullScreen(benchmark::State& state) {
+    std::vector<uint8_t> dst(static_cast<size_t>(kDesignWidth) * kDesignHeight * 4);
+    for (auto _ : state) {
+        std::memset(dst.data(), 0, dst.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(dst.size()));
+}
+BENCHMARK(BM_MemsetFullScreen);
+
+// What every frame starts with.
+void BM_ClearCanvas(benchmark::State& state) {
+    Renderer renderer;
+    for (auto _ : state) {
+        renderer.clear(Color4B(0, 0, 0, 255));
+        benchmark::DoNotOptimize(renderer.canvas().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDesignWidth * kDesignHeight * 4);
+}
+BENCHMARK(BM_ClearCanvas);
+
+// A full-screen colour layer: argument 255 is the opaque backdrop, 128 a
+// half-transparent veil over the picture.
+void BM_FillFullScreen(benchmark::State& state) {
+    Renderer renderer;
+    const auto alpha = static_cast<uint8_t>(state.range(0));
+    for (auto _ : state) {
+        renderer.fillRect(Size(kDesignWidth, kDesignHeight), AffineTransform::identity(), Color4B(20, 40, 60, alpha));
+        benchmark::DoNotOptimize(renderer.canvas().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDesignWidth * kDesignHeight * 4);
+}
+BENCHMARK(BM_FillFullScreen)->Arg(255)->Arg(128);
+
 }  // namespace

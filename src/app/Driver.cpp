@@ -118,7 +118,9 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
             return true;
         };
         std::string v;
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--data") {
             if (!value(out.dataDir)) return false;
@@ -149,6 +151,78 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
     }
     if (!out.script.empty() && !out.headless) {
         error = "--script runs headless only: add --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string usageText() {
+    return "usage: dungeon [options]\n"
+           "\n"
+           "Without --headless the game opens a window (it needs a display: DISPLAY or\n"
+           "WAYLAND_DISPLAY, or SDL_VIDEODRIVER set).\n"
+           "\n"
+           "options:\n"
+           "  --help, -h       print this help and exit\n"
+           "  --headless       run without a window, driven by --script (or one frame)\n"
+           "  --data DIR       folder for the save files (default $XDG_DATA_HOME/dungeon/,\n"
+           "                   else ~/.local/share/dungeon/); created if missing\n"
+           "  --assets DIR     folder of the asset pack (default: assets/ next to the program)\n"
+           "  --seed N         seed of the random numbers, 0 to 4294967295\n"
+           "  --clock EPOCH    pin the clock to EPOCH seconds; it then advances 1/60 s a frame\n"
+           "  --script FILE    headless only: run the commands of FILE, one a line\n"
+           "\n"
+           "script commands ('#' starts a comment; points are design points of the\n"
+           "640 x 1136 canvas, origin at the bottom left; a frame is 1/60 s):\n"
+           "  wait N           run N frames\n"
+           "  tap X Y          touch down at (X, Y) for one frame, release, one more frame\n"
+           "  touch X Y        touch down at (X, Y) and run one frame\n"
+           "  move X Y         move the touch held down to (X, Y) and run one frame\n"
+           "  release          lift the touch held down and run one frame\n"
+           "  press B          press pad button B (1 to 18) for one frame\n"
+           "  hold B N         hold pad button B for N frames\n"
+           "  background       send the app to the background\n"
+           "  foreground       bring it back\n"
+           "  shot FILE        draw the frame and save it as a PNG picture\n"
+           "  dump FILE        write the game state as JSON\n"
+           "  load-floor FILE [X Y]  lay a floor map file as the current floor, the player\n"
+           "                   on cell X Y or the first open cell\n"
+           "  arrows SHOW DIR  the player's facing arrows: DIR 1..8 one arrow and the cells\n"
+           "                   ahead, 0 all arrows shown (SHOW 1) or hidden (SHOW 0)\n"
+           "  room X Y W H     a room of the loaded floor, painted on the minimap\n"
+           "  corridor X Y W H corridor cells of the loaded floor\n"
+           "  arrive X Y DIR   the player steps onto the cell facing DIR (rooms, light and\n"
+           "                   minimap as after a step)\n"
+           "  monster KIND X Y MARK  a monster on the cell wearing status mark MARK (0 none)\n"
+           "  quit             end the script\n"
+           "\n"
+           "A bad script line stops the run with its line number, exit status 2.\n";
+}
+
+bool prepareDataDir(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string hint = "; choose another folder with --data DIR";
+    std::error_code ec;
+    fs::path folder(dir);
+    if (!folder.has_filename()) folder = folder.parent_path();
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
+        error = "the data folder " + dir + " is not a folder" + hint;
+        return false;
+    }
+    if (!fs::exists(folder, ec) && !fs::create_directories(folder, ec)) {
+        error = "cannot create the data folder " + dir + " (" + ec.message() + ")" + hint;
+        return false;
+    }
+    // Only a real write shows a read-only folder or disk, whatever the permissions say.
+    const fs::path probe = folder / (".write-test-" + std::to_string(::getpid()));
+    bool written = false;
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        written = out && (out << "ok") && out.flush();
+    }
+    fs::remove(probe, ec);
+    if (!written) {
+        error = "cannot write in the data folder " + dir + ", so the game could never be saved" + hint;
         return false;
     }
     return true;

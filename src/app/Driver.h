@@ -1,7 +1,7 @@
 #pragma once
 // Command line, start-up configuration and the scripted driver.
 //
-//   dungeon [--headless] [--data DIR] [--assets DIR] [--seed N] [--clock EPOCH] [--script FILE]
+//   dungeon [--help] [--headless] [--data DIR] [--assets DIR] [--seed N] [--clock EPOCH] [--script FILE]
 //
 // A script is one command a line ('#' starts a comment): wait N, tap X Y,
 // touch X Y, move X Y, release, press B, hold B N, background, foreground,
@@ -21,6 +21,7 @@ class Application;
 namespace app {
 
 struct LaunchOptions {
+    bool help = false;
     bool headless = false;
     std::string dataDir;
     std::string assetDir;
@@ -31,6 +32,11 @@ struct LaunchOptions {
 
 // False with a message for a bad command line.
 bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
+// Every option and every script command, for --help.
+std::string usageText();
+// Creates the data folder if needed and proves a file can be written in it;
+// false with a message naming the folder when saves could never be kept there.
+bool prepareDataDir(const std::string& dir, std::string& error);
 // Writable folder, asset search path, random seed and pinned clock.
 void configure(const LaunchOptions& options);
 // The default writable folder ($XDG_DATA_HOME/dungeon/ or ~/.local/share/dungeon/).

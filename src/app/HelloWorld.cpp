@@ -13,6 +13,7 @@
 #include "engine/TileMap.h"
 #include "engine/Value.h"
 #include "hud/Hud.h"
+#include "hud/PadButton.h"
 #include "hud/SaveFiles.h"
 #include "map/MapTile.h"
 #include "map/save_records.h"
@@ -149,8 +150,22 @@ void HelloWorld::changeSave() {
         hud->saveSlotPrefix = prefix;
         hud->loadFirst();
         hud->setSaveNum = slot;
+        applySlotSettings();
     }
     if (saveCaption) saveCaption->setString(textf("text_256", hud->setSaveNum + 1));
+}
+
+void HelloWorld::applySlotSettings() {
+    // The screen shows what the slot's file holds: the pad is laid out again
+    // for its pad settings, and its window colour and volumes take effect.
+    Hud* hud = Hud::getInstance();
+    if (hud->padPanel) {
+        for (int position = 1; position <= kPadButtonCount; ++position) {
+            hud->padPanel->removeChildByTag(position, true);
+        }
+        hud->padButtonsMake();
+    }
+    hud->hudMakeReSet();
 }
 
 MenuItemLabel* HelloWorld::makeCloseEntry() {

@@ -34,6 +34,8 @@ private:
     // The floor state rows rewritten so that the next start builds town 0.
     void repairFloorState();
     engine::ColorLayer* makePopup();
+    // After the title read another slot's user file.
+    void applySlotSettings();
     // The popups' close entry: back to the title menu.
     engine::MenuItemLabel* makeCloseEntry();
 };

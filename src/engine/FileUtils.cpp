@@ -519,6 +519,18 @@ bool FileUtils::writeBytes(const void* data, size_t size, const std::string& pat
     return true;
 }
 
+std::string FileUtils::freeBackupPath(const std::string& path, const std::string& suffix) const {
+    std::error_code ec;
+    for (int n = 1; n <= kMaxBackups; ++n) {
+        std::string candidate = path;
+        candidate.append(suffix);
+        if (n > 1) candidate.append(1, '.').append(std::to_string(n));
+        // symlink_status: a dangling link is taken too, and must not be followed.
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+    }
+    return {};
+}
+
 bool FileUtils::removeFile(const std::string& path) {
     std::error_code ec;
     return fs::remove(path, ec);

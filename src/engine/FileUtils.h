@@ -53,6 +53,12 @@ public:
     enum class WriteFault { None, ShortWrite, Sync, Rename, Interrupt };
     void setWriteFault(WriteFault fault) { writeFault_ = fault; }
 
+    // The first of path + suffix, path + suffix + ".2", ".3" ... that does not
+    // exist yet, so a new backup never replaces an older one; empty when
+    // every number up to kMaxBackups is taken.
+    static constexpr int kMaxBackups = 999;
+    std::string freeBackupPath(const std::string& path, const std::string& suffix) const;
+
     bool removeFile(const std::string& path);
     bool renameFile(const std::string& from, const std::string& to);
     bool createDirectory(const std::string& path);

@@ -5,10 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <cstring>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PixelRows.h"
 
 namespace engine {
 
@@ -34,21 +37,172 @@ void putChunk(std::vector<unsigned char>& out, const char type[4], const unsigne
     crc = crc32(crc, out.data() + typeAt, static_cast<uInt>(4 + size));
     putBigEndian32(out, static_cast<uint32_t>(crc));
 }
+uint32_t bigEndian32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+inline uint8_t paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+    return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+// Undoes a row's PNG filter in place; `prev` is the row above, unfiltered
+// (zeros for the first row). bpp bytes make one pixel.
+bool unfilterRow(int filter, uint8_t* row, const uint8_t* prev, size_t size, size_t bpp) {
+    switch (filter) {
+        case 0: return true;
+        case 1:
+            for (size_t i = bpp; i < size; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+            return true;
+        case 2:
+            for (size_t i = 0; i < size; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+            return true;
+        case 3:
+            for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + (prev[i] >> 1));
+            for (size_t i = bpp; i < size; ++i)
+                row[i] = static_cast<uint8_t>(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+            return true;
+        case 4:
+            for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+            for (size_t i = bpp; i < size; ++i)
+                row[i] = static_cast<uint8_t>(row[i] + paeth(row[i - bpp], prev[i], prev[i - bpp]));
+            return true;
+        default: return false;
+    }
+}
+
+enum class Decoded { Done, Unsupported, Broken };
+
+// The common case decoded straight into the picture: 8-bit RGBA or RGB, not
+// interlaced, no transparent colour key. Rows are inflated one at a time
+// into the picture itself, so there is no intermediate copy of the whole
+// picture. Anything else is left to SDL_image.
+Decoded decodePlainPNG(const unsigned char* data, size_t size, Image& out,
+                       const std::function<uint8_t*(int, int)>& allocate) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return Decoded::Unsupported;
+    size_t at = 8;
+    int width = 0, height = 0;
+    size_t bpp = 0;
+    bool header = false;
+    z_stream z{};
+    bool zOpen = false;
+    bool zlibHeaderSkipped = false;
+    unsigned char zlibHeader[2];
+    size_t zlibHeaderHave = 0;
+    std::vector<uint8_t> rows[2];  // the row being inflated (filter byte first) and the one above
+    size_t rowSize = 0;
+    int y = 0;
+    uint8_t* pixels = nullptr;
+    Decoded result = Decoded::Broken;
+    auto finish = [&](Decoded r) {
+        if (zOpen) inflateEnd(&z);
+        return r;
+    };
+    while (at + 12 <= size) {
+        const uint32_t length = bigEndian32(data + at);
+        const unsigned char* type = data + at + 4;
+        if (length > size - at - 12) return finish(Decoded::Broken);
+        const unsigned char* body = data + at + 8;
+        at += 12 + static_cast<size_t>(length);
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (length != 13 || header) return finish(Decoded::Broken);
+            const uint32_t w = bigEndian32(body), h = bigEndian32(body + 4);
+            const unsigned depth = body[8], colour = body[9];
+            if (depth != 8 || (colour != 6 && colour != 2) || body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return finish(Decoded::Unsupported);
+            if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxSide) || h > static_cast<uint32_t>(kMaxSide))
+                return finish(Decoded::Unsupported);
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+            bpp = colour == 6 ? 4 : 3;
+            rowSize = static_cast<size_t>(width) * bpp;
+            header = true;
+        } else if (!header) {
+            return finish(Decoded::Unsupported);
+        } else if (std::memcmp(type, "tRNS", 4) == 0) {
+            return finish(Decoded::Unsupported);
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            size_t used = 0;
+            if (!zlibHeaderSkipped) {
+                // Raw inflate after the two-byte zlib header: the picture's
+                // rows are checked by their filters and sizes, not by adler32.
+                while (zlibHeaderHave < 2 && used < length) zlibHeader[zlibHeaderHave++] = body[used++];
+                if (zlibHeaderHave < 2) continue;
+                if ((zlibHeader[0] & 0x0F) != 8 || (zlibHeader[1] & 0x20) != 0 ||
+                    ((zlibHeader[0] << 8) | zlibHeader[1]) % 31 != 0)
+                    return finish(Decoded::Broken);
+                if (inflateInit2(&z, -15) != Z_OK) return finish(Decoded::Broken);
+                zOpen = true;
+                zlibHeaderSkipped = true;
+                rows[0].assign(rowSize + 1, 0);
+                rows[1].assign(rowSize + 1, 0);
+                pixels = allocate(width, height);
+                z.next_out = rows[0].data();
+                z.avail_out = static_cast<uInt>(rowSize + 1);
+            }
+            if (y >= height) continue;  // trailing data after the last row
+            z.next_in = const_cast<Bytef*>(body + used);
+            z.avail_in = static_cast<uInt>(length - used);
+            while (z.avail_in > 0 && y < height) {
+                const int status = inflate(&z, Z_NO_FLUSH);
+                if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return finish(Decoded::Broken);
+                if (z.avail_out == 0) {
+                    std::vector<uint8_t>& row = rows[y & 1];
+                    const std::vector<uint8_t>& prev = rows[(y + 1) & 1];
+                    if (!unfilterRow(row[0], row.data() + 1, prev.data() + 1, rowSize, bpp))
+                        return finish(Decoded::Broken);
+                    uint8_t* dst = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+                    if (bpp == 4) {
+                        std::memcpy(dst, row.data() + 1, rowSize);
+                    } else {
+                        const uint8_t* src = row.data() + 1;
+                        for (int x = 0; x < width; ++x) {
+                            dst[4 * x] = src[3 * x];
+                            dst[4 * x + 1] = src[3 * x + 1];
+                            dst[4 * x + 2] = src[3 * x + 2];
+                            dst[4 * x + 3] = 255;
+                        }
+                    }
+                    ++y;
+                    std::vector<uint8_t>& next = rows[y & 1];
+                    z.next_out = next.data();
+                    z.avail_out = static_cast<uInt>(rowSize + 1);
+                }
+                if (status == Z_STREAM_END) break;
+                if (status == Z_BUF_ERROR && z.avail_in > 0 && z.avail_out > 0) return finish(Decoded::Broken);
+            }
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            result = y == height && height > 0 ? Decoded::Done : Decoded::Broken;
+            break;
+        }
+    }
+    if (result != Decoded::Done) out = Image();
+    return finish(result);
+}
 }  // namespace
 
 Image::Image(int width, int height, Color4B fill) { reset(width, height, fill); }
 
-void Image::reset(int width, int height, Color4B color) {
+void Image::allocate(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
-    bytes_.assign(stride() * static_cast<size_t>(height_), 0);
+    bytes_.clear();
+    bytes_.resize(stride() * static_cast<size_t>(height_));
+}
+
+void Image::reset(int width, int height, Color4B color) {
+    allocate(width, height);
     fill(color);
 }
 
 void Image::fill(Color4B color) {
     const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
-    for (size_t i = 0; i < bytes_.size(); i += kBytesPerPixel) std::memcpy(&bytes_[i], rgba, kBytesPerPixel);
+    pixels::fillRow(bytes_.data(), bytes_.size() / kBytesPerPixel, rgba);
 }
 
 Color4B Image::getPixel(int x, int y) const {
@@ -69,27 +223,43 @@ void Image::setPixel(int x, int y, Color4B color) {
 bool Image::loadPNGFromMemory(const unsigned char* data, size_t size, Image& out) {
     out = Image();
     if (!data || size == 0) return false;
+    const Decoded plain = decodePlainPNG(data, size, out, [&out](int w, int h) {
+        out.allocate(w, h);
+        return out.data();
+    });
+    if (plain == Decoded::Done) return true;
+    out = Image();
+    if (plain == Decoded::Broken) {
+        SDL_SetError("damaged PNG data");
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
-    // RGBA32 is R, G, B, A in memory whatever the byte order of the machine.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
+    // RGBA32 is R, G, B, A in memory whatever the byte order of the machine:
+    // a PNG with alpha usually decodes to it already, and is then not converted.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return false;
+    }
     bool ok = rgba->w > 0 && rgba->h > 0 && rgba->w <= kMaxSide && rgba->h <= kMaxSide;
     if (ok) {
-        out.reset(rgba->w, rgba->h);
         bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
         if (locked) {
+            out.allocate(rgba->w, rgba->h);
             const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-            for (int y = 0; y < out.height_; ++y) {
-                std::memcpy(out.pixelAt(0, y), src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                            out.stride());
+            const auto pitch = static_cast<size_t>(rgba->pitch);
+            if (pitch == out.stride()) {
+                std::memcpy(out.data(), src, out.bytes_.size());
+            } else {
+                for (int y = 0; y < out.height_; ++y)
+                    std::memcpy(out.pixelAt(0, y), src + static_cast<size_t>(y) * pitch, out.stride());
             }
             if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
         } else {
-            out = Image();
             ok = false;
         }
     }

@@ -5,12 +5,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Types.h"
 
 namespace engine {
+
+// Grows a vector without zeroing the new bytes: every way a picture gets its
+// pixels writes all of them, so zeroing first would only cost a pass.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    using value_type = T;
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class Image {
 public:
@@ -31,7 +57,8 @@ public:
 
     uint8_t* data() { return bytes_.data(); }
     const uint8_t* data() const { return bytes_.data(); }
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+    const Bytes& bytes() const { return bytes_; }
     // First byte (red) of pixel (x, y); unchecked, for inner loops.
     uint8_t* pixelAt(int x, int y) { return bytes_.data() + offset(x, y); }
     const uint8_t* pixelAt(int x, int y) const { return bytes_.data() + offset(x, y); }
@@ -57,6 +84,8 @@ public:
     bool operator!=(const Image& o) const { return !(*this == o); }
 
 private:
+    // Sizes the picture, its bytes left for the caller to write, every one.
+    void allocate(int width, int height);
     size_t offset(int x, int y) const {
         return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) *
                kBytesPerPixel;
@@ -64,7 +93,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> bytes_;
+    Bytes bytes_;
 };
 
 }  // namespace engine

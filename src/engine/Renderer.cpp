@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/PixelRows.h"
+
 namespace engine {
 
 Renderer::Renderer(int width, int height) : width_(width), height_(height), canvas_(width, height) {
@@ -52,49 +54,72 @@ void clipSpan(double k, double q, double lower, double upper, double& lo, double
     hi = std::min(hi, p1);
 }
 
-inline uint8_t mul255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+// std::floor and std::ceil are library calls here; the rows need them several
+// times each. These give the same integers.
+inline int64_t floorToInt64(double v) {
+    const auto i = static_cast<int64_t>(v);
+    return static_cast<double>(i) > v ? i - 1 : i;
+}
 
-// Source over destination, straight alpha, destination opaque or not.
-// Red and blue travel together in one word (pixels are R, G, B, A bytes, so
-// a little-endian word holds them at bits 0 and 16), green and alpha in another.
-inline void blendOver(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned a) {
-    const uint32_t ia = 255 - a;
-    uint32_t dst;
-    std::memcpy(&dst, p, 4);
-    uint32_t srcRB = r | (b << 16);
-    uint32_t rb = srcRB * a + (dst & 0x00ff00ffu) * ia + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    uint32_t dstGA = (dst >> 8) & 0x00ff00ffu;  // green at 0, alpha at 16
-    uint32_t ga = (g | (255u << 16)) * a + dstGA * ia + 0x00800080u;
-    ga = ((ga + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    uint32_t out = rb | (ga << 8);
-    std::memcpy(p, &out, 4);
+// static_cast<int>(std::ceil(v)) held to [lo, hi].
+inline int ceilWithin(double v, int lo, int hi) {
+    if (!(v > lo)) return lo;
+    if (v >= hi) return hi;
+    const auto i = static_cast<int>(v);
+    return static_cast<double>(i) < v ? i + 1 : i;
 }
 
 }  // namespace
 
-bool Renderer::allowed(int x, int y) const {
-    return combinedMask_.empty() || combinedMask_[static_cast<size_t>(y) * width_ + x] != 0;
+uint8_t* Renderer::rowBuffer(int n) {
+    const size_t bytes = static_cast<size_t>(n) * 4;
+    if (row_.size() < bytes) row_.resize(bytes);
+    return row_.data();
 }
 
-inline void Renderer::blend(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    if (a == 0) return;
-    if (!combinedMask_.empty() && !combinedMask_[static_cast<size_t>(y) * width_ + x]) return;
+void Renderer::clipToMaskRow(int y, int& x0, int& x1) const {
+    const RowSpan& span = maskRows_[static_cast<size_t>(y)];
+    x0 = std::max(x0, span.lo);
+    x1 = std::min(x1, span.hi);
+}
+
+void Renderer::putRow(int x, int y, int n, const uint8_t* src, bool scratch) {
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    if (masked() && !maskRows_[static_cast<size_t>(y)].solid) {
+        uint8_t* own = const_cast<uint8_t*>(src);  // row_ itself when scratch
+        if (!scratch) {
+            const size_t bytes = static_cast<size_t>(n) * 4;
+            if (row2_.size() < bytes) row2_.resize(bytes);
+            std::memcpy(row2_.data(), src, bytes);
+            own = row2_.data();
+        }
+        pixels::maskRow(own, combinedMask_ + at, n);
+        src = own;
+    }
     if (capturing()) {
-        uint8_t& cov = captures_.back()[static_cast<size_t>(y) * width_ + x];
-        cov = std::max(cov, a);
+        Capture& capture = captures_.back();
+        pixels::coverRow(capture.coverage.data() + at, src, n);
+        Box& t = capture.touched;
+        if (t.empty()) {
+            t = Box{x, y, x + n, y + 1};
+        } else {
+            t.x0 = std::min(t.x0, x);
+            t.x1 = std::max(t.x1, x + n);
+            t.y0 = std::min(t.y0, y);
+            t.y1 = std::max(t.y1, y + 1);
+        }
         return;
     }
-    ++pixelsWritten_;
-    uint8_t* p = canvas_.pixelAt(x, y);
-    if (a == 255) {
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-        p[3] = 255;
-        return;
-    }
-    blendOver(p, r, g, b, a);
+    pixels::blendRow(canvas_.pixelAt(x, y), src, n);
+    pixelsWritten_ += static_cast<uint64_t>(n);
+}
+
+Rect Renderer::drawableRect() const {
+    if (!masked()) return Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+    if (maskBounds_.empty()) return Rect(0, 0, 0, 0);
+    return Rect(static_cast<float>(maskBounds_.x0), static_cast<float>(height_ - maskBounds_.y1),
+                static_cast<float>(maskBounds_.x1 - maskBounds_.x0),
+                static_cast<float>(maskBounds_.y1 - maskBounds_.y0));
 }
 
 void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, const AffineTransform& transform,
@@ -124,8 +149,15 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
     Rect box = transform.applyToRect(Rect(0, 0, quad.width, quad.height));
     int y0 = std::max(0, static_cast<int>(std::floor(height_ - box.getMaxY())));
     int y1 = std::min(height_, static_cast<int>(std::ceil(height_ - box.getMinY())));
-    int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
-    int x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
+    // Rows start where they always did (the stepping along a row must not
+    // change), but rows and pixels the masks forbid are never visited.
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
+    if (masked()) {
+        y0 = std::max(y0, maskBounds_.y0);
+        y1 = std::min(y1, maskBounds_.y1);
+        if (std::max(x0, maskBounds_.x0) >= std::min(x1, maskBounds_.x1)) return;
+    }
     if (x0 >= x1 || y0 >= y1) return;
 
     const double minU = src.origin.x, maxU = src.origin.x + src.size.width;
@@ -135,6 +167,7 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
     const int texMinX = std::max(0, static_cast<int>(minU));
     const int texMinY = std::max(0, static_cast<int>(minV));
     const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const uint8_t tintBytes[4] = {tint.r, tint.g, tint.b, tint.a};
     // One texel per pixel on whole-pixel positions: smooth sampling would give
     // the same colours, at several times the cost.
     if (!nearest && toTex.b == 0 && toTex.d == 0 && std::fabs(toTex.a) == 1.0 && std::fabs(toTex.e) == 1.0 &&
@@ -144,90 +177,127 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
     const uint8_t* texels = image.data();
     const size_t stride = image.stride();
 
+    // Scaled sprites repeat a gathered row on the next canvas rows.
+    const uint8_t* gatheredFrom = nullptr;
+    int64_t gatheredU = 0;
+    int gatheredX = 0, gatheredN = 0;
+
+    // Unrotated sprites keep the same texel columns on every row: their
+    // horizontal limits (two divisions) are worked out once.
+    const bool columnsFixed = toTex.b == 0;
+    double fixedLo = x0, fixedHi = x1;
+    if (columnsFixed) clipSpan(toTex.a, toTex.c, minU, maxU, fixedLo, fixedHi);
+    const auto du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
+    const auto dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
+
+    // Upright sprites and tiles straight onto the canvas, scaled or not: the
+    // same columns on every row, so only the texel row is found per row, and
+    // a row of texels is gathered (and tinted) once for all the rows it covers.
+    if (nearest && columnsFixed && toTex.d == 0 && !masked() && !capturing()) {
+        const int sx0 = ceilWithin(fixedLo - 1e-9, x0, x1);
+        const int sx1 = ceilWithin(fixedHi - 1e-9, x0, x1);
+        if (sx0 >= sx1) return;
+        const int n = sx1 - sx0;
+        const int64_t fu = floorToInt64((toTex.a * sx0 + toTex.c) * 65536.0);
+        const int tx = static_cast<int>(fu >> 16);
+        const bool direct = plainTint && du == 65536 && tx >= texMinX && tx + n - 1 <= texMaxX;
+        const uint8_t* gathered = nullptr;
+        for (int py = y0; py < y1; ++py) {
+            const double v = toTex.e * py + toTex.f;
+            if (v < minV || v >= maxV) continue;  // clipSpan's test when the row's slope is 0
+            const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), texMinY, texMaxY);
+            const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
+            uint8_t* out = canvas_.pixelAt(sx0, py);
+            if (direct) {
+                pixels::blendRow(out, texRow + static_cast<size_t>(tx) * 4, n);
+            } else {
+                uint8_t* row = rowBuffer(n);
+                if (texRow != gathered) {
+                    pixels::gatherRow(row, texRow, fu, du, n, texMinX, texMaxX);
+                    if (!plainTint) pixels::tintRow(row, n, tintBytes);
+                    gathered = texRow;
+                }
+                pixels::blendRow(out, row, n);
+            }
+            pixelsWritten_ += static_cast<uint64_t>(n);
+        }
+        return;
+    }
+
     for (int py = y0; py < y1; ++py) {
-        double lo = x0, hi = x1;
-        clipSpan(toTex.a, toTex.b * py + toTex.c, minU, maxU, lo, hi);
+        double lo = fixedLo, hi = fixedHi;
+        if (!columnsFixed) {
+            lo = x0;
+            hi = x1;
+            clipSpan(toTex.a, toTex.b * py + toTex.c, minU, maxU, lo, hi);
+        }
         clipSpan(toTex.d, toTex.e * py + toTex.f, minV, maxV, lo, hi);
-        int sx0 = std::max(x0, static_cast<int>(std::ceil(lo - 1e-9)));
-        int sx1 = std::min(x1, static_cast<int>(std::ceil(hi - 1e-9)));
+        const int sx0 = ceilWithin(lo - 1e-9, x0, x1);
+        const int sx1 = ceilWithin(hi - 1e-9, x0, x1);
         if (sx0 >= sx1) continue;
+        int cx0 = sx0, cx1 = sx1;
+        if (masked()) {
+            clipToMaskRow(py, cx0, cx1);
+            if (cx0 >= cx1) continue;
+        }
+        const int skip = cx0 - sx0;
+        const int n = cx1 - cx0;
         double u = toTex.a * sx0 + toTex.b * py + toTex.c;
         double v = toTex.d * sx0 + toTex.e * py + toTex.f;
-        uint8_t* out = canvas_.pixelAt(sx0, py);
-        const uint8_t* maskRow = combinedMask_.empty() ? nullptr : &combinedMask_[static_cast<size_t>(py) * width_];
         if (nearest) {
             // 16.16 fixed point: one add per pixel instead of a floor of a double.
-            auto fu = static_cast<int64_t>(std::floor(u * 65536.0));
-            auto fv = static_cast<int64_t>(std::floor(v * 65536.0));
-            const auto du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
-            const auto dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
-            const bool direct = plainTint && !maskRow && !capturing();
-            if (direct && dv == 0) {
-                // Upright sprites: one texel row for the whole span. This loop and
-                // the one below are kept apart on purpose: sharing their body
-                // through a helper costs a third of the speed here.
-                int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
+            int64_t fu = floorToInt64(u * 65536.0);
+            int64_t fv = floorToInt64(v * 65536.0);
+            fu += du * skip;
+            fv += dv * skip;
+            if (dv == 0) {
+                // Upright: one texel row for the whole span.
+                const int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
                 const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
-                for (int px = sx0; px < sx1; ++px, fu += du, out += 4) {
-                    int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
-                    const uint8_t* t = texRow + static_cast<size_t>(tx) * 4;
-                    const unsigned a = t[3];
-                    if (a == 255) {
-                        std::memcpy(out, t, 4);
-                    } else if (a != 0) {
-                        blendOver(out, t[0], t[1], t[2], a);
+                if (plainTint && du == 65536) {
+                    const int tx = static_cast<int>(fu >> 16);
+                    if (tx >= texMinX && tx + n - 1 <= texMaxX) {
+                        putRow(cx0, py, n, texRow + static_cast<size_t>(tx) * 4, false);
+                        continue;
                     }
                 }
-                pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
-                continue;
-            }
-            if (plainTint && maskRow && !capturing() && dv == 0) {
-                // The same under a clipping mask: floors under the light.
-                int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
-                const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
-                for (int px = sx0; px < sx1; ++px, fu += du, out += 4) {
-                    if (!maskRow[px]) continue;
-                    int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
-                    const uint8_t* t = texRow + static_cast<size_t>(tx) * 4;
-                    const unsigned a = t[3];
-                    if (a == 255) {
-                        std::memcpy(out, t, 4);
-                    } else if (a != 0) {
-                        blendOver(out, t[0], t[1], t[2], a);
-                    }
-                    ++pixelsWritten_;
-                }
-                continue;
-            }
-            for (int px = sx0; px < sx1; ++px, fu += du, fv += dv, out += 4) {
-                int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
-                int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
-                const uint8_t* t = texels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
-                if (direct) {
-                    const unsigned a = t[3];
-                    if (a == 255) {
-                        std::memcpy(out, t, 4);
-                    } else if (a != 0) {
-                        blendOver(out, t[0], t[1], t[2], a);
-                    }
+                if (texRow == gatheredFrom && fu == gatheredU && cx0 == gatheredX && n == gatheredN) {
+                    putRow(cx0, py, n, row_.data(), true);
+                    if (masked() && !maskRows_[static_cast<size_t>(py)].solid) gatheredFrom = nullptr;
                     continue;
                 }
-                uint8_t r = t[0], g = t[1], b = t[2], a = t[3];
-                if (!plainTint) {
-                    r = mul255(r, tint.r);
-                    g = mul255(g, tint.g);
-                    b = mul255(b, tint.b);
-                    a = mul255(a, tint.a);
-                }
-                blend(px, py, r, g, b, a);
+                uint8_t* out = rowBuffer(n);
+                pixels::gatherRow(out, texRow, fu, du, n, texMinX, texMaxX);
+                if (!plainTint) pixels::tintRow(out, n, tintBytes);
+                const bool altered = masked() && !maskRows_[static_cast<size_t>(py)].solid;
+                gatheredFrom = altered ? nullptr : texRow;
+                gatheredU = fu;
+                gatheredX = cx0;
+                gatheredN = n;
+                putRow(cx0, py, n, out, true);
+                continue;
             }
-            if (direct) pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
+            uint8_t* out = rowBuffer(n);
+            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+                const int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
+                const int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
+                std::memcpy(out + 4 * i, texels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4, 4);
+            }
+            if (!plainTint) pixels::tintRow(out, n, tintBytes);
+            putRow(cx0, py, n, out, true);
             continue;
         }
-        for (int px = sx0; px < sx1; ++px, u += toTex.a, v += toTex.d) {
+        // Smooth sampling steps its position pixel by pixel from the row's start.
+        for (int i = 0; i < skip; ++i) {
+            u += toTex.a;
+            v += toTex.d;
+        }
+        uint8_t* out = rowBuffer(n);
+        for (int i = 0; i < n; ++i, u += toTex.a, v += toTex.d) {
+            uint8_t* o = out + 4 * i;
             double fu = u - 0.5, fv = v - 0.5;
-            int tx = static_cast<int>(std::floor(fu));
-            int ty = static_cast<int>(std::floor(fv));
+            int tx = static_cast<int>(floorToInt64(fu));
+            int ty = static_cast<int>(floorToInt64(fv));
             // Weights in 1/256 steps keep the inner work in integers.
             const unsigned wx = static_cast<unsigned>((fu - tx) * 256.0);
             const unsigned wy = static_cast<unsigned>((fv - ty) * 256.0);
@@ -243,22 +313,19 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
             // Colours weighted by alpha so transparent texels do not darken edges.
             const unsigned a00 = p00[3] * w00, a10 = p10[3] * w10, a01 = p01[3] * w01, a11 = p11[3] * w11;
             const unsigned aa = a00 + a10 + a01 + a11;  // alpha x 65536
-            if (aa == 0) continue;
-            auto ch = [&](int i) {
-                uint64_t sum = static_cast<uint64_t>(p00[i]) * a00 + static_cast<uint64_t>(p10[i]) * a10 +
-                               static_cast<uint64_t>(p01[i]) * a01 + static_cast<uint64_t>(p11[i]) * a11;
-                return static_cast<uint8_t>(std::min<uint64_t>(255, (sum + aa / 2) / aa));
-            };
-            uint8_t r = ch(0), g = ch(1), b = ch(2);
-            uint8_t a = static_cast<uint8_t>(std::min<unsigned>(255, (aa + 32768) >> 16));
-            if (!plainTint) {
-                r = mul255(r, tint.r);
-                g = mul255(g, tint.g);
-                b = mul255(b, tint.b);
-                a = mul255(a, tint.a);
+            if (aa == 0) {
+                std::memset(o, 0, 4);
+                continue;
             }
-            blend(px, py, r, g, b, a);
+            for (int c = 0; c < 3; ++c) {
+                uint64_t sum = static_cast<uint64_t>(p00[c]) * a00 + static_cast<uint64_t>(p10[c]) * a10 +
+                               static_cast<uint64_t>(p01[c]) * a01 + static_cast<uint64_t>(p11[c]) * a11;
+                o[c] = static_cast<uint8_t>(std::min<uint64_t>(255, (sum + aa / 2) / aa));
+            }
+            o[3] = static_cast<uint8_t>(std::min<unsigned>(255, (aa + 32768) >> 16));
         }
+        if (!plainTint) pixels::tintRow(out, n, tintBytes);
+        putRow(cx0, py, n, out, true);
     }
 }
 
@@ -271,31 +338,71 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
     int y1 = std::min(height_, static_cast<int>(std::ceil(height_ - box.getMinY())));
     int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
     int x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
+    if (masked()) {
+        y0 = std::max(y0, maskBounds_.y0);
+        y1 = std::min(y1, maskBounds_.y1);
+    }
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
+    const bool straight = color.a == 255 && !masked() && !capturing();
+    // The colour as a row of pixels, for blending, masks and stencils.
+    const uint8_t* colourRow = nullptr;
+    if (!straight) {
+        uint8_t* row = rowBuffer(x1 - x0);
+        pixels::fillRow(row, static_cast<size_t>(x1 - x0), rgba);
+        colourRow = row;
+    }
     for (int py = y0; py < y1; ++py) {
         double lo = x0, hi = x1;
         clipSpan(toLocal.a, toLocal.b * py + toLocal.c, 0, size.width, lo, hi);
         clipSpan(toLocal.d, toLocal.e * py + toLocal.f, 0, size.height, lo, hi);
-        int sx0 = std::max(x0, static_cast<int>(std::ceil(lo - 1e-9)));
-        int sx1 = std::min(x1, static_cast<int>(std::ceil(hi - 1e-9)));
-        for (int px = sx0; px < sx1; ++px) blend(px, py, color.r, color.g, color.b, color.a);
+        int sx0 = ceilWithin(lo - 1e-9, x0, x1);
+        int sx1 = ceilWithin(hi - 1e-9, x0, x1);
+        if (masked()) clipToMaskRow(py, sx0, sx1);
+        if (sx0 >= sx1) continue;
+        if (straight) {
+            pixels::fillRow(canvas_.pixelAt(sx0, py), static_cast<size_t>(sx1 - sx0), rgba);
+            pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
+        } else {
+            putRow(sx0, py, sx1 - sx0, colourRow, false);
+        }
     }
 }
 
 void Renderer::beginMask() {
-    captures_.emplace_back(static_cast<size_t>(width_) * height_, 0);
+    Capture capture;
+    const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (!spareCoverage_.empty() && spareCoverage_.back().size() == cells) {
+        capture.coverage = std::move(spareCoverage_.back());
+        spareCoverage_.pop_back();
+    } else {
+        capture.coverage.assign(cells, 0);
+    }
+    captures_.push_back(std::move(capture));
 }
 
 void Renderer::endMask(float alphaThreshold, bool inverted) {
     if (captures_.empty()) return;
-    std::vector<uint8_t> coverage = std::move(captures_.back());
+    Capture capture = std::move(captures_.back());
     captures_.pop_back();
+    const size_t w = static_cast<size_t>(width_);
     Mask mask;
-    mask.allowed.resize(coverage.size());
-    int threshold = static_cast<int>(std::lround(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f));
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        bool inside = threshold == 0 ? coverage[i] > 0 : coverage[i] > threshold;
-        mask.allowed[i] = (inside != inverted) ? 1 : 0;
+    mask.allowed.assign(capture.coverage.size(), inverted ? 1 : 0);
+    // Outside what the stencil touched its coverage is 0: outside the mask.
+    const int threshold = static_cast<int>(std::lround(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f));
+    const int above = threshold;
+    const Box& t = capture.touched;
+    for (int y = t.y0; y < t.y1; ++y) {
+        const uint8_t* cov = capture.coverage.data() + static_cast<size_t>(y) * w;
+        uint8_t* out = mask.allowed.data() + static_cast<size_t>(y) * w;
+        for (int x = t.x0; x < t.x1; ++x) out[x] = static_cast<uint8_t>((cov[x] > above) != inverted);
     }
+    mask.bounds = inverted ? Box{0, 0, width_, height_} : t;
+    // Handed back all zero for the next stencil.
+    for (int y = t.y0; y < t.y1; ++y)
+        std::memset(capture.coverage.data() + static_cast<size_t>(y) * w + static_cast<size_t>(t.x0), 0,
+                    static_cast<size_t>(t.x1 - t.x0));
+    spareCoverage_.push_back(std::move(capture.coverage));
     masks_.push_back(std::move(mask));
     rebuildCombinedMask();
 }
@@ -307,13 +414,43 @@ void Renderer::popMask() {
 }
 
 void Renderer::rebuildCombinedMask() {
-    if (masks_.empty()) {
-        combinedMask_.clear();
-        return;
+    combinedMask_ = nullptr;
+    maskRows_.clear();
+    maskBounds_ = Box{};
+    if (masks_.empty()) return;
+    Box b{0, 0, width_, height_};
+    for (const Mask& m : masks_) {
+        b.x0 = std::max(b.x0, m.bounds.x0);
+        b.y0 = std::max(b.y0, m.bounds.y0);
+        b.x1 = std::min(b.x1, m.bounds.x1);
+        b.y1 = std::min(b.y1, m.bounds.y1);
     }
-    combinedMask_ = masks_.front().allowed;
-    for (size_t m = 1; m < masks_.size(); ++m)
-        for (size_t i = 0; i < combinedMask_.size(); ++i) combinedMask_[i] &= masks_[m].allowed[i];
+    if (masks_.size() == 1) {
+        combinedMask_ = masks_.front().allowed.data();
+    } else {
+        combined_ = masks_.front().allowed;
+        for (size_t m = 1; m < masks_.size(); ++m)
+            for (size_t i = 0; i < combined_.size(); ++i) combined_[i] &= masks_[m].allowed[i];
+        combinedMask_ = combined_.data();
+    }
+    maskRows_.assign(static_cast<size_t>(height_), RowSpan{});
+    Box out{width_, height_, 0, 0};
+    for (int y = b.y0; y < b.y1; ++y) {
+        const uint8_t* row = combinedMask_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        int lo = b.x0;
+        while (lo < b.x1 && !row[lo]) ++lo;
+        if (lo == b.x1) continue;
+        int hi = b.x1;
+        while (!row[hi - 1]) --hi;
+        int allowedCount = 0;
+        for (int x = lo; x < hi; ++x) allowedCount += row[x];
+        maskRows_[static_cast<size_t>(y)] = RowSpan{lo, hi, allowedCount == hi - lo};
+        out.x0 = std::min(out.x0, lo);
+        out.x1 = std::max(out.x1, hi);
+        out.y0 = std::min(out.y0, y);
+        out.y1 = std::max(out.y1, y + 1);
+    }
+    maskBounds_ = out.empty() ? Box{} : out;
 }
 
 }  // namespace engine

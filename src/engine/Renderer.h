@@ -40,26 +40,57 @@ public:
     void popMask();
     size_t maskDepth() const { return masks_.size(); }
 
+    // The design-space rectangle that drawing can still change: the canvas,
+    // narrowed to the pushed masks' bounds. Empty when the masks allow nothing.
+    Rect drawableRect() const;
+
     // Pixels written since construction (benchmarks).
     uint64_t pixelsWritten() const { return pixelsWritten_; }
 
 private:
+    // A pixel rectangle [x0, x1) x [y0, y1) of the canvas.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+    };
     struct Mask {
         std::vector<uint8_t> allowed;  // 1 where drawing is allowed
+        Box bounds;                    // nothing is allowed outside
     };
-    // Where drawing goes: the canvas, or the alpha buffer of a stencil capture.
+    // A stencil being drawn: coverage per pixel, and where any was drawn.
+    struct Capture {
+        std::vector<uint8_t> coverage;
+        Box touched;
+    };
+    // Where the pushed masks allow drawing on one canvas row: [lo, hi), and
+    // whether every pixel between is allowed (else the row's cells decide).
+    struct RowSpan {
+        int lo = 0, hi = 0;
+        bool solid = true;
+    };
     bool capturing() const { return !captures_.empty(); }
-    inline void blend(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-    bool allowed(int x, int y) const;
+    bool masked() const { return !masks_.empty(); }
+    // Draws n pixels at (x, y) of a row whose texels are in `src`; `scratch`
+    // says src is the renderer's own row buffer, which may then be altered.
+    void putRow(int x, int y, int n, const uint8_t* src, bool scratch);
+    // Narrows [x0, x1) on row y to what the masks allow there.
+    void clipToMaskRow(int y, int& x0, int& x1) const;
+    uint8_t* rowBuffer(int n);
+    void rebuildCombinedMask();
 
     int width_;
     int height_;
     Image canvas_;
     std::vector<Mask> masks_;
-    std::vector<std::vector<uint8_t>> captures_;
-    std::vector<uint8_t> combinedMask_;  // AND of all pushed masks, empty when none
+    std::vector<Capture> captures_;
+    std::vector<std::vector<uint8_t>> spareCoverage_;  // all zero, for the next stencil
+    std::vector<uint8_t> combined_;       // AND of the pushed masks when there are two or more
+    const uint8_t* combinedMask_ = nullptr;  // the AND of all pushed masks, null when none
+    std::vector<RowSpan> maskRows_;       // per canvas row, while masks are pushed
+    Box maskBounds_;                      // where the pushed masks allow anything
+    std::vector<uint8_t> row_;            // one row of gathered texels
+    std::vector<uint8_t> row2_;           // a copy of a row that must be altered
     uint64_t pixelsWritten_ = 0;
-    void rebuildCombinedMask();
 };
 
 }  // namespace engine

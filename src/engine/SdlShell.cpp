@@ -3,6 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -35,7 +40,34 @@ bool windowToDesign(int windowWidth, int windowHeight, float wx, float wy, float
     return u >= 0 && u <= 1 && v >= 0 && v <= 1;
 }
 
+int frameSleepMillis(double ticksUntilDue, double ticksPerSecond) {
+    if (!(ticksUntilDue > 0) || !(ticksPerSecond > 0)) return 0;
+    return static_cast<int>(std::ceil(ticksUntilDue * 1000.0 / ticksPerSecond));
+}
+
+bool ShownPicture::change(const uint8_t* bytes, size_t size) {
+    if (valid_ && bytes_.size() == size && std::memcmp(bytes_.data(), bytes, size) == 0) return false;
+    bytes_.assign(bytes, bytes + size);
+    valid_ = true;
+    return true;
+}
+
+bool displayAvailable(std::string& reason) {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    // An explicit driver (dummy, offscreen, kmsdrm ...) is the user's choice.
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    reason = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+}
+
 int runDesktopShell(Application& app, const ShellOptions& options) {
+    if (std::string reason; !displayAvailable(reason)) {
+        logError("shell", reason);
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         logError("shell", std::string("cannot open the window: ") + SDL_GetError());
         return 1;
@@ -78,6 +110,24 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
     bool background = false;
     bool mouseDown = false;
 
+    ShownPicture shown;
+    auto present = [&](const Image& canvas) {
+        SDL_UpdateTexture(texture, nullptr, canvas.data(), static_cast<int>(canvas.stride()));
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_Rect r = canvasRect(ww, wh);
+        // High-density displays: the output is larger than the window.
+        if (ww > 0 && wh > 0 && (w != ww || h != wh)) {
+            r = SDL_Rect{r.x * w / ww, r.y * h / wh, r.w * w / ww, r.h * h / wh};
+        }
+        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer);
+        SDL_RenderCopy(sdlRenderer, texture, nullptr, &r);
+        SDL_RenderPresent(sdlRenderer);
+    };
+
     auto toDesign = [window](int x, int y, Vec2& out) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
@@ -93,6 +143,8 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
             switch (e.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
+                    // Exposed, resized, restored ...: the window's picture may be gone.
+                    shown.forget();
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
                         background = true;
                         app.applicationDidEnterBackground();
@@ -145,23 +197,15 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
         if (ran > 0 && !background) {
             director.drawScene();
             const Image& canvas = director.getRenderer().canvas();
-            SDL_UpdateTexture(texture, nullptr, canvas.data(), static_cast<int>(canvas.stride()));
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window, &ww, &wh);
-            SDL_Rect r = canvasRect(ww, wh);
-            // High-density displays: the output is larger than the window.
-            if (ww > 0 && wh > 0 && (w != ww || h != wh)) {
-                r = SDL_Rect{r.x * w / ww, r.y * h / wh, r.w * w / ww, r.h * h / wh};
-            }
-            SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-            SDL_RenderClear(sdlRenderer);
-            SDL_RenderCopy(sdlRenderer, texture, nullptr, &r);
-            SDL_RenderPresent(sdlRenderer);
+            const size_t bytes = canvas.stride() * static_cast<size_t>(canvas.height());
+            if (shown.change(canvas.data(), bytes)) present(canvas);
         }
-        double wait = (due - static_cast<double>(SDL_GetPerformanceCounter())) * 1000.0 / static_cast<double>(frequency);
-        if (wait > 1.0) SDL_Delay(static_cast<Uint32>(wait - 0.5));
+        // Sleep until the next frame is due; rounding up means the loop never
+        // wakes a moment early only to spin until then. Input waits in SDL's
+        // queue meanwhile, at most one frame.
+        int sleep = frameSleepMillis(due - static_cast<double>(SDL_GetPerformanceCounter()),
+                                     static_cast<double>(frequency));
+        if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
     }
 
     if (!background) app.applicationDidEnterBackground();

@@ -5,6 +5,11 @@
 // window sends the app to the background; restoring it brings it back;
 // closing it sends it to the background and ends the loop.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace engine {
 
 class Application;
@@ -15,8 +20,31 @@ struct ShellOptions {
     int windowHeight = 800;
 };
 
+// False, with the reason, when no window could be shown: neither DISPLAY nor
+// WAYLAND_DISPLAY is set and SDL_VIDEODRIVER does not choose a driver.
+bool displayAvailable(std::string& reason);
+
 // Runs until the window is closed; returns the process exit status.
 int runDesktopShell(Application& app, const ShellOptions& options = {});
+
+// Milliseconds to sleep until a frame due `ticksUntilDue` ticks from now,
+// rounded up so the loop never wakes early only to spin; 0 when it is due.
+int frameSleepMillis(double ticksUntilDue, double ticksPerSecond);
+
+// The picture the window shows now: an idle screen draws the same picture
+// frame after frame, and only a changed one (or one the window lost, after an
+// expose or resize) needs to go to the window.
+class ShownPicture {
+public:
+    // True, and remembers the picture, when it differs from the one shown.
+    bool change(const uint8_t* bytes, size_t size);
+    // The window lost its picture: the next one goes out whatever it holds.
+    void forget() { valid_ = false; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    bool valid_ = false;
+};
 
 // Maps a window point to design coordinates (origin bottom left) for a window
 // of the given size under the current resolution policy. False when the point

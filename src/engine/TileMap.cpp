@@ -306,8 +306,10 @@ void TileLayer::draw(Renderer& renderer, const AffineTransform& transform, uint8
     // floor costs what the screen shows, not what the map holds.
     AffineTransform inverse = transform.inverse();
     if (inverse.a == 0 && inverse.b == 0 && inverse.c == 0 && inverse.d == 0) return;
-    Rect view = inverse.applyToRect(
-        Rect(0, 0, static_cast<float>(renderer.width()), static_cast<float>(renderer.height())));
+    // Under a clipping node that is only what its stencil lets through.
+    const Rect drawable = renderer.drawableRect();
+    if (drawable.size.width <= 0 || drawable.size.height <= 0) return;
+    Rect view = inverse.applyToRect(drawable);
     // Tiles taller or wider than a cell stand on the cell's bottom-left corner and
     // reach up and right into neighbouring cells.
     int overX = 0;

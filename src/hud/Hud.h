@@ -427,7 +427,8 @@ public:
     // aside: the caller then leaves the file alone.
     engine::ValueMap saveFileRead(const std::string& fileKey, bool forUpdate = false,
                                   bool* writable = nullptr);
-    // Sets an unreadable save file aside (path + ".bad"); false when it stays.
+    // Sets an unreadable save file aside (path + ".bad", then ".bad.2" ...: no
+    // backup is replaced); false when it stays.
     bool saveFileSetAside(const std::string& path);
     // Writes a whole save file of the current slot atomically.
     bool saveFileWrite(const std::string& fileKey, const engine::ValueMap& map);

@@ -43,9 +43,9 @@ std::string Hud::savePath(const std::string& fileKey) const {
 
 bool Hud::saveFileSetAside(const std::string& path) {
     auto& files = engine::FileUtils::getInstance();
-    const std::string aside = path + ".bad";
-    if (files.isFileExist(aside)) files.removeFile(aside);
-    if (!files.renameFile(path, aside)) {
+    // Each damaged file is kept: an earlier backup may hold the only copy of a run.
+    const std::string aside = files.freeBackupPath(path, ".bad");
+    if (aside.empty() || !files.renameFile(path, aside)) {
         engine::logError(kTag, "unreadable save file " + path + " could not be set aside");
         return false;
     }

@@ -2,10 +2,13 @@
 // money, status values and long-run counters as scrambled numbers. Read once
 // per process when the Hud is made.
 
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <memory>
 
+#include "catalogue/MonsterTable.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "hud/Hud.h"
@@ -90,37 +93,45 @@ constexpr SettingRow kSettings[] = {
 static_assert(std::size(kSettings) == 38);
 
 // Persistent values a later start loads into Hud fields, in loading order.
+// Each with the values a run can give it: a damaged or edited file is brought
+// back inside them, since later code counts, pays and indexes with them.
 struct PersistentRow {
     const char* key;
     int& (*field)(Hud&);
+    int lowest;
+    int highest;
 };
 
+constexpr int kCap = userkeys::kCounterCap;
+constexpr int kLastMonsterKind = catalogue::kMonsterKindCount - 1;
+
 constexpr PersistentRow kPersistent[] = {
-    {userkeys::kBoostTurns, [](Hud& h) -> int& { return h.boostTurns; }},
-    {userkeys::kDungeonGold, [](Hud& h) -> int& { return h.dungeonGold; }},
-    {userkeys::kTownGold, [](Hud& h) -> int& { return h.townGold; }},
-    {userkeys::kTurnCounter, [](Hud& h) -> int& { return h.turnCounter; }},
-    {userkeys::kShopDebt, [](Hud& h) -> int& { return h.shopDebt; }},
-    {userkeys::kUnpaidTotal, [](Hud& h) -> int& { return h.unpaidTotal; }},
-    {userkeys::kFloorNumber, [](Hud& h) -> int& { return h.floorNumber; }},
-    {userkeys::kInputWait, [](Hud& h) -> int& { return h.inputWait; }},
-    {userkeys::kPlayerDead, [](Hud& h) -> int& { return h.playerDead; }},
-    {userkeys::kMapRevealLevel, [](Hud& h) -> int& { return h.mapRevealLevel; }},
-    {userkeys::kBgmNumber, [](Hud& h) -> int& { return h.bgmNumber; }},
-    {userkeys::kPersistentStatus, [](Hud& h) -> int& { return h.persistentStatus; }},
-    {userkeys::kKeptCounter, [](Hud& h) -> int& { return h.keptCounter; }},
-    {userkeys::kCompanionLimit, [](Hud& h) -> int& { return h.companionLimit; }},
-    {userkeys::kMarkedMonsterKind, [](Hud& h) -> int& { return h.markedMonsterKind; }},
-    {userkeys::kFloorEffects[0], [](Hud& h) -> int& { return h.floorEffects[0]; }},
-    {userkeys::kFloorEffects[1], [](Hud& h) -> int& { return h.floorEffects[1]; }},
-    {userkeys::kKillCount, [](Hud& h) -> int& { return h.killCount; }},
-    {userkeys::kFloorEffects[2], [](Hud& h) -> int& { return h.floorEffects[2]; }},
-    {userkeys::kFloorEffects[3], [](Hud& h) -> int& { return h.floorEffects[3]; }},
-    {userkeys::kFloorEffects[4], [](Hud& h) -> int& { return h.floorEffects[4]; }},
-    {userkeys::kStrength, [](Hud& h) -> int& { return h.strength; }},
-    {userkeys::kStrengthMax, [](Hud& h) -> int& { return h.strengthMax; }},
-    {userkeys::kDefense, [](Hud& h) -> int& { return h.defense; }},
-    {userkeys::kDefenseMax, [](Hud& h) -> int& { return h.defenseMax; }},
+    {userkeys::kBoostTurns, [](Hud& h) -> int& { return h.boostTurns; }, 0, kCap},
+    {userkeys::kDungeonGold, [](Hud& h) -> int& { return h.dungeonGold; }, 0, kCap},
+    {userkeys::kTownGold, [](Hud& h) -> int& { return h.townGold; }, 0, kCap},
+    {userkeys::kTurnCounter, [](Hud& h) -> int& { return h.turnCounter; }, 0, kCap},
+    {userkeys::kShopDebt, [](Hud& h) -> int& { return h.shopDebt; }, 0, kCap},
+    {userkeys::kUnpaidTotal, [](Hud& h) -> int& { return h.unpaidTotal; }, 0, kCap},
+    {userkeys::kFloorNumber, [](Hud& h) -> int& { return h.floorNumber; }, userkeys::kDeepestFloor, 0},
+    {userkeys::kInputWait, [](Hud& h) -> int& { return h.inputWait; }, 0, 1},
+    {userkeys::kPlayerDead, [](Hud& h) -> int& { return h.playerDead; }, 0, 1},
+    {userkeys::kMapRevealLevel, [](Hud& h) -> int& { return h.mapRevealLevel; }, 0, 2},
+    {userkeys::kBgmNumber, [](Hud& h) -> int& { return h.bgmNumber; }, 0, 99},
+    {userkeys::kPersistentStatus, [](Hud& h) -> int& { return h.persistentStatus; }, 0, 2},
+    {userkeys::kKeptCounter, [](Hud& h) -> int& { return h.keptCounter; }, 0, kCap},
+    {userkeys::kCompanionLimit, [](Hud& h) -> int& { return h.companionLimit; }, 1, userkeys::kMostCompanions},
+    {userkeys::kMarkedMonsterKind, [](Hud& h) -> int& { return h.markedMonsterKind; }, 0, kLastMonsterKind},
+    // The floor effects are flags: any value is one.
+    {userkeys::kFloorEffects[0], [](Hud& h) -> int& { return h.floorEffects[0]; }, INT_MIN, INT_MAX},
+    {userkeys::kFloorEffects[1], [](Hud& h) -> int& { return h.floorEffects[1]; }, INT_MIN, INT_MAX},
+    {userkeys::kKillCount, [](Hud& h) -> int& { return h.killCount; }, 0, kCap},
+    {userkeys::kFloorEffects[2], [](Hud& h) -> int& { return h.floorEffects[2]; }, INT_MIN, INT_MAX},
+    {userkeys::kFloorEffects[3], [](Hud& h) -> int& { return h.floorEffects[3]; }, INT_MIN, INT_MAX},
+    {userkeys::kFloorEffects[4], [](Hud& h) -> int& { return h.floorEffects[4]; }, INT_MIN, INT_MAX},
+    {userkeys::kStrength, [](Hud& h) -> int& { return h.strength; }, 0, 99},
+    {userkeys::kStrengthMax, [](Hud& h) -> int& { return h.strengthMax; }, 0, 99},
+    {userkeys::kDefense, [](Hud& h) -> int& { return h.defense; }, 0, 99},
+    {userkeys::kDefenseMax, [](Hud& h) -> int& { return h.defenseMax; }, 0, 99},
 };
 static_assert(std::size(kPersistent) == 25);
 
@@ -167,9 +178,46 @@ void writeFirstStart(engine::ValueMap& map) {
     for (const FirstCounter& c : kFirstStartCounters) map[c.key] = Hud::scrambledText(c.value);
 }
 
+// True when the stored value is a number or a text that starts with one, as
+// the settings editor writes them; a list, a dictionary, a yes/no value or a
+// word is another type of value and cannot be a setting.
+bool holdsNumber(const engine::Value& v) {
+    using Type = engine::Value::Type;
+    if (v.getType() == Type::Integer || v.getType() == Type::Float) return true;
+    if (v.getType() != Type::String) return false;
+    const std::string& t = v.asString();
+    size_t i = 0;
+    while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) ++i;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    if (i < t.size() && t[i] == '.') ++i;
+    return i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]));
+}
+
+const char* typeName(const engine::Value& v) {
+    using Type = engine::Value::Type;
+    switch (v.getType()) {
+        case Type::None: return "nothing";
+        case Type::Bool: return "a yes/no value";
+        case Type::Vector: return "a list";
+        case Type::Map: return "a dictionary";
+        default: return "a text that is no number";
+    }
+}
+
 void loadSetting(Hud& hud, const SettingRow& row, const engine::ValueMap& map) {
     auto it = map.find(row.key);
-    const engine::Value stored = it == map.end() ? engine::Value() : it->second;
+    engine::Value stored = it == map.end() ? engine::Value() : it->second;
+    // A setting that is missing or is not a number reads as its first-start
+    // value: a missing volume read as 0 would mute the game for good.
+    if (it == map.end()) {
+        engine::logWarn(kTag, stringf("setting %s is missing, using its first-start value %s", row.key,
+                                      row.firstStart));
+        stored = engine::Value(row.firstStart);
+    } else if (!holdsNumber(stored)) {
+        engine::logWarn(kTag, stringf("setting %s holds %s, using its first-start value %s", row.key,
+                                      typeName(stored), row.firstStart));
+        stored = engine::Value(row.firstStart);
+    }
     switch (row.form) {
         case SettingForm::Volume: {
             float v = stored.asFloat();
@@ -204,6 +252,28 @@ void loadSetting(Hud& hud, const SettingRow& row, const engine::ValueMap& map) {
     }
 }
 
+// A persistent value as a later start reads it. One not stored yet (strength
+// and defence before the first run save) or stored as something other than a
+// scrambled text reads as a new Hud holds it: 0 strength would break the next
+// run. A value outside what a run can give is brought to the nearest end.
+int loadPersistent(const PersistentRow& row, const engine::ValueMap& map, Hud& fresh) {
+    auto it = map.find(row.key);
+    if (it == map.end()) return row.field(fresh);
+    if (it->second.getType() != engine::Value::Type::String) {
+        engine::logWarn(kTag, stringf("value %s holds %s, using %d", row.key, typeName(it->second),
+                                      row.field(fresh)));
+        return row.field(fresh);
+    }
+    int v = Hud::scrambledValue(map, row.key);
+    if (v < row.lowest || v > row.highest) {
+        int clamped = v < row.lowest ? row.lowest : row.highest;
+        engine::logWarn(kTag, stringf("value %s = %d is outside %d..%d, using %d", row.key, v, row.lowest,
+                                      row.highest, clamped));
+        v = clamped;
+    }
+    return v;
+}
+
 }  // namespace
 
 void Hud::loadFirst() {
@@ -219,19 +289,18 @@ void Hud::loadFirst() {
     }
 
     auto marker = map.find(userkeys::kSaveValue);
-    if (marker == map.end() || marker->second.asInt() == 0) {
-        // First start of this slot: write the defaults, then read them back like
-        // any later start, so a slot chosen on the title never keeps the values
-        // another slot's file put into the fields.
+    const bool firstStart = marker == map.end() || marker->second.asInt() == 0;
+    if (firstStart) {
+        // First start of this slot: write the defaults. The fields then take
+        // the same values a new Hud holds, also when the title moved here from
+        // another slot, and never a value another run left in the old file.
         writeFirstStart(map);
         saveFileWrite(savefiles::kUserFile, map);
     }
 
     for (const SettingRow& row : kSettings) loadSetting(*this, row, map);
-    // A value not stored yet (strength and defence before the first run save)
-    // reads as a new Hud holds it: 0 strength would break the next run.
     std::unique_ptr<Hud> fresh(new Hud());
     for (const PersistentRow& row : kPersistent) {
-        row.field(*this) = map.count(row.key) == 0 ? row.field(*fresh) : scrambledValue(map, row.key);
+        row.field(*this) = firstStart ? row.field(*fresh) : loadPersistent(row, map, *fresh);
     }
 }

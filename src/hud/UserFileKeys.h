@@ -49,7 +49,11 @@ inline constexpr const char* kRareFindCount = "WaF7w0qM40tq5xJuduug";
 inline constexpr const char* kSpecialWareBought = "mV8d0g2xPXt1ehf7Sp4n";
 inline constexpr const char* kFloorBuildMark = "ik0JaTiJE76B3eIIWZb0";
 
-// Cap of the long-run counters.
+// Cap of the long-run counters, and of the money and turn values kept here.
 inline constexpr int kCounterCap = 99999999;
+// The deepest floor a stored floor number may name (floors count down from 0).
+inline constexpr int kDeepestFloor = -99;
+// The most companions that may follow the hero.
+inline constexpr int kMostCompanions = 3;
 
 }  // namespace userkeys

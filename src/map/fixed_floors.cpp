@@ -30,8 +30,6 @@ constexpr int kMagicCircleZ = 25;
 constexpr int kMagicCircleTag = 999;
 constexpr float kMagicFrameSeconds = 0.03f;
 constexpr float kSpriteScale = 2.5f;
-constexpr int kWaterTerrain = 251;
-constexpr uint32_t kWaterSurfaceGid = 192;
 constexpr uint32_t kStairsGid = 222;
 
 int mapPropertyInt(const engine::TileMap* map, const char* name) {
@@ -39,6 +37,11 @@ int mapPropertyInt(const engine::TileMap* map, const char* name) {
     const engine::Value v = map->getProperty(name);
     return v.isNull() ? 0 : v.asInt();
 }
+
+constexpr int kWater = 251;
+constexpr uint32_t kWaterSurface = 192;
+
+engine::Rect cellArea(TilePos cell) { return engine::Rect(cell.x, cell.y, 1, 1); }
 
 int prop(const engine::ValueMap& p, const char* key) {
     auto it = p.find(key);
@@ -113,25 +116,6 @@ void placeMagicCircle(Scan& s, TilePos cell) {
     s.hud.animeSprite(circle, frames, kMagicFrameSeconds, -1);
 }
 
-engine::Rect cellRect(TilePos cell) { return engine::Rect(cell.x, cell.y, 1, 1); }
-
-// Terrain drawn by marker is recorded like the generator's, so the save keeps
-// it, and its ring waits for the autotiler.
-void layTerrain(Scan& s, int kind, TilePos cell) {
-    s.layer.mapMetaAdd(kind, cell, engine::Rect(), true);
-    s.layer.mapTile8(cellRect(cell));
-}
-
-void layWater(Scan& s, TilePos cell) {
-    MapTile& l = s.layer;
-    l.mapMetaAdd(kWaterTerrain, cell, engine::Rect(), true);
-    if (!l.hudShowsTerrain) l.mapTileCheck(cellRect(cell));
-    l.mapTile8(cellRect(cell));
-    if ((static_cast<int>(cell.x) + static_cast<int>(cell.y)) % 2 != 0 && l.overLayer) {
-        l.overLayer->setTileGID(kWaterSurfaceGid, engine::Vec2(cell.x, cell.y));
-    }
-}
-
 void act(Scan& s, int m, Marker marker, TilePos cell, const engine::ValueMap& p) {
     MapTile& l = s.layer;
     switch (marker) {
@@ -164,10 +148,23 @@ void act(Scan& s, int m, Marker marker, TilePos cell, const engine::ValueMap& p)
             break;
         case Marker::Monster: placeMonster(s, m, cell, p); break;
         case Marker::Item: placeItem(s, cell, p); break;
-        case Marker::River: layTerrain(s, 255, cell); break;
-        case Marker::Fall: layTerrain(s, 254, cell); break;
-        case Marker::Wall: layTerrain(s, 256, cell); break;
-        case Marker::Water: layWater(s, cell); break;
+        case Marker::River:
+        case Marker::Fall:
+        case Marker::Wall: {
+            const int kind = marker == Marker::River ? 255 : marker == Marker::Fall ? 254 : 256;
+            l.mapMetaAdd(kind, cell, engine::Rect(), true);
+            l.mapTile8(cellArea(cell));
+            break;
+        }
+        case Marker::Water:
+            l.mapMetaAdd(kWater, cell, engine::Rect(), true);
+            if (!l.hudShowsTerrain) l.mapTileCheck(cellArea(cell));
+            l.mapTile8(cellArea(cell));
+            // The water surface lies on every other cell, a checkerboard.
+            if ((static_cast<int>(cell.x) + static_cast<int>(cell.y)) % 2 != 0 && l.overLayer) {
+                l.overLayer->setTileGID(kWaterSurface, engine::Vec2(cell.x, cell.y));
+            }
+            break;
         case Marker::None: break;
     }
 }

@@ -27,13 +27,17 @@ constexpr int kResaleTown = 5;
 constexpr int kItemTown = 2;
 constexpr int kLifeGaugeMark = 32;
 constexpr int kNamePlateMark = 22;
+constexpr int kLastKind = 46;
 constexpr engine::Color3B kGoldColour(255, 255, 55);
 constexpr TilePos kCompanionCell(1, 1);  // off the floor until setFriendPos seats it
 
-engine::TileMap* loadTownMap(int townNumber) {
+// The town's map; a town without one is town 0, so the run never names a
+// town it cannot build again.
+engine::TileMap* loadTownMap(int& townNumber) {
     engine::TileMap* map = engine::TileMap::create(stringf("map_town_%d.tmx", townNumber));
     if (!map && townNumber != 0) {
         engine::logWarn(kTag, stringf("no map for town %d; town 0 is built instead", townNumber));
+        townNumber = 0;
         map = engine::TileMap::create("map_town_0.tmx");
     }
     if (!map) engine::logError(kTag, "no town map at all; the town has no floor");
@@ -182,7 +186,13 @@ void MapTile::mapMakeTown() {
     }
     for (size_t row : town::admitCompanions(hud.companionRecords, hud.companionLimit)) {
         const Record4* rows = &hud.companionRecords[row];
-        if (!createEnemy(static_cast<int>(rows[0].y), kCompanionCell)) continue;
+        const int kind = static_cast<int>(rows[0].y);
+        if (kind < 1 || kind > kLastKind) {
+            engine::logWarn(kTag, stringf("companion record %d names no monster kind (%d); it stays behind",
+                                          static_cast<int>(row), kind));
+            continue;
+        }
+        if (!createEnemy(kind, kCompanionCell)) continue;
         Enemy* unit = hud.floorMonsters.back();
         dressCompanion(unit, rows);
         enemyStatusEffect(unit, kLifeGaugeMark);

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <random>
 
+#include "map/FlipCode.h"
 #include "platform/Random.h"
 
 namespace mapgen {
 
-int flipOverSet(int dir) {
-    if (dir >= -6 && dir <= -1) return dir + 8;
-    if (dir == 0) return 8;
-    if (dir >= 9 && dir <= 15) return dir - 8;
-    return dir;
-}
+int flipOverSet(int dir) { return maprules::flipOverSet(dir); }
 
 int isRoomHantei(const FloorModel& m, Cell c) {
     for (size_t i = 0; i < m.rooms.size(); ++i) {

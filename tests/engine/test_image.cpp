@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <zlib.h>
 
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -73,6 +76,80 @@ TEST_F(Pictures, PngRoundTripKeepsEveryByteAndRowOrder) {
     EXPECT_EQ(first[2], 0);
     EXPECT_EQ(first[3], 255);
     EXPECT_EQ(back.getPixel(0, 60), (Color4B{200, 100, 50, 0}));
+}
+
+// A PNG written the way other tools write them: every row filter, RGB or
+// RGBA, the compressed stream cut over several IDAT chunks.
+std::vector<unsigned char> pngWithFilters(const Image& image, bool withAlpha, int chunkSize) {
+    const int w = image.width(), h = image.height();
+    const size_t bpp = withAlpha ? 4 : 3, rowSize = static_cast<size_t>(w) * bpp;
+    std::vector<unsigned char> raw, prev(rowSize, 0), row(rowSize);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            for (size_t c = 0; c < bpp; ++c) row[static_cast<size_t>(x) * bpp + c] = image.pixelAt(x, y)[c];
+        const int filter = y % 5;
+        raw.push_back(static_cast<unsigned char>(filter));
+        for (size_t i = 0; i < rowSize; ++i) {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+            int predicted = 0;
+            if (filter == 1) predicted = a;
+            if (filter == 2) predicted = b;
+            if (filter == 3) predicted = (a + b) / 2;
+            if (filter == 4) {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            raw.push_back(static_cast<unsigned char>(row[i] - predicted));
+        }
+        prev = row;
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<unsigned char> packed(packedSize);
+    EXPECT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto put32 = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<unsigned char>(v >> s));
+    };
+    auto chunk = [&](const char* type, const unsigned char* data, size_t size) {
+        put32(static_cast<uint32_t>(size));
+        const size_t typeAt = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data, data + size);
+        put32(static_cast<uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(size + 4))));
+    };
+    const unsigned char header[13] = {static_cast<unsigned char>(w >> 24), static_cast<unsigned char>(w >> 16),
+                                      static_cast<unsigned char>(w >> 8),  static_cast<unsigned char>(w),
+                                      static_cast<unsigned char>(h >> 24), static_cast<unsigned char>(h >> 16),
+                                      static_cast<unsigned char>(h >> 8),  static_cast<unsigned char>(h),
+                                      8, static_cast<unsigned char>(withAlpha ? 6 : 2), 0, 0, 0};
+    chunk("IHDR", header, 13);
+    for (size_t at = 0; at < packed.size(); at += static_cast<size_t>(chunkSize))
+        chunk("IDAT", packed.data() + at, std::min(packed.size() - at, static_cast<size_t>(chunkSize)));
+    chunk("IEND", nullptr, 0);
+    return png;
+}
+
+TEST_F(Pictures, PngOfEveryRowFilterAndChunkingDecodesToItsPixels) {
+    for (bool withAlpha : {true, false}) {
+        for (int chunkSize : {1, 7, 1 << 20}) {
+            SCOPED_TRACE(std::to_string(withAlpha) + " " + std::to_string(chunkSize));
+            Image original = testPattern(29, 23);
+            if (!withAlpha)
+                for (int y = 0; y < 23; ++y)
+                    for (int x = 0; x < 29; ++x) original.pixelAt(x, y)[3] = 255;
+            std::vector<unsigned char> png = pngWithFilters(original, withAlpha, chunkSize);
+            Image decoded;
+            ASSERT_TRUE(Image::loadPNGFromMemory(png.data(), png.size(), decoded));
+            EXPECT_TRUE(decoded == original);
+            // Cut anywhere inside the picture's data, it fails and stays empty.
+            for (size_t cut : {png.size() / 3, png.size() / 2, png.size() - 13}) {
+                Image partial = testPattern(2, 2);
+                EXPECT_FALSE(Image::loadPNGFromMemory(png.data(), cut, partial)) << cut;
+                EXPECT_TRUE(partial.empty()) << cut;
+            }
+        }
+    }
 }
 
 TEST_F(Pictures, DamagedOrMissingPngFailsWithALogLine) {

@@ -203,7 +203,7 @@ TEST_F(UserFile, ASettingOutsideItsOptionIsClampedToItsDefault) {
         {"setTidyType", "0", &Hud::setTidyType, 1},      {"setPadType2", "24", &Hud::setPadType2, 0},
         {"setTabletMode", "9", &Hud::setTabletMode, 0},  {"setClockBattery", "7", &Hud::setClockBattery, 0},
         {"setCursorType", "3", &Hud::setCursorType, 1},  {"setSaveNum", "5", &Hud::setSaveNum, 0},
-        {"setDashSpeed", "x", &Hud::setDashSpeed, 0},    // no digits read as 0, which is allowed
+        {"setDashSpeed", "x", &Hud::setDashSpeed, 3},    // a word is no number: the first-start value
         {"setMapSize", "4", &Hud::setMapSize, 3},        {"setPopup", "4", &Hud::setPopup, 1},
         {"setGameSpeed", "3", &Hud::setGameSpeed, 1},    {"setMapAlpha", "3", &Hud::setMapAlpha, 0},
         {"setPadType1", "6", &Hud::setPadType1, 0},      {"setPadType3", "4", &Hud::setPadType3, 0},

@@ -106,4 +106,29 @@ TEST_F(MarkerScan, AReloadOpensGatesAgainButPlacesNothingTwice) {
     EXPECT_TRUE(map()->stairsCell.isNone());
 }
 
+TEST_F(MarkerScan, TerrainMarkersLayWaterWithItsSurfaceOnOddCellsAndWalls) {
+    testing_support::Harness h;
+    h.step(3);
+    h.tap(320, 568);
+    h.step(120);
+    MapTile* m = map();
+    ASSERT_TRUE(m && m->makeLayer);
+    const int backBefore = m->backLayer->getTileGIDAt({20, 15});
+    m->makeLayer->setTileGID(256 + 136, {11, 15});  // water, x + y even
+    m->makeLayer->setTileGID(256 + 136, {12, 15});  // water, x + y odd
+    m->makeLayer->setTileGID(256 + 134, {14, 15});  // wall
+    m->makeLayer->setTileGID(256 + 130, {16, 15});  // river
+    m->makeLayer->setTileGID(256 + 96, {3, 3});     // a start in the border is never read
+    m->mapCheck(false, false);
+    EXPECT_EQ(m->metaLayer->getTileGIDAt({11, 15}), 251);
+    EXPECT_EQ(m->metaLayer->getTileGIDAt({12, 15}), 251);
+    EXPECT_EQ(m->overLayer->getTileGIDAt({11, 15}), 0);
+    EXPECT_EQ(m->overLayer->getTileGIDAt({12, 15}), 192);
+    EXPECT_EQ(m->metaLayer->getTileGIDAt({14, 15}), 256);
+    EXPECT_EQ(m->metaLayer->getTileGIDAt({16, 15}), 255);
+    EXPECT_EQ(m->riverCells.size(), 1u);
+    EXPECT_EQ(m->backLayer->getTileGIDAt({20, 15}), backBefore) << "the rest of the town is left as drawn";
+    EXPECT_EQ(Hud::getInstance()->playerStartPos, m->tileCoordDecoord(TilePos(17, 13), false, true));
+}
+
 }  // namespace

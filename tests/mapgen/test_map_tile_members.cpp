@@ -17,8 +17,12 @@ namespace {
 std::string solidMapText() {
     std::string front, meta;
     for (int i = 0; i < 144; ++i) {
-        front += (i ? "," : "") + std::string("37");
-        meta += (i ? "," : "") + std::string("256");
+        if (i) {
+            front += ',';
+            meta += ',';
+        }
+        front += "37";
+        meta += "256";
     }
     auto layer = [](const char* name, const std::string& csv) {
         return std::string("<layer name=\"") + name + "\" width=\"12\" height=\"12\"><data encoding=\"csv\">" +

@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
@@ -246,6 +247,26 @@ TEST_F(TownFlow, TownBuildLaysItsMarkersBringsCompanionsAndSavesAtOnce) {
     ASSERT_EQ(hud().floorStateRecords.size(), 7u);
     EXPECT_EQ(hud().floorStateRecords[4], (Record4{0, 0, 17, 13}));
     EXPECT_FALSE(map()->hudMap->isVisible()) << "no minimap in town";
+}
+
+TEST_F(TownFlow, ATownWithoutAMapOrACompanionWithoutAKindFallsBackWholeAndSaysSo) {
+    testing_support::Harness h;
+    newGame(h);
+    readThrough(h);
+    engine::clearLogLines();
+    hud().townNumber = 9;
+    hud().companionRecords = {{0, 99, 1, 0}, {0, 1, 2, 3}, {7, 4, 0, 30}};
+    const size_t before = hud().floorMonsters.size();
+    rebuild(h);
+    EXPECT_EQ(hud().townNumber, 0) << "the run names the town it stands in";
+    EXPECT_EQ(h.dump()["floor"]["mapFile"], "map_town_0.tmx");
+    EXPECT_EQ(hud().floorMonsters.size(), before) << "no actor of an unknown kind";
+    int warned = 0;
+    for (const std::string& line : engine::logLines()) {
+        warned += line.find("no map for town 9") != std::string::npos ? 1 : 0;
+        warned += line.find("names no monster kind (99)") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(warned, 2);
 }
 
 TEST_F(TownFlow, TownTwoKeepsItsPadButtonsAndTheGateOpensByTheStory) {

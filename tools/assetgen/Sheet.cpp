@@ -12,7 +12,20 @@ namespace assetgen {
 namespace {
 constexpr int kGap = 2;
 
-std::string pair(int a, int b) { return "{" + std::to_string(a) + "," + std::to_string(b) + "}"; }
+// Built by appending to one string: a literal prepended to a temporary
+// (`"{" + std::string`) is an insert at the front, which GCC 12 at -O3
+// misreads as an overlapping copy.
+std::string pair(int a, int b) {
+    std::string out("{");
+    out.append(std::to_string(a)).append(",").append(std::to_string(b)).append("}");
+    return out;
+}
+
+std::string rectText(int x, int y, int w, int h) {
+    std::string out("{");
+    out.append(pair(x, y)).append(",").append(pair(w, h)).append("}");
+    return out;
+}
 }  // namespace
 
 bool buildSheet(const std::vector<FrameSpec>& specs, int width, Sheet& out, std::string& why) {
@@ -59,7 +72,7 @@ std::string sheetPlist(const Sheet& sheet, const std::string& textureFileName) {
     engine::ValueMap frames;
     for (const PackedFrame& f : sheet.frames) {
         engine::ValueMap entry;
-        entry["frame"] = "{" + pair(f.x, f.y) + "," + pair(f.w, f.h) + "}";
+        entry["frame"] = rectText(f.x, f.y, f.w, f.h);
         entry["offset"] = "{0,0}";
         entry["rotated"] = false;
         entry["sourceSize"] = pair(f.w, f.h);

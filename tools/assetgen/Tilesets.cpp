@@ -397,7 +397,11 @@ void paintMarker(Image& t, int m) {
     strokeRect(t, 0, 0, t.width(), t.height(), withAlpha(kWhite, 200), 2);
     int scale = t.width() >= 60 ? 3 : 1;
     if (role) drawTextCentered(t, t.width() / 2, t.height() / 3, role->label, kWhite, scale, kBlack);
-    std::string number = role && m >= 230 ? "k" + std::to_string(257 - m) : std::to_string(m);
+    // Appended, not `"k" + std::to_string(...)`: GCC 12 at -O3 misreads that
+    // front insert as an overlapping copy.
+    std::string number;
+    if (role && m >= 230) number.append("k").append(std::to_string(257 - m));
+    else number = std::to_string(m);
     drawTextCentered(t, t.width() / 2, t.height() * 2 / 3, number, {255, 255, 180, 255}, scale - (scale > 1), kBlack);
 }
 

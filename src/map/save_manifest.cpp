@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -59,11 +60,21 @@ void writeManifest(Hud& hud, Manifest& manifest) {
 }  // namespace
 
 uint64_t contentHash(std::string_view bytes) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
+    // Eight bytes a step: a save's files are hashed at every save and start,
+    // and only an accidental mismatch has to be told apart, not a forgery.
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = 0xCBF29CE484222325ull ^ (bytes.size() * kMul);
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
     }
+    uint64_t tail = 0;
+    if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+    h = (h ^ tail) * kMul;
+    h ^= h >> 32;
     return h;
 }
 

@@ -24,7 +24,7 @@ namespace runsave {
 // Writable folder + slot prefix + this key, a property list like the others.
 inline constexpr const char* kManifestFile = "Rj4uWc8NfT1qLx6bZs0Y";
 
-// 64-bit FNV-1a of a file's bytes.
+// A 64-bit hash of a file's bytes.
 uint64_t contentHash(std::string_view bytes);
 
 struct Manifest {

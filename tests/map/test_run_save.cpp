@@ -13,6 +13,24 @@ void recordWrite(const std::string& fileKey) { gWritten.push_back(fileKey); }
 
 }  // namespace
 
+TEST(SaveRecord, AnyChangedByteOrLengthChangesTheHash) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    for (size_t len = 0; len <= text.size(); ++len) {
+        const std::string base = text.substr(0, len);
+        const uint64_t h = runsave::contentHash(base);
+        EXPECT_EQ(runsave::contentHash(std::string(base)), h);
+        EXPECT_NE(runsave::contentHash(base + '\0'), h) << len;
+        for (size_t at = 0; at < len; ++at) {
+            for (unsigned char flip : {0x01, 0x80}) {
+                std::string v = base;
+                v[at] = static_cast<char>(static_cast<unsigned char>(v[at]) ^ flip);
+                EXPECT_NE(runsave::contentHash(v), h) << len << " " << at;
+            }
+        }
+    }
+}
+
 class RunSave : public SaveFixture {
 protected:
     // A floor of dungeon 2 with seven floor state rows, the way a build leaves it.

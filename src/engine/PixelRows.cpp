@@ -5,11 +5,6 @@
 
 namespace engine::pixels {
 
-bool hasAvx2() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
-
 namespace {
 
 // blend4 on two lanes of four pixels: every step works within its 128-bit
@@ -91,6 +86,27 @@ __attribute__((target("avx2"))) void fillRowAvx2(uint8_t* dst, size_t n, const u
     }
     for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), v);
     for (; i < n; ++i) std::memcpy(dst + 4 * i, rgba, 4);
+}
+
+__attribute__((target("avx2"))) void blendColourRowAvx2(uint8_t* dst, int n, const uint8_t rgba[4]) {
+    const int a = rgba[3];
+    const auto part = [a](int c) { return static_cast<short>(c * a + 128); };
+    const __m256i share = _mm256_setr_epi16(part(rgba[0]), part(rgba[1]), part(rgba[2]), part(255), part(rgba[0]),
+                                            part(rgba[1]), part(rgba[2]), part(255), part(rgba[0]), part(rgba[1]),
+                                            part(rgba[2]), part(255), part(rgba[0]), part(rgba[1]), part(rgba[2]),
+                                            part(255));
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c257 = _mm256_set1_epi16(257);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + 4 * i));
+        const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), share);
+        const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), share);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i),
+                            _mm256_packus_epi16(_mm256_mulhi_epu16(lo, c257), _mm256_mulhi_epu16(hi, c257)));
+    }
+    for (; i < n; ++i) blendPixel(dst + 4 * i, rgba);
 }
 
 __attribute__((target("avx2"))) void gatherRowAvx2(uint8_t* out, const uint8_t* texRow, int32_t fu, int32_t du,

@@ -71,9 +71,13 @@ inline void blendRowScalar(uint8_t* dst, const uint8_t* src, int n) {
 }
 
 #if ENGINE_PIXEL_ROWS_AVX2
-bool hasAvx2();
+inline bool hasAvx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
 void blendRowAvx2(uint8_t* dst, const uint8_t* src, int n);
 void fillRowAvx2(uint8_t* dst, size_t n, const uint8_t rgba[4]);
+void blendColourRowAvx2(uint8_t* dst, int n, const uint8_t rgba[4]);
 void gatherRowAvx2(uint8_t* out, const uint8_t* texRow, int32_t fu, int32_t du, int n, int minX, int maxX);
 #endif
 
@@ -127,6 +131,40 @@ inline void blendRow(uint8_t* dst, const uint8_t* src, int n) {
     }
 #endif
     blendRowSse2(dst, src, n);
+}
+
+// One colour over n pixels: blendRow with every source pixel the same, its
+// share (colour x alpha + 128) worked out once.
+inline void blendColourRowSse2(uint8_t* dst, int n, const uint8_t rgba[4]) {
+    int i = 0;
+#if ENGINE_PIXEL_ROWS_SSE2
+    const short a = rgba[3];
+    const __m128i share = _mm_set_epi16(static_cast<short>(255 * a + 128), static_cast<short>(rgba[2] * a + 128),
+                                        static_cast<short>(rgba[1] * a + 128), static_cast<short>(rgba[0] * a + 128),
+                                        static_cast<short>(255 * a + 128), static_cast<short>(rgba[2] * a + 128),
+                                        static_cast<short>(rgba[1] * a + 128), static_cast<short>(rgba[0] * a + 128));
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c257 = _mm_set1_epi16(257);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
+        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), share);
+        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), share);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i),
+                         _mm_packus_epi16(_mm_mulhi_epu16(lo, c257), _mm_mulhi_epu16(hi, c257)));
+    }
+#endif
+    for (; i < n; ++i) blendPixel(dst + 4 * i, rgba);
+}
+
+inline void blendColourRow(uint8_t* dst, int n, const uint8_t rgba[4]) {
+#if ENGINE_PIXEL_ROWS_AVX2
+    if (n >= 8 && hasAvx2()) {
+        blendColourRowAvx2(dst, n, rgba);
+        return;
+    }
+#endif
+    blendColourRowSse2(dst, n, rgba);
 }
 
 // n copies of one pixel.

@@ -93,7 +93,7 @@ void Renderer::putRow(int x, int y, int n, const uint8_t* src, bool scratch) {
             std::memcpy(row2_.data(), src, bytes);
             own = row2_.data();
         }
-        pixels::maskRow(own, combinedMask_ + at, n);
+        pixels::maskRow(own, combinedMask() + at, n);
         src = own;
     }
     if (capturing()) {
@@ -201,11 +201,19 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
         const int64_t fu = floorToInt64((toTex.a * sx0 + toTex.c) * 65536.0);
         const int tx = static_cast<int>(fu >> 16);
         const bool direct = plainTint && du == 65536 && tx >= texMinX && tx + n - 1 <= texMaxX;
-        const uint8_t* gathered = nullptr;
+        // Each row's texel row first (-1: none), in a loop of its own that
+        // does not wait on the blends.
+        rowTexels_.resize(static_cast<size_t>(y1 - y0));
         for (int py = y0; py < y1; ++py) {
             const double v = toTex.e * py + toTex.f;
-            if (v < minV || v >= maxV) continue;  // clipSpan's test when the row's slope is 0
+            const bool inside = !(v < minV || v >= maxV);  // clipSpan's test when the row's slope is 0
             const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), texMinY, texMaxY);
+            rowTexels_[static_cast<size_t>(py - y0)] = inside ? ty : -1;
+        }
+        const uint8_t* gathered = nullptr;
+        for (int py = y0; py < y1; ++py) {
+            const int ty = rowTexels_[static_cast<size_t>(py - y0)];
+            if (ty < 0) continue;
             const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
             uint8_t* out = canvas_.pixelAt(sx0, py);
             if (direct) {
@@ -347,7 +355,7 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
     const bool straight = color.a == 255 && !masked() && !capturing();
     // The colour as a row of pixels, for blending, masks and stencils.
     const uint8_t* colourRow = nullptr;
-    if (!straight) {
+    if (masked() || capturing()) {
         uint8_t* row = rowBuffer(x1 - x0);
         pixels::fillRow(row, static_cast<size_t>(x1 - x0), rgba);
         colourRow = row;
@@ -362,6 +370,9 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
         if (sx0 >= sx1) continue;
         if (straight) {
             pixels::fillRow(canvas_.pixelAt(sx0, py), static_cast<size_t>(sx1 - sx0), rgba);
+            pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
+        } else if (!masked() && !capturing()) {
+            pixels::blendColourRow(canvas_.pixelAt(sx0, py), sx1 - sx0, rgba);
             pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
         } else {
             putRow(sx0, py, sx1 - sx0, colourRow, false);
@@ -414,7 +425,6 @@ void Renderer::popMask() {
 }
 
 void Renderer::rebuildCombinedMask() {
-    combinedMask_ = nullptr;
     maskRows_.clear();
     maskBounds_ = Box{};
     if (masks_.empty()) return;
@@ -425,18 +435,15 @@ void Renderer::rebuildCombinedMask() {
         b.x1 = std::min(b.x1, m.bounds.x1);
         b.y1 = std::min(b.y1, m.bounds.y1);
     }
-    if (masks_.size() == 1) {
-        combinedMask_ = masks_.front().allowed.data();
-    } else {
+    if (masks_.size() > 1) {
         combined_ = masks_.front().allowed;
         for (size_t m = 1; m < masks_.size(); ++m)
             for (size_t i = 0; i < combined_.size(); ++i) combined_[i] &= masks_[m].allowed[i];
-        combinedMask_ = combined_.data();
     }
     maskRows_.assign(static_cast<size_t>(height_), RowSpan{});
     Box out{width_, height_, 0, 0};
     for (int y = b.y0; y < b.y1; ++y) {
-        const uint8_t* row = combinedMask_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        const uint8_t* row = combinedMask() + static_cast<size_t>(y) * static_cast<size_t>(width_);
         int lo = b.x0;
         while (lo < b.x1 && !row[lo]) ++lo;
         if (lo == b.x1) continue;

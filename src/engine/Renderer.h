@@ -76,6 +76,10 @@ private:
     // Narrows [x0, x1) on row y to what the masks allow there.
     void clipToMaskRow(int y, int& x0, int& x1) const;
     uint8_t* rowBuffer(int n);
+    // The AND of all pushed masks (only while there are some).
+    const uint8_t* combinedMask() const {
+        return masks_.size() == 1 ? masks_.front().allowed.data() : combined_.data();
+    }
     void rebuildCombinedMask();
 
     int width_;
@@ -85,11 +89,11 @@ private:
     std::vector<Capture> captures_;
     std::vector<std::vector<uint8_t>> spareCoverage_;  // all zero, for the next stencil
     std::vector<uint8_t> combined_;       // AND of the pushed masks when there are two or more
-    const uint8_t* combinedMask_ = nullptr;  // the AND of all pushed masks, null when none
     std::vector<RowSpan> maskRows_;       // per canvas row, while masks are pushed
     Box maskBounds_;                      // where the pushed masks allow anything
     std::vector<uint8_t> row_;            // one row of gathered texels
     std::vector<uint8_t> row2_;           // a copy of a row that must be altered
+    std::vector<int> rowTexels_;          // texel row of each canvas row of an upright sprite
     uint64_t pixelsWritten_ = 0;
 };
 

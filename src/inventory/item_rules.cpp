@@ -1,6 +1,8 @@
 // The least of the item rules the floor needs before the inventory exists:
 // settling the shop bill and the first identification state of a new item.
 
+#include <cmath>
+
 #include "catalogue/Item.h"
 #include "hud/Hud.h"
 
@@ -11,7 +13,8 @@ constexpr int kFriendlyDungeon = 1;
 // The kind goes by its appearance in this run.
 bool kindUnidentified(const Hud& hud, int itemId) {
     for (const Record4& r : hud.identifyTable) {
-        if (static_cast<int>(r.x) == itemId && r.z != 0.0f) return true;
+        // A damaged kind number (not finite, far out of range) names no kind.
+        if (std::isfinite(r.x) && std::trunc(r.x) == static_cast<float>(itemId) && r.z != 0.0f) return true;
     }
     return false;
 }

@@ -56,6 +56,13 @@ TilePos MapTile::tileCoordDecoord(PixelPos pixel, bool onMinimap, bool unitOffse
     return maprules::pixelToCell(maprules::geometryOf(map), pixel, unitOffset && !onMinimap);
 }
 
+engine::Vec2 MapTile::tileCoordDecoord(bool toPixel, const engine::Vec2& point, bool onMinimap,
+                                       bool unitOffset) const {
+    if (toPixel) return tileCoordDecoord(TilePos(point.x, point.y), onMinimap, unitOffset).toVec2();
+    const TilePos cell = tileCoordDecoord(PixelPos(point), onMinimap, unitOffset);
+    return {cell.x, cell.y};
+}
+
 bool MapTile::mapCollisionMax(TilePos cell) const {
     // Without a floor map every cell counts as border: nothing may be read there.
     if (!floorMap) return true;

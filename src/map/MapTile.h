@@ -72,6 +72,9 @@ public:
     // to its cell; the argument's type says which way.
     PixelPos tileCoordDecoord(TilePos cell, bool onMinimap, bool unitOffset) const;
     TilePos tileCoordDecoord(PixelPos pixel, bool onMinimap, bool unitOffset) const;
+    // The untyped form, for callers that hold a bare point and a direction
+    // flag: toPixel reads the point as a cell and gives its pixel position.
+    engine::Vec2 tileCoordDecoord(bool toPixel, const engine::Vec2& point, bool onMinimap, bool unitOffset) const;
     // The four-tile border of the floor map (every cell without a floor map).
     bool mapCollisionMax(TilePos cell) const;
     static TilePos flipAddPoint(int code, int part) { return maprules::flipAddPoint(code, part); }

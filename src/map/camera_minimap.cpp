@@ -1,6 +1,9 @@
 // The map layer's camera, light, minimap and map overview: each member reads
 // the run state, asks the rules and sets the nodes.
 
+#include <algorithm>
+#include <cmath>
+
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/ClippingNode.h"
@@ -32,6 +35,12 @@ bool plainFloor(int backGid) {
 
 int tileAt(const engine::TileLayer* layer, TilePos cell) {
     return layer ? layer->getTileGIDAt(layerCell(cell)) : 0;
+}
+
+// A number read back from the floor's files names this whole number; a
+// damaged value (not finite, far out of range) names none.
+bool namesWhole(float stored, int whole) {
+    return std::isfinite(stored) && std::trunc(stored) == static_cast<float>(whole);
 }
 
 }  // namespace
@@ -86,12 +95,18 @@ void MapTile::hudMapUpdate(TilePos cell, bool inRoom, int firstDir, int dir) {
     if (inRoom && r.origin.x != 0) {
         TilePos* state = nullptr;
         for (TilePos& row : roomStates) {
-            if (static_cast<int>(row.x) == hud.currentRoom) state = &row;
+            if (namesWhole(row.x, hud.currentRoom)) state = &row;
         }
-        if (!state || static_cast<int>(state->y) != roomrules::RoomState::Entered) {
+        if (!state || !namesWhole(state->y, roomrules::RoomState::Entered)) {
             if (state) state->y = roomrules::RoomState::Entered;
             const Record4 room{r.origin.x, r.origin.y, r.size.width, r.size.height};
-            for (TilePos c : minimap::roomRevealCells(room)) revealWithItems(c);
+            // Only cells on the minimap or the floor can show anything.
+            engine::Size size = hudMap ? hudMap->getMapSize() : engine::Size();
+            if (floorMap) {
+                size.width = std::max(size.width, floorMap->getMapSize().width);
+                size.height = std::max(size.height, floorMap->getMapSize().height);
+            }
+            for (TilePos c : minimap::roomRevealCells(room, size.width, size.height)) revealWithItems(c);
             return;
         }
     }
@@ -131,12 +146,20 @@ void MapTile::mapHudRemake() {
         hudFrontLayer->setTileGID(static_cast<uint32_t>(minimap::paintedGid(gid, hudColorRow)), at);
         if (fresh && !hudShowUnexplored) hudFrontLayer->setTileVisible(at, false);
     };
-    const int flooded = hud.floorStateRecords.size() >= 5 ? static_cast<int>(hud.floorStateRecords[1].x) : -1;
+    const float flooded = hud.floorStateRecords.size() >= 5 ? hud.floorStateRecords[1].x : -1.0f;
+    // Cells beyond the floor map hold no floor to paint; a room read back
+    // damaged could otherwise make the walk endless.
+    const float mapW = floorMap ? floorMap->getMapSize().width : 0.0f;
+    const float mapH = floorMap ? floorMap->getMapSize().height : 0.0f;
     for (size_t i = 0; i < rooms.size(); ++i) {
         const Record4& room = rooms[i];
-        if (static_cast<int>(i) == flooded || room.z == 0) continue;
-        for (float y = room.y; y < room.y + room.w; ++y) {
-            for (float x = room.x; x < room.x + room.z; ++x) {
+        if (namesWhole(flooded, static_cast<int>(i)) || room.z == 0) continue;
+        const float y0 = std::max(room.y, 0.0f);
+        const float y1 = std::min(room.y + room.w, mapH);
+        const float x0 = std::max(room.x, 0.0f);
+        const float x1 = std::min(room.x + room.z, mapW);
+        for (float y = y0; y < y1; ++y) {
+            for (float x = x0; x < x1; ++x) {
                 const TilePos c(x, y);
                 if (plainFloor(tileAt(backLayer, c)) && tileAt(overLayer, c) != kObjectTop &&
                     tileAt(metaLayer, c) != kWater) {

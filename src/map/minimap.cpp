@@ -1,5 +1,7 @@
 #include "map/minimap.h"
 
+#include <algorithm>
+
 #include "catalogue/Item.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
@@ -101,10 +103,16 @@ bool revealItemAt(Hud& hud, const ItemLayers& layers, TilePos cell) {
     return false;
 }
 
-std::vector<TilePos> roomRevealCells(const Record4& room) {
+std::vector<TilePos> roomRevealCells(const Record4& room, float widthTiles, float heightTiles) {
     std::vector<TilePos> cells;
-    for (float y = room.y - 1; y <= room.y + room.w; ++y) {
-        for (float x = room.x - 1; x <= room.x + room.z; ++x) cells.emplace_back(x, y);
+    // Cells off the minimap show nothing; a room read back damaged must not
+    // make the walk endless.
+    const float y0 = std::max(room.y - 1, 0.0f);
+    const float y1 = std::min(room.y + room.w, heightTiles - 1);
+    const float x0 = std::max(room.x - 1, 0.0f);
+    const float x1 = std::min(room.x + room.z, widthTiles - 1);
+    for (float y = y0; y <= y1; ++y) {
+        for (float x = x0; x <= x1; ++x) cells.emplace_back(x, y);
     }
     return cells;
 }

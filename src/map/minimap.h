@@ -47,8 +47,8 @@ struct ItemLayers {
 bool revealItemAt(Hud& hud, const ItemLayers& layers, TilePos cell);
 
 // The cells revealed when a room is first seen: the room and its one-cell
-// border, row by row.
-std::vector<TilePos> roomRevealCells(const Record4& room);
+// border, row by row, as far as they lie on a map of that size in tiles.
+std::vector<TilePos> roomRevealCells(const Record4& room, float widthTiles, float heightTiles);
 
 // The facing line of the overview: the cells from `from` along `step` up to
 // (not including) the first one in the closed border.

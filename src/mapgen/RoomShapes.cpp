@@ -352,25 +352,29 @@ MazeWalk mapRoomDoruaga(FloorBuild& b, int room, bool spawnLattice, bool terrain
     }
     walk.reachedCells = static_cast<int>(visited.size());
 
+    // The cell next to the exit first, then on an even side the one behind it
+    // that reaches the lattice.
     std::vector<Cell> links;
     for (const Quad& e : m.roomExits) {
         const Cell c{e.x, e.y};
         const bool inRows = c.y >= R.y && c.y < R.y + R.height;
         const bool inColumns = c.x >= R.x && c.x < R.x + R.width;
+        Cell deep{0, 0};
         if (c.x == R.x - 1 && inRows) {
             links.push_back(c + Cell{1, 0});
         } else if (c.x == R.x + R.width && inRows) {
             links.push_back(c + Cell{-1, 0});
-            if (R.width % 2 == 0) m.wayCells.push_back(c + Cell{-2, 0});
+            if (R.width % 2 == 0) deep = c + Cell{-2, 0};
         } else if (c.y == R.y - 1 && inColumns) {
             links.push_back(c + Cell{0, 1});
         } else if (c.y == R.y + R.height && inColumns) {
             links.push_back(c + Cell{0, -1});
-            if (R.height % 2 == 0) m.wayCells.push_back(c + Cell{0, -2});
+            if (R.height % 2 == 0) deep = c + Cell{0, -2};
         } else {
             continue;
         }
         m.wayCells.push_back(links.back());
+        if (deep.x != 0) m.wayCells.push_back(deep);
     }
     setRoomState(m, room, 1);
     walk.built = true;

@@ -441,7 +441,7 @@ TEST(RendererSpans, GatheredRowsMatchOneTexelAtATime) {
     }
 }
 
-TEST(RendererSpans, TintsAndFillsMatchTheRule) {
+TEST(RendererSpans, TintsColourBlendsAndFillsMatchTheRule) {
     std::mt19937 rng(5);
     for (int trial = 0; trial < 200; ++trial) {
         const int n = static_cast<int>(rng() % 70);
@@ -453,6 +453,23 @@ TEST(RendererSpans, TintsAndFillsMatchTheRule) {
         for (size_t i = 0; i < expected.size(); ++i) expected[i] = mul(expected[i], tint[i % 4]);
         pixels::tintRow(px.data(), n, tint);
         ASSERT_EQ(px, expected);
+
+        std::vector<uint8_t> under(static_cast<size_t>(n) * 4 + 4);
+        for (auto& b : under) b = static_cast<uint8_t>(rng());
+        std::vector<uint8_t> blended = under;
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 4; ++c)
+                blended[4 * i + c] = over(c == 3 ? 255 : tint[c], under[4 * i + c], tint[3]);
+        using ColourBlend = void (*)(uint8_t*, int, const uint8_t*);
+        std::vector<std::pair<const char*, ColourBlend>> widths{{"sse2", pixels::blendColourRowSse2}};
+#if ENGINE_PIXEL_ROWS_AVX2
+        if (pixels::hasAvx2()) widths.emplace_back("avx2", pixels::blendColourRowAvx2);
+#endif
+        for (const auto& [name, blend] : widths) {
+            std::vector<uint8_t> out = under;
+            blend(out.data(), n, tint);
+            ASSERT_EQ(out, blended) << name << " n=" << n;
+        }
 
         std::vector<uint8_t> filled(static_cast<size_t>(n) * 4 + 8, 7);
         pixels::fillRow(filled.data() + 4, static_cast<size_t>(n), tint);

@@ -250,6 +250,10 @@ TEST_F(MapLayerTest, TheMembersConvertOnTheFloorMapAndTheMinimap) {
     EXPECT_EQ(layer->tileCoordDecoord(top, false, true), TilePos(0, 0));
     EXPECT_TRUE(layer->mapCollisionMax(TilePos(3, 10)));
     EXPECT_FALSE(layer->mapCollisionMax(TilePos(4, 4)));
+    // The untyped form takes the direction as a flag and gives the same points.
+    EXPECT_EQ(layer->tileCoordDecoord(true, engine::Vec2(0, 0), false, true), top.toVec2());
+    EXPECT_EQ(layer->tileCoordDecoord(false, top.toVec2(), false, true), engine::Vec2(0, 0));
+    EXPECT_EQ(layer->tileCoordDecoord(true, engine::Vec2(0, 0), true, true), onMinimap.toVec2());
 }
 
 TEST_F(MapLayerTest, TheMembersWriteTheirAnswersIntoTheHud) {

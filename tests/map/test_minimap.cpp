@@ -2,6 +2,7 @@
 // wall ahead in a corridor, items and traps, colours, and the overview's line.
 
 #include <functional>
+#include <limits>
 
 #include "map/PlayFixture.h"
 #include "map/minimap.h"
@@ -236,6 +237,57 @@ TEST_F(Minimap, DiagonalFacingLineStopsAtTheFirstBorderCell) {
     EXPECT_EQ(map->facingLineCells.back(), TilePos(6, 4));
     map->mapView(true, false);
     EXPECT_EQ(map->facingLineCells.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Minimap, DamagedRoomRecordsNeitherHangNorMisreadTheFloodedRoom) {
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A flooded-room number that names no room paints every room.
+    hud->floorStateRecords.assign(5, Record4{});
+    hud->floorStateRecords[1].x = nan;
+    map->hudFrontLayer->removeTileAt({9, 9});
+    map->rooms.push_back(Record4{huge, 3, 5, 5});
+    map->rooms.push_back(Record4{-huge, -huge, huge, huge});
+    map->rooms.push_back(Record4{nan, nan, 4, 4});
+    map->mapHudRemake();
+    EXPECT_EQ(map->hudFrontLayer->getTileGIDAt({9, 9}), map->hudRoomGid);
+    hud->floorStateRecords[1].x = huge;
+    map->mapHudRemake();
+
+    // A room state that names no room and a room far larger than the map.
+    for (TilePos& row : map->roomStates) row.x = nan;
+    putPlayer({14, 8});
+    hud->currentRoom = 0;
+    hud->currentRoomRect = engine::Rect(6, 6, huge, huge);
+    map->hudMapUpdate({13, 8}, true, 1, 8);
+    EXPECT_TRUE(shows({40, 31}));  // a corridor cell far beyond room 0
+    EXPECT_TRUE(shows({50, 30}));  // a cell of room 3
+}
+
+TEST(MinimapRoomReveal, TheRoomAndItsBorderAsFarAsTheMapReaches) {
+    struct Case {
+        Record4 room;
+        size_t cells;
+        TilePos first, last;
+    };
+    const Case cases[] = {
+        {{6, 6, 8, 6}, 10 * 8, {5, 5}, {14, 12}},
+        {{0, 0, 2, 2}, 3 * 3, {0, 0}, {2, 2}},          // the border at -1 is off the map
+        {{60, 38, 5, 5}, 3 * 3, {59, 37}, {61, 39}},    // clipped at the last column and row
+        {{6, 6, 1e30f, 1e30f}, 57 * 35, {5, 5}, {61, 39}},
+        {{std::numeric_limits<float>::quiet_NaN(), 6, 3, 3}, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TilePos> cells = minimap::roomRevealCells(c.room, 62, 40);
+        ASSERT_EQ(cells.size(), c.cells) << c.room.x << "," << c.room.y;
+        if (cells.empty()) continue;
+        EXPECT_EQ(cells.front(), c.first);
+        EXPECT_EQ(cells.back(), c.last);
+    }
 }
 
 }  // namespace

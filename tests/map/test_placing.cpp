@@ -1,6 +1,7 @@
 // Putting items and actors on the test floor: the rolls over many seeds, the
 // item limit, the guard-kind rule, what shows where, and the cell searches.
 
+#include <limits>
 #include <set>
 
 #include "map/PlayFixture.h"
@@ -199,6 +200,14 @@ TEST_F(Placing, DungeonOneMakesEveryNewItemKnownAndUncursed) {
     hud->dungeonId = 2;
     ASSERT_TRUE(map->createItem(1500, {8, 8}, false));
     EXPECT_EQ(lastItem()->identifyState, IdentifyState::Unidentified);
+}
+
+TEST_F(Placing, DamagedRowsOfTheIdentificationTableNameNoKind) {
+    hud->identifyTable = {{std::numeric_limits<float>::quiet_NaN(), 0, 5, 0}, {1e30f, 0, 5, 0}, {1201, 0, 5, 0}};
+    ASSERT_TRUE(map->createItem(1201, {8, 8}, false));
+    EXPECT_EQ(lastItem()->identifyState, IdentifyState::Unidentified);
+    ASSERT_TRUE(map->createItem(1202, {9, 8}, false));
+    EXPECT_EQ(lastItem()->identifyState, IdentifyState::Known);
 }
 
 TEST_F(Placing, ActorSearchSkipsTheShopCellsAndTakenCellsAndGivesUpWhenBoxedIn) {

@@ -58,6 +58,19 @@ TEST(Decoration, NoPatternAndUnknownPatternsMarkTheRoomTakenOnly) {
     RoomFloor g;
     const int gone = g.addRoom({10, 10, 0, 0}, false);
     EXPECT_EQ(mapRoomCustum(g.b, gone, 1), 0);
+
+    // Pattern 0 takes the dungeon's own, which in the second dungeon is a pond
+    // one time in ten and otherwise none at all: the room is still taken.
+    int bare = 0;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        RoomFloor d(seed, 1, 2);
+        const int room = d.addRoom({10, 10, 7, 7});
+        EXPECT_EQ(mapRoomCustum(d.b, room, 0), 1);
+        EXPECT_EQ(roomState(d.m(), room), 1);
+        if (d.m().featureCells.empty()) bare += 1;
+    }
+    EXPECT_GT(bare, 50);
+    EXPECT_LT(bare, 100) << "some rooms get the dungeon's pond";
 }
 
 TEST(Decoration, BandsCrossTheMiddleAndLeaveTwoEnds) {

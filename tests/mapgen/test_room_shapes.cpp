@@ -270,6 +270,10 @@ TEST(Maze, EvenSidedRoomKeepsItsTerrainWallsButAsCorridorsGetsTheDeepLink) {
     EXPECT_EQ(walk.latticeCells, 9);
     EXPECT_TRUE(mapgen::testing::has(f.m().wayCells, {15, 12}));
     EXPECT_TRUE(mapgen::testing::has(f.m().wayCells, {14, 12})) << "the second link cell two steps in";
+    const auto& way = f.m().wayCells;
+    ASSERT_GE(way.size(), 2u);
+    EXPECT_EQ(way[way.size() - 2], (Cell{15, 12})) << "the cell beside the exit comes first";
+    EXPECT_EQ(way.back(), (Cell{14, 12}));
 }
 
 TEST(Maze, TerrainWallsFillEverythingButPassagesAndLinks) {

@@ -25,15 +25,15 @@ constexpr const char* kTag = "reload";
 
 constexpr int kWeaponOverlayTag = 0;
 constexpr int kShieldOverlayTag = 1;
-constexpr int kShadeTag = 1;            // the darkness inside fogClip
+constexpr int kShadeTag = 1;  // the darkness inside fogClip
 constexpr uint8_t kWokenHouseShade = 120;
 constexpr uint32_t kStairsGid = 222;
 constexpr int kShopRobbed = -2;
 constexpr int kHouseWoken = -2;
 constexpr size_t kFloorStateRowsRead = 6;  // rows 0 to 5 go back into the Hud
 
-// The files in the order the reload reads them; all but the last two and the
-// changed cells are also what the whole-floor save writes, in that order.
+// The files in the order the reload reads them; the whole-floor save writes
+// every one but the changed cells and the identification table, in that order.
 struct ListFile {
     int slot;
     bool points;
@@ -65,7 +65,9 @@ std::string fileKeyOf(int slot) {
     return file ? file->fileKey : std::string();
 }
 
-engine::Vec2 at(TilePos cell) { return {cell.x, cell.y}; }
+engine::Vec2 at(TilePos cell) {
+    return {cell.x, cell.y};
+}
 
 void showExplored(engine::TileLayer* layer, const std::vector<TilePos>& cells) {
     if (!layer) return;
@@ -90,8 +92,9 @@ void showWorn(Hud& hud, Item* item, bool restoring) {
         case ItemCategory::Wand:
             hud.wandYaCount(item);
             // A wand of unknown kind shows the unknown wand in the shot slot.
-            hud.changeSprite(restoring && item->identifyState == IdentifyState::Unidentified ? "item_1400_siki.png"
-                                                                                              : picture,
+            hud.changeSprite(restoring && item->identifyState == IdentifyState::Unidentified
+                                 ? "item_1400_siki.png"
+                                 : picture,
                              hud.shotIcon);
             break;
         case ItemCategory::Weapon:
@@ -102,12 +105,15 @@ void showWorn(Hud& hud, Item* item, bool restoring) {
             hud.equipAbility(item, true);
             hud.changeSprite(picture, playerOverlay(hud, kShieldOverlayTag));
             break;
-        case ItemCategory::Accessory: hud.equipAbility(item, true); break;
+        case ItemCategory::Accessory:
+            hud.equipAbility(item, true);
+            break;
         case ItemCategory::Arrow:
             hud.wandYaCount(item);
             hud.changeSprite(picture, hud.shotIcon);
             break;
-        default: break;  // nothing else is worn
+        default:
+            break;  // nothing else is worn
     }
 }
 
@@ -160,7 +166,8 @@ void startMusic(Hud& hud, MapTile& layer) {
     } else if (hud.monsterHouseRoom == kHouseWoken) {
         hud.soundBGM("bgm_monster_1.mp3");
         if (layer.fogClip) {
-            if (engine::Node* shade = layer.fogClip->getChildByTag(kShadeTag)) shade->setOpacity(kWokenHouseShade);
+            if (engine::Node* shade = layer.fogClip->getChildByTag(kShadeTag))
+                shade->setOpacity(kWokenHouseShade);
         }
     } else {
         hud.soundBGM(stringf("bgm_dungeon_%d.mp3", hud.bgmNumber));

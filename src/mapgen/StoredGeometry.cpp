@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "engine/Log.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "mapgen/Autotile.h"
@@ -14,8 +16,12 @@ namespace mapgen {
 
 namespace {
 
-bool odd(Cell c) { return ((c.x + c.y) & 1) != 0; }
-Area cellArea(Cell c) { return {c.x, c.y, 1, 1}; }
+bool odd(Cell c) {
+    return ((c.x + c.y) & 1) != 0;
+}
+Area cellArea(Cell c) {
+    return {c.x, c.y, 1, 1};
+}
 
 void waterWithSurface(FloorModel& m, Cell c) {
     m.metaLayer.setGid(c, TerrainKind::Water);
@@ -53,9 +59,18 @@ void dropRepeats(std::vector<Cell>& list, size_t keep) {
     list = std::move(out);
 }
 
-bool listed(const std::vector<Cell>& cells, Cell c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); }
+// The floor and minimap tilesets hold tiles 1 to 256; a record naming any
+// other tile comes from a damaged file and lays nothing.
+bool isTile(int gid) {
+    return gid >= 0 && gid <= 256;
+}
 
-void runStep(FloorModel& m, int step, const StoredState& state) {
+bool listed(const std::vector<Cell>& cells, Cell c) {
+    return std::find(cells.begin(), cells.end(), c) != cells.end();
+}
+
+int runStep(FloorModel& m, int step, const StoredState& state) {
+    int passedOver = 0;
     switch (step) {
         case 1:
             for (const Area& room : std::vector<Area>(m.rooms)) carveRoom(m, room);
@@ -100,6 +115,10 @@ void runStep(FloorModel& m, int step, const StoredState& state) {
         case 9:
             for (const Quad& r : m.metaRecords) {
                 const Cell c{r.x, r.y};
+                if (!isTile(r.z)) {
+                    ++passedOver;
+                    continue;
+                }
                 m.metaLayer.setGid(c, static_cast<uint32_t>(r.z));
                 if (r.z == TerrainKind::Water) m.overLayer.setGid(c, Gid::WaterSurface);
                 m.edgeQueue.push_back(c);
@@ -109,6 +128,10 @@ void runStep(FloorModel& m, int step, const StoredState& state) {
             for (const Quad& r : m.backRecords) {
                 const Cell c{r.x, r.y};
                 if (listed(state.changedCells, c)) continue;
+                if (!isTile(r.z) || !isTile(r.w)) {
+                    ++passedOver;
+                    continue;
+                }
                 if (r.z == Gid::ObjectTop) {
                     m.overLayer.setGid(c, Gid::ObjectTop);
                     m.metaLayer.setGid(c, TerrainKind::Object);
@@ -121,18 +144,20 @@ void runStep(FloorModel& m, int step, const StoredState& state) {
         default:
             break;
     }
+    return passedOver;
 }
 
 }  // namespace
 
-void layStoredGeometry(FloorModel& m, int step, const StoredState& state) {
+int layStoredGeometry(FloorModel& m, int step, const StoredState& state) {
     const size_t floors = m.floorCells.size();
     const size_t ways = m.wayCells.size();
     const size_t spawns = m.spawnCells.size();
-    runStep(m, step, state);
+    const int passedOver = runStep(m, step, state);
     dropRepeats(m.floorCells, floors);
     dropRepeats(m.wayCells, ways);
     dropRepeats(m.spawnCells, spawns);
+    return passedOver;
 }
 
 }  // namespace mapgen
@@ -141,7 +166,9 @@ void layStoredGeometry(FloorModel& m, int step, const StoredState& state) {
 
 namespace {
 
-mapgen::Cell toCell(TilePos p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
+mapgen::Cell toCell(TilePos p) {
+    return {static_cast<int>(p.x), static_cast<int>(p.y)};
+}
 
 }  // namespace
 
@@ -153,9 +180,15 @@ void MapTile::layStoredGeometry(std::initializer_list<int> steps) {
     if (hud.floorStateRecords.size() > 1) {
         const float flooded = hud.floorStateRecords[1].x;
         // A room index from the file is used only when it names a room.
-        if (flooded >= 0 && flooded < static_cast<float>(rooms.size())) state.floodedRoom = static_cast<int>(flooded);
+        if (flooded >= 0 && flooded < static_cast<float>(rooms.size()))
+            state.floodedRoom = static_cast<int>(flooded);
     }
     mapgen::FloorModel model = mapgen::readFloorModel(*this, hud.tilesetNumber);
-    for (int step : steps) mapgen::layStoredGeometry(model, step, state);
+    int passedOver = 0;
+    for (int step : steps) passedOver += mapgen::layStoredGeometry(model, step, state);
     mapgen::layFloorModel(model, *this);
+    if (passedOver > 0) {
+        engine::logWarn("reload", "terrain and back-layer records naming no tile: " +
+                                      std::to_string(passedOver) + " passed over");
+    }
 }

@@ -23,7 +23,8 @@ struct StoredState {
 // falls retiled, 5 rivers and falls laid, 6 water laid where terrain remains,
 // 7 changed cells opened, 8 the flooded room laid as water and the other rooms
 // carved, 9 terrain records laid, 10 back-layer records laid. Any other step
-// does nothing.
-void layStoredGeometry(FloorModel& m, int step, const StoredState& state);
+// does nothing. Returns how many records were passed over because they name a
+// tile no tileset holds.
+int layStoredGeometry(FloorModel& m, int step, const StoredState& state);
 
 }  // namespace mapgen

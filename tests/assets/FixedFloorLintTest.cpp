@@ -129,11 +129,13 @@ TEST_F(FixedFloorLint, TheParametersNameTheFloorsThePackHolds) {
     EXPECT_TRUE(named.floors.count({5, 31})) << "nor the scenario boss's floor";
     EXPECT_TRUE(named.floors.count({70, kQuestFloors}));
     for (const auto& [dungeon, number] : named.floors) {
-        EXPECT_TRUE(engine::RefPtr<TileMap>(TileMap::create(floorName(dungeon, number)))) << floorName(dungeon, number);
+        EXPECT_TRUE(engine::RefPtr<TileMap>(TileMap::create(floorName(dungeon, number))))
+            << floorName(dungeon, number);
     }
     EXPECT_FALSE(named.fogs.empty());
     for (const auto& [dungeon, number] : named.fogs) {
-        const std::string name = "map_clip_" + std::to_string(dungeon) + "_" + std::to_string(number) + ".tmx";
+        const std::string name =
+            "map_clip_" + std::to_string(dungeon) + "_" + std::to_string(number) + ".tmx";
         engine::RefPtr<TileMap> fog(TileMap::create(name));
         ASSERT_TRUE(fog) << name;
         // Two copies side by side scroll by a screen width, over the whole screen height.
@@ -180,7 +182,8 @@ TEST_F(FixedFloorLint, EveryFixedFloorCanBeBuiltAndWalked) {
         const std::set<Cell> open = walk(f, f.starts[0], true);
         EXPECT_TRUE(shut.count(f.stairs[0])) << "the stairs are reached with every gate shut";
         for (const Room& r : f.rooms) EXPECT_TRUE(open.count({r.x, r.y})) << "room at " << r.x << "," << r.y;
-        for (const Cell& c : f.corridors) EXPECT_TRUE(open.count(c)) << "corridor " << c.first << "," << c.second;
+        for (const Cell& c : f.corridors)
+            EXPECT_TRUE(open.count(c)) << "corridor " << c.first << "," << c.second;
         for (const Cell& c : f.placed) EXPECT_TRUE(open.count(c)) << "marker " << c.first << "," << c.second;
     }
 }

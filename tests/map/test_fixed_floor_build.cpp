@@ -14,7 +14,9 @@ const TilePos kGate(12, 10);
 const TilePos kStairs(18, 10);
 const TilePos kStart(6, 10);
 
-int gid(engine::TileLayer* layer, TilePos c) { return layer ? layer->getTileGIDAt({c.x, c.y}) : -1; }
+int gid(engine::TileLayer* layer, TilePos c) {
+    return layer ? layer->getTileGIDAt({c.x, c.y}) : -1;
+}
 
 }  // namespace
 
@@ -42,8 +44,8 @@ protected:
         hud->tilesetNumber = 1;  // as the floor build sets it from the parameters
         hud->userSave(userkeys::kStoryProgress, Hud::scrambledText(storyProgress));
         const std::string file = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/fixed_markers.tmx";
-        engine::TileMap* floor = engine::TileMap::createWithXML(testing_support::readBytes(file),
-                                                                testing_support::assetDir(), "fixed_markers.tmx");
+        engine::TileMap* floor = engine::TileMap::createWithXML(
+            testing_support::readBytes(file), testing_support::assetDir(), "fixed_markers.tmx");
         ASSERT_NE(floor, nullptr);
         map->useFloorMap(floor, -22);
         map->useMinimap(*hud);
@@ -71,8 +73,10 @@ TEST_F(FixedFloorBuild, TheMarkersBecomeRoomsCorridorsTheStartAndTheFloorType) {
     EXPECT_EQ(map->rooms[1], (Record4{16, 8, 4, 5}));
     EXPECT_EQ(map->roomStates.size(), 2u);
     EXPECT_EQ(map->wayCells.size(), 4u) << "each corridor cell listed once";
-    for (float x = 5; x < 11; ++x) EXPECT_EQ(gid(map->frontLayer, TilePos(x, 10)), 0) << "room carved at " << x;
-    for (float x : {11.0f, 13.0f, 15.0f}) EXPECT_EQ(gid(map->metaLayer, TilePos(x, 10)), 0) << "corridor carved";
+    for (float x = 5; x < 11; ++x)
+        EXPECT_EQ(gid(map->frontLayer, TilePos(x, 10)), 0) << "room carved at " << x;
+    for (float x : {11.0f, 13.0f, 15.0f})
+        EXPECT_EQ(gid(map->metaLayer, TilePos(x, 10)), 0) << "corridor carved";
     EXPECT_EQ(map->playerActor->tilePos, kStart);
     EXPECT_EQ(map->playerActor->nextTilePos, kStart);
     EXPECT_EQ(map->playerActor->facing, 4);
@@ -227,9 +231,10 @@ TEST_F(FixedFloorBuild, EveryHandMadeFloorOfThePackIsBuiltByTheFloorBuild) {
         const char* file;
     };
     const Floor floors[] = {
-        {1, -5, "map_1_5.tmx"},   {2, -5, "map_2_5.tmx"},   {3, -10, "map_3_10.tmx"}, {4, -20, "map_4_20.tmx"},
-        {5, -5, "map_5_5.tmx"},   {5, -20, "map_5_20.tmx"}, {5, -25, "map_5_25.tmx"}, {5, -30, "map_5_30.tmx"},
-        {5, -31, "map_5_31.tmx"}, {70, 1, "map_70_1.tmx"},  {70, 4, "map_70_4.tmx"},  {70, 10, "map_70_10.tmx"},
+        {1, -5, "map_1_5.tmx"},   {2, -5, "map_2_5.tmx"},   {3, -10, "map_3_10.tmx"},
+        {4, -20, "map_4_20.tmx"}, {5, -5, "map_5_5.tmx"},   {5, -20, "map_5_20.tmx"},
+        {5, -25, "map_5_25.tmx"}, {5, -30, "map_5_30.tmx"}, {5, -31, "map_5_31.tmx"},
+        {70, 1, "map_70_1.tmx"},  {70, 4, "map_70_4.tmx"},  {70, 10, "map_70_10.tmx"},
     };
     hud->userSave(userkeys::kStoryProgress, Hud::scrambledText(0));
     for (const Floor& f : floors) {
@@ -251,7 +256,8 @@ TEST_F(FixedFloorBuild, EveryHandMadeFloorOfThePackIsBuiltByTheFloorBuild) {
             int walls = 0;
             for (float y = r.y; y < r.y + r.w; ++y)
                 for (float x = r.x; x < r.x + r.z; ++x)
-                    if (map->metaLayer->getTileGIDAt({x, y}) == 0 && map->frontLayer->getTileGIDAt({x, y}) >= 1 &&
+                    if (map->metaLayer->getTileGIDAt({x, y}) == 0 &&
+                        map->frontLayer->getTileGIDAt({x, y}) >= 1 &&
                         map->frontLayer->getTileGIDAt({x, y}) <= 58)
                         ++walls;
             EXPECT_EQ(walls, 0) << "room " << r.x << "," << r.y;

@@ -19,14 +19,21 @@ namespace {
 
 using nlohmann::json;
 
-json cellOf(TilePos p) { return json::array({p.x, p.y}); }
+json cellOf(TilePos p) {
+    return json::array({p.x, p.y});
+}
 
 json itemState(const Item* item) {
-    json j = {{"itemId", item->itemId},         {"plusValue", item->plusValue},
-              {"quantity", item->quantity},     {"usedCount", item->usedCount},
-              {"identifyState", item->identifyState}, {"curseState", item->curseState},
-              {"isShopGoods", item->isShopGoods}, {"isEquipped", item->isEquipped},
-              {"isHiddenOnMap", item->isHiddenOnMap}, {"itemTilePos", cellOf(item->itemTilePos)}};
+    json j = {{"itemId", item->itemId},
+              {"plusValue", item->plusValue},
+              {"quantity", item->quantity},
+              {"usedCount", item->usedCount},
+              {"identifyState", item->identifyState},
+              {"curseState", item->curseState},
+              {"isShopGoods", item->isShopGoods},
+              {"isEquipped", item->isEquipped},
+              {"isHiddenOnMap", item->isHiddenOnMap},
+              {"itemTilePos", cellOf(item->itemTilePos)}};
     json inside = json::array();
     for (const Item* c : item->potContents) inside.push_back(itemState(c));
     j["potContents"] = inside;
@@ -34,10 +41,14 @@ json itemState(const Item* item) {
 }
 
 json actorState(const Enemy* unit) {
-    return {{"monsterKind", unit->monsterKind}, {"unitLevel", unit->unitLevel},
-            {"hitPoints", unit->hitPoints},     {"facing", unit->facing},
-            {"tilePos", cellOf(unit->tilePos)}, {"nextTilePos", cellOf(unit->nextTilePos)},
-            {"isFriend", unit->isFriend},       {"sleepTurns", unit->sleepTurns},
+    return {{"monsterKind", unit->monsterKind},
+            {"unitLevel", unit->unitLevel},
+            {"hitPoints", unit->hitPoints},
+            {"facing", unit->facing},
+            {"tilePos", cellOf(unit->tilePos)},
+            {"nextTilePos", cellOf(unit->nextTilePos)},
+            {"isFriend", unit->isFriend},
+            {"sleepTurns", unit->sleepTurns},
             {"sprite", {unit->getPositionX(), unit->getPositionY()}}};
 }
 
@@ -50,7 +61,9 @@ std::string lastMusic() {
 }
 
 // Walls are drawn with one of four inner tiles at random; the class is what counts.
-uint32_t wallClass(uint32_t gid) { return gid >= 37 && gid <= 40 ? 37 : gid; }
+uint32_t wallClass(uint32_t gid) {
+    return gid >= 37 && gid <= 40 ? 37 : gid;
+}
 
 }  // namespace
 
@@ -162,7 +175,8 @@ protected:
             j["play"][key] = play[key];
         }
         json shown = json::array();
-        for (TilePos c : hud->exploredFrontCells) shown.push_back(map->hudFrontLayer->isTileVisible({c.x, c.y}));
+        for (TilePos c : hud->exploredFrontCells)
+            shown.push_back(map->hudFrontLayer->isTileVisible({c.x, c.y}));
         j["exploredShown"] = shown;
         j["music"] = lastMusic();
         j["shotIcon"] = hud->shotIcon ? hud->shotIcon->getSpriteFrameName() : "";
@@ -174,9 +188,11 @@ protected:
     // The layers cell by cell, walls by their class.
     std::vector<uint32_t> layers() const {
         std::vector<uint32_t> out;
-        for (engine::TileLayer* l : {map->frontLayer, map->backLayer, map->metaLayer, map->overLayer, map->hudFrontLayer}) {
+        for (engine::TileLayer* l :
+             {map->frontLayer, map->backLayer, map->metaLayer, map->overLayer, map->hudFrontLayer}) {
             for (float y = 0; y < 41; ++y) {
-                for (float x = 0; x < 63; ++x) out.push_back(wallClass(static_cast<uint32_t>(l->getTileGIDAt({x, y}))));
+                for (float x = 0; x < 63; ++x)
+                    out.push_back(wallClass(static_cast<uint32_t>(l->getTileGIDAt({x, y}))));
             }
         }
         return out;
@@ -242,8 +258,8 @@ TEST_F(FloorReload, ASavedFloorComesBackAsItWasLeft) {
         for (size_t i = 0; i < laid.size() && shown < 10; ++i) {
             if (relaid[i] == laid[i]) continue;
             ++shown;
-            ADD_FAILURE() << "layer " << i / (63 * 41) << " cell " << i % 63 << "," << (i / 63) % 41 << ": built "
-                          << laid[i] << ", relaid " << relaid[i];
+            ADD_FAILURE() << "layer " << i / (63 * 41) << " cell " << i % 63 << "," << (i / 63) % 41
+                          << ": built " << laid[i] << ", relaid " << relaid[i];
         }
         EXPECT_EQ(map->wayCells, ways) << "relaid corridors are listed once";
         EXPECT_EQ(map->floorCells, floors);
@@ -374,7 +390,10 @@ struct CountCase {
 
 TEST_F(FloorReload, TheShotCountSaysWhatIsKnownOfTheCharges) {
     const CountCase cases[] = {
-        {0, 7, 0, "[7]"}, {1, 7, 0, "[?]"}, {2, 7, 3, "[-3]"}, {1, 7, -1, "[0]"},
+        {0, 7, 0, "[7]"},
+        {1, 7, 0, "[?]"},
+        {2, 7, 3, "[-3]"},
+        {1, 7, -1, "[0]"},
     };
     for (const CountCase& c : cases) {
         Item* wand = Item::createItem(1400, {});
@@ -406,7 +425,9 @@ TEST_F(FloorReload, TheUnpaidTotalCountsGoodsCarriedAndInsidePots) {
 }
 
 std::vector<std::string> gWrites;
-void recordWrite(const std::string& key) { gWrites.push_back(key); }
+void recordWrite(const std::string& key) {
+    gWrites.push_back(key);
+}
 
 TEST_F(FloorReload, ANewFloorIsSavedWholeInOrderThenTheRunAndItsRecordLast) {
     buildAndSave(-1, -1);
@@ -462,4 +483,22 @@ TEST_F(FloorReload, CompanionsStandBesideThePlayerAndFaceUpOnTheBossFloor) {
         const TilePos p = hud->floorMonsters.at(static_cast<size_t>(i))->tilePos;
         EXPECT_LE(std::max(std::abs(p.x - 24), std::abs(p.y - 15)), 2) << i;
     }
+}
+
+TEST_F(FloorReload, RecordsNamingNoTileFromADamagedFileLayNothing) {
+    forgetFloor();
+    map->metaRecords = {{20, 15, 251, 0}, {21, 15, 99999, 0}, {22, 15, -7, 0}};
+    map->backRecords = {{20, 16, 60, 252}, {21, 16, 70000, 252}, {22, 16, 61, 1 << 30}};
+    engine::clearLogLines();
+    map->layStoredGeometry({9, 10});
+    EXPECT_EQ(map->metaLayer->getTileGIDAt({20, 15}), 251);
+    EXPECT_EQ(map->metaLayer->getTileGIDAt({21, 15}), 256) << "the wall of the template stays";
+    EXPECT_EQ(map->metaLayer->getTileGIDAt({22, 15}), 256);
+    EXPECT_EQ(map->backLayer->getTileGIDAt({20, 16}), 60);
+    EXPECT_NE(map->backLayer->getTileGIDAt({21, 16}), 70000);
+    EXPECT_NE(map->hudFrontLayer->getTileGIDAt({22, 16}), 1 << 30);
+    bool logged = false;
+    for (const std::string& line : engine::logLines())
+        logged = logged || line.find("4 passed over") != std::string::npos;
+    EXPECT_TRUE(logged);
 }

@@ -4,6 +4,7 @@
 // floor map, minimap and player looked up again.
 
 #include "catalogue/Enemy.h"
+#include "engine/Node.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
@@ -12,6 +13,8 @@
 namespace {
 constexpr int kFloorMapTag = 3;
 constexpr int kMinimapTag = 4;
+constexpr int kQuestDungeon = 70;
+constexpr int kNextFloorEmptyPouch = 29;
 }  // namespace
 
 int GameScene::nextFloorNumber(const Hud& hud) {
@@ -44,5 +47,12 @@ void GameScene::stairDownUp(bool newRun) {
     floorMap = dynamic_cast<engine::TileMap*>(mapLayer->getChildByTag(kFloorMapTag));
     hudMap = dynamic_cast<engine::TileMap*>(mapLayer->getChildByTag(kMinimapTag));
     player = hud.floorMonsters.empty() ? nullptr : hud.floorMonsters.at(0);
+    // The quest goes on: the cover the end of the last quest left goes.
+    if (!newRun && hud.dungeonId == kQuestDungeon && hud.itemAction != kNextFloorEmptyPouch) {
+        hud.itemAction = 0;
+        if (hud.fadeLayer) hud.fadeLayer->removeFromParentAndCleanup(true);
+        hud.fadeLayer = nullptr;
+        hud.exitCover = nullptr;
+    }
     if (hud.uiMode != UiMode::StoryEvent) hud.uiMode = UiMode::Free;
 }

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "catalogue/Item.h"
 #include "engine/Actions.h"
+#include "engine/Label.h"
 #include "hud/Hud.h"
 #include "text/TextFormat.h"
 
@@ -82,6 +84,32 @@ void Hud::pouchSubSelect(int code) { (void)code; }
 void Hud::hozonNameSelect(int code) { (void)code; }
 void Hud::keyboardKeyMove(int code) { (void)code; }
 void Hud::wandYaSelect(bool next) { (void)next; }
+
+// Shop prices are the base prices until the inventory's price rules exist.
+int Hud::shopPouchRePrice() {
+    int total = 0;
+    for (Item* item : pouch) {
+        if (item->isShopGoods) total += item->basePrice;
+        for (Item* inside : item->potContents) {
+            if (inside->isShopGoods) total += inside->basePrice;
+        }
+    }
+    unpaidTotal = total;
+    return total;
+}
+
+void Hud::wandYaCount(Item* item) {
+    if (!item || !item->isEquipped || !shotCountLabel) return;
+    if (item->identifyState == IdentifyState::Known) {
+        shotCountLabel->setString(stringf("[%d]", item->quantity));
+    } else if (item->usedCount < 0) {
+        shotCountLabel->setString("[0]");  // known to be empty
+    } else if (item->usedCount == 0) {
+        shotCountLabel->setString("[?]");
+    } else {
+        shotCountLabel->setString(stringf("[-%d]", item->usedCount));
+    }
+}
 
 // --- menus --------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -103,15 +104,6 @@ public:
     void mapReMake(bool load);
     // The generated floor: built on the plain model, laid, saved (src/mapgen).
     void mapMake();
-    // A hand-made floor.
-    void mapMakeKotei(int number);
-    // The saved floor back from its files; one step of laying saved geometry;
-    // the new floor saved whole; companions beside the player
-    // (src/map/floor_reload.cpp).
-    void mapLoad();
-    void mapMakeLoad(int step);
-    void saveMap0();
-    void setFriendPos();
     void mapMakeTown();
     // Empties the geometry lists (not facingLineCells) and the Hud's floor
     // state and explored and changed cells.
@@ -129,16 +121,6 @@ public:
     // the floor has none.
     TilePos firstOpenCell() const;
 
-    // ---------------------------------------------- the town and hand-made floors
-    // (src/map/town.cpp, fixed_floors.cpp)
-    // Turns the marker tiles into the start, rooms, corridors, gates, the
-    // magic circle, stairs, monsters (pass 1) and wares (itemPass); a reload
-    // re-applies only what the save files do not hold.
-    void mapCheck(bool reload, bool itemPass);
-    // One story scene: the player faces down, the floor, backdrop and actors
-    // hide behind the long message, and the scenario step moves on.
-    void scenarioEvent(int messageId, int pageCount, int newStep);
-
     // ------------------------------------------- generation (src/mapgen)
     int mapValueType(int key);
     void mapTileRemove(const engine::Rect& area, bool water, bool corridor);
@@ -146,6 +128,30 @@ public:
     void mapTileCheck(const engine::Rect& area);
     void mapTile8(const engine::Rect& area);
     void mapTileChangeID(TilePos cell, int kind, bool keepFront);
+    // Lays the floor's listed geometry again, the given steps of mapMakeLoad in
+    // order, on the floor map read once (src/mapgen/StoredGeometry.cpp).
+    void layStoredGeometry(std::initializer_list<int> steps);
+
+    // ---------------------------------------- reloading a saved floor
+    // (src/map/floor_reload.cpp)
+    void mapLoad();
+    void mapMakeLoad(int step);
+    // false: show again what the worn items showed; true: choose and wear.
+    void autoEquip(bool choose);
+    void saveMap0();
+    // Puts every companion next to the player.
+    void setFriendPos();
+
+    // ------------------------------------------------- hand-made floors
+    // (src/map/fixed_floors.cpp)
+    void mapMakeKotei(int number);
+    // Turns the marker tiles into the start, rooms, corridors, gates, the
+    // magic circle, stairs, monsters (pass 1) and wares (itemPass); a reload
+    // re-applies only what the save files do not hold.
+    void mapCheck(bool reload, bool itemPass);
+    // One story scene: the player faces down, the floor, backdrop and actors
+    // hide behind the long message, and the scenario step moves on.
+    void scenarioEvent(int messageId, int pageCount, int newStep);
 
     // ------------------------------------------------------------------ fields
     // Node pointers are owned by the node tree; lists by value.

@@ -1,7 +1,7 @@
-// The marker scan of hand-made floors and towns: the hidden MakeLayer's marker
-// tiles become the start, rooms, corridors, gates, the magic circle, stairs,
-// monsters and wares. It reads the story progress straight from the user
-// file, since gates and stairs open by it.
+// Hand-made floors and the marker scan they share with the towns: the hidden
+// MakeLayer's marker tiles become the start, rooms, corridors, terrain, gates,
+// the magic circle, stairs, monsters and wares. The scan reads the story
+// progress straight from the user file, since gates and stairs open by it.
 
 #include <string>
 
@@ -30,6 +30,14 @@ constexpr int kMagicCircleZ = 25;
 constexpr int kMagicCircleTag = 999;
 constexpr float kMagicFrameSeconds = 0.03f;
 constexpr float kSpriteScale = 2.5f;
+constexpr uint32_t kStairsGid = 222;
+
+int mapPropertyInt(const engine::TileMap* map, const char* name) {
+    if (!map) return 0;
+    const engine::Value v = map->getProperty(name);
+    return v.isNull() ? 0 : v.asInt();
+}
+
 constexpr int kWater = 251;
 constexpr uint32_t kWaterSurface = 192;
 
@@ -167,7 +175,8 @@ void MapTile::mapCheck(bool reload, bool itemPass) {
     Hud& hud = *Hud::getInstance();
     Scan s{*this, hud, Hud::scrambledValue(hud.saveFileRead(savefiles::kUserFile), userkeys::kStoryProgress), reload,
            itemPass};
-    stairsCell = TilePos();
+    // The item pass finds no stairs: it keeps the cell the floor pass found.
+    if (!itemPass) stairsCell = TilePos();
     if (!floorMap || !makeLayer) return;
     const int w = static_cast<int>(floorMap->getMapSize().width);
     const int h = static_cast<int>(floorMap->getMapSize().height);
@@ -190,4 +199,31 @@ void MapTile::mapCheck(bool reload, bool itemPass) {
             act(s, m, marker, cell, props);
         }
     }
+}
+
+void MapTile::mapMakeKotei(int number) {
+    (void)number;  // the map of the floor is already loaded
+    Hud& hud = *Hud::getInstance();
+    hud.fixedMapType = mapPropertyInt(floorMap, "typeKotei");
+    shokika();
+    if (makeLayer) makeLayer->setVisible(false);
+    mapCheck(false, false);
+    layStoredGeometry({1, 2, 4});
+    if (stairsCell.x != 0 && frontLayer) frontLayer->setTileGID(kStairsGid, engine::Vec2(stairsCell.x, stairsCell.y));
+    mapCheck(false, true);
+    if (mapPropertyInt(floorMap, "miwatashi") != 0) hud.mapRevealLevel = 1;
+    if (hud.dungeonId == DungeonId::Quest) {
+        // Every quest starts the hero afresh, and nothing of it is saved.
+        hud.enemyResetValue(playerActor, 0);
+        hud.refleshHud(0);
+        hud.fixedMapType = mapPropertyInt(floorMap, "typeKotei");
+        return;
+    }
+    if (playerActor) {
+        playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
+        playerActor->nextTilePos = playerActor->tilePos;
+    }
+    setFriendPos();
+    hud.saveLoadVecSave(true, -1, 0, engine::Rect());
+    saveMap0();
 }

@@ -29,10 +29,6 @@ public:
     // `show` says and the marks go back under the player.
     void playerYajirusi(bool show, int dir);
 
-    // Leaves the floor for the next one (by uiMode: 43 and 44 go one deeper)
-    // and builds it; newRun when a run starts from the town.
-    void stairDownUp(bool newRun);
-    static int nextFloorNumber(const Hud& hud);
     // ------------------------------------------- the town and the end of a run
     // (src/scene/town_flow.cpp)
     // The town feature at a cell: stepped when the hero stands on it, else he
@@ -43,15 +39,19 @@ public:
     // The answers of the dialogs of the town and the end of a run, by uiMode;
     // true when the press was one of them.
     bool answerDialog(int button);
+    // Leaves the floor for the next one (by uiMode: 43 and 44 go one deeper)
+    // and builds it; newRun when a run starts from the town.
+    void stairDownUp(bool newRun);
+    static int nextFloorNumber(const Hud& hud);
 
     const char* typeName() const override { return "GameScene"; }
 
     MapTile* mapLayer = nullptr;
+    // The town is being rebuilt: the pad and the hero's step wait.
+    bool floorRebuilding = false;
     engine::TileMap* floorMap = nullptr;  // the map layer's child tag 3
     engine::TileMap* hudMap = nullptr;    // tag 4
     Enemy* player = nullptr;              // floorMonsters[0]
-    // The town is being rebuilt: the pad and the hero's step wait.
-    bool floorRebuilding = false;
 
 private:
     GameScene() = default;

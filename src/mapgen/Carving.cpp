@@ -129,7 +129,10 @@ void layListedGeometry(FloorModel& m, int step) {
             break;
         case 2: {
             const std::vector<Cell> cells = m.wayCells;  // carving appends to the list it walks
-            for (Cell c : cells) mapTileRemove(m, Area{c.x, c.y, 1, 1}, false, true);
+            for (Cell c : cells) {
+                mapTileRemove(m, Area{c.x, c.y, 1, 1}, false, true);
+                mapTile8(m, Area{c.x, c.y, 1, 1});
+            }
             break;
         }
         case 3:

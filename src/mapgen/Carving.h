@@ -28,8 +28,9 @@ uint32_t hudRoomFloor(const HudMapOptions& hud);
 uint32_t hudWayFloor(const HudMapOptions& hud);
 
 // Laying listed geometry into the layers: 1 carves every room (zero-width ones
-// skipped) and queues its wall ring, 2 carves every corridor cell, 3 queues every
-// terrain record, 4 retiles the queue as wall, then rivers and falls.
+// skipped) and queues its wall ring, 2 carves every corridor cell and queues its
+// ring, 3 queues every terrain record, 4 retiles the queue as wall, then rivers
+// and falls.
 void layListedGeometry(FloorModel& m, int step);
 
 }  // namespace mapgen

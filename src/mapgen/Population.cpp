@@ -198,21 +198,13 @@ bool walkable(const FloorModel& m, Cell a, Cell b) {
     return false;
 }
 
-void layCorridorCells(FloorModel& m) {
-    const std::vector<Cell> cells = m.wayCells;  // carving appends to the list it walks
-    for (Cell c : cells) {
-        mapTileRemove(m, Area{c.x, c.y, 1, 1}, false, true);
-        mapTile8(m, Area{c.x, c.y, 1, 1});
-    }
-}
-
 void furnishFloor(FloorBuild& b, SpecialRooms& s) {
     FloorModel& m = b.model;
     const FloorParams& p = b.plan.params;
     layListedGeometry(m, 1);
     drawWallWalks(m, p.extraCorridors, mapWayRandMake);
     dedupe(m, m.wayCells);
-    layCorridorCells(m);
+    layListedGeometry(m, 2);
     if (p.lakeType != 0) mapLakeFall(m, p.lakeType);
     if (!b.plan.mazeCandidates.empty()) {
         const int pick = r(static_cast<int>(b.plan.mazeCandidates.size()));

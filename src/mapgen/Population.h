@@ -64,11 +64,6 @@ Cell pointRandom(const FloorBuild& build, const Occupancy& occ, Cell startCell, 
 // water and objects do not; a diagonal step needs both side cells free of wall.
 bool walkable(const FloorModel& m, Cell a, Cell b);
 
-// Every corridor cell carved as corridor and its ring queued for the
-// autotiler, as a reload lays them, so walls beside corridors dug into an
-// emptied room look the same on the generated and the reloaded floor.
-void layCorridorCells(FloorModel& m);
-
 // Steps 1 to 14 of the phase (laying, water, special rooms, spawn cells).
 void furnishFloor(FloorBuild& build, SpecialRooms& special);
 // The rest: start, stairs, objects, special floors, items, traps, the player

@@ -173,28 +173,8 @@ std::string usageText() {
            "  --script FILE    headless only: run the commands of FILE, one a line\n"
            "\n"
            "script commands ('#' starts a comment; points are design points of the\n"
-           "640 x 1136 canvas, origin at the bottom left; a frame is 1/60 s):\n"
-           "  wait N           run N frames\n"
-           "  tap X Y          touch down at (X, Y) for one frame, release, one more frame\n"
-           "  touch X Y        touch down at (X, Y) and run one frame\n"
-           "  move X Y         move the touch held down to (X, Y) and run one frame\n"
-           "  release          lift the touch held down and run one frame\n"
-           "  press B          press pad button B (1 to 18) for one frame\n"
-           "  hold B N         hold pad button B for N frames\n"
-           "  background       send the app to the background\n"
-           "  foreground       bring it back\n"
-           "  shot FILE        draw the frame and save it as a PNG picture\n"
-           "  dump FILE        write the game state as JSON\n"
-           "  load-floor FILE [X Y]  lay a floor map file as the current floor, the player\n"
-           "                   on cell X Y or the first open cell\n"
-           "  arrows SHOW DIR  the player's facing arrows: DIR 1..8 one arrow and the cells\n"
-           "                   ahead, 0 all arrows shown (SHOW 1) or hidden (SHOW 0)\n"
-           "  room X Y W H     a room of the loaded floor, painted on the minimap\n"
-           "  corridor X Y W H corridor cells of the loaded floor\n"
-           "  arrive X Y DIR   the player steps onto the cell facing DIR (rooms, light and\n"
-           "                   minimap as after a step)\n"
-           "  monster KIND X Y MARK  a monster on the cell wearing status mark MARK (0 none)\n"
-           "  quit             end the script\n"
+           "640 x 1136 canvas, origin at the bottom left; a frame is 1/60 s):\n" +
+           ScriptRunner::commandHelp() +
            "\n"
            "A bad script line stops the run with its line number, exit status 2.\n";
 }
@@ -282,164 +262,267 @@ void ScriptRunner::touchUp() {
     down_ = false;
 }
 
+// One script line's words and the error it may set, with the checks every
+// command shares.
+struct ScriptRunner::Line {
+    const std::vector<std::string>& words;
+    std::string& error;
+
+    bool args(size_t n, const char* usage) const {
+        if (words.size() == n + 1) return true;
+        error = std::string("usage: ") + usage;
+        return false;
+    }
+    bool point(size_t at, engine::Vec2& p) const {
+        if (parseFloat(words[at], p.x) && parseFloat(words[at + 1], p.y)) return true;
+        error = "coordinates must be numbers";
+        return false;
+    }
+    bool count(size_t at, long long& n, long long min, long long max) const {
+        if (parseLong(words[at], n) && n >= min && n <= max) return true;
+        error = "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not " +
+                words[at];
+        return false;
+    }
+    GameScene* scene(const char* command) const {
+        GameScene* layer = runningGameScene();
+        if (!layer) error = std::string(command) + " needs a dungeon or town scene";
+        return layer;
+    }
+};
+
+bool ScriptRunner::pressPad(const Line& line, long long button, long long frames) {
+    std::optional<engine::Vec2> centre = padButtonCentre(static_cast<int>(button));
+    if (!centre) {
+        line.error = "pad button " + std::to_string(button) + " is not on screen";
+        return false;
+    }
+    touchDown(*centre);
+    stepFrames(static_cast<int>(frames));
+    touchUp();
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdWait(const Line& line) {
+    long long n = 0;
+    if (!line.args(1, "wait FRAMES") || !line.count(1, n, 0, 10'000'000)) return false;
+    stepFrames(static_cast<int>(n));
+    return true;
+}
+
+bool ScriptRunner::cmdTap(const Line& line) {
+    engine::Vec2 p;
+    if (!line.args(2, "tap X Y") || !line.point(1, p)) return false;
+    touchDown(p);
+    stepFrames(1);
+    touchUp();
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdTouch(const Line& line) {
+    engine::Vec2 p;
+    if (!line.args(2, "touch X Y") || !line.point(1, p)) return false;
+    touchDown(p);
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdMove(const Line& line) {
+    engine::Vec2 p;
+    if (!line.args(2, "move X Y") || !line.point(1, p)) return false;
+    if (!down_) {
+        line.error = "move without a touch down";
+        return false;
+    }
+    touchMove(p);
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdRelease(const Line& line) {
+    if (!line.args(0, "release")) return false;
+    if (!down_) {
+        line.error = "release without a touch down";
+        return false;
+    }
+    touchUp();
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdPress(const Line& line) {
+    long long b = 0;
+    if (!line.args(1, "press BUTTON") || !line.count(1, b, 1, 18)) return false;
+    return pressPad(line, b, 1);
+}
+
+bool ScriptRunner::cmdHold(const Line& line) {
+    long long b = 0, n = 0;
+    if (!line.args(2, "hold BUTTON FRAMES") || !line.count(1, b, 1, 18) || !line.count(2, n, 1, 1'000'000))
+        return false;
+    return pressPad(line, b, n);
+}
+
+bool ScriptRunner::cmdBackground(const Line& line) {
+    if (!line.args(0, "background")) return false;
+    app_.applicationDidEnterBackground();
+    return true;
+}
+
+bool ScriptRunner::cmdForeground(const Line& line) {
+    if (!line.args(0, "foreground")) return false;
+    app_.applicationWillEnterForeground();
+    return true;
+}
+
+bool ScriptRunner::cmdShot(const Line& line) {
+    if (!line.args(1, "shot FILE")) return false;
+    engine::Director::getInstance().drawScene();
+    if (engine::Director::getInstance().getRenderer().canvas().savePNG(line.words[1])) return true;
+    line.error = "cannot write " + line.words[1];
+    return false;
+}
+
+bool ScriptRunner::cmdDump(const Line& line) {
+    if (!line.args(1, "dump FILE")) return false;
+    std::string text = dump::dumpState().dump(1);
+    if (engine::FileUtils::getInstance().writeStringToFile(text, line.words[1])) return true;
+    line.error = "cannot write " + line.words[1];
+    return false;
+}
+
+bool ScriptRunner::cmdLoadFloor(const Line& line) {
+    const auto& words = line.words;
+    if (words.size() != 2 && words.size() != 4) {
+        line.error = "usage: load-floor FILE [X Y]";
+        return false;
+    }
+    TilePos cell;
+    if (words.size() == 4) {
+        long long x = 0, y = 0;
+        if (!line.count(2, x, 0, 10'000) || !line.count(3, y, 0, 10'000)) return false;
+        cell = TilePos(static_cast<float>(x), static_cast<float>(y));
+    }
+    if (!loadFloor(words[1], words.size() == 4 ? &cell : nullptr, line.error)) return false;
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdArrows(const Line& line) {
+    long long show = 0, dir = 0;
+    if (!line.args(2, "arrows SHOW DIR") || !line.count(1, show, 0, 1) || !line.count(2, dir, 0, 8)) return false;
+    GameScene* scene = line.scene("arrows");
+    if (!scene) return false;
+    scene->playerYajirusi(show != 0, static_cast<int>(dir));
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdFloor(const Line& line) {
+    long long dungeon = 0, depth = 0;
+    if (!line.args(2, "floor DUNGEON DEPTH") || !line.count(1, dungeon, 1, 5) || !line.count(2, depth, 1, 99))
+        return false;
+    GameScene* scene = line.scene("floor");
+    if (!scene) return false;
+    // As the stairs take the run one floor deeper.
+    Hud& hud = *Hud::getInstance();
+    const bool newRun = hud.inTown;
+    hud.dungeonId = static_cast<int>(dungeon);
+    hud.floorNumber = static_cast<int>(1 - depth);
+    hud.uiMode = UiMode::StairPrompt43;
+    scene->stairDownUp(newRun);
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdPlay(const Line& line) {
+    if (!runPlayCommand(line.words, line.error)) return false;
+    stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdQuit(const Line& line) {
+    if (!line.args(0, "quit")) return false;
+    quit_ = true;
+    return true;
+}
+
+// Every script command: its name, how --help shows it, and its handler, so a
+// command cannot be added without its help line.
+const ScriptRunner::Command ScriptRunner::kCommands[] = {
+    {"wait", "wait N", "run N frames", &ScriptRunner::cmdWait},
+    {"tap", "tap X Y", "touch down at (X, Y) for one frame, release, one more frame", &ScriptRunner::cmdTap},
+    {"touch", "touch X Y", "touch down at (X, Y) and run one frame", &ScriptRunner::cmdTouch},
+    {"move", "move X Y", "move the touch held down to (X, Y) and run one frame", &ScriptRunner::cmdMove},
+    {"release", "release", "lift the touch held down and run one frame", &ScriptRunner::cmdRelease},
+    {"press", "press B", "press pad button B (1 to 18) for one frame", &ScriptRunner::cmdPress},
+    {"hold", "hold B N", "hold pad button B for N frames", &ScriptRunner::cmdHold},
+    {"background", "background", "send the app to the background", &ScriptRunner::cmdBackground},
+    {"foreground", "foreground", "bring it back", &ScriptRunner::cmdForeground},
+    {"shot", "shot FILE", "draw the frame and save it as a PNG picture", &ScriptRunner::cmdShot},
+    {"dump", "dump FILE", "write the game state as JSON", &ScriptRunner::cmdDump},
+    {"floor", "floor D N", "take the stairs to floor N of dungeon D (1 to 5); from the town this starts a run",
+     &ScriptRunner::cmdFloor},
+    {"load-floor", "load-floor FILE [X Y]",
+     "lay a floor map file as the current floor, the player on cell X Y or the first open cell",
+     &ScriptRunner::cmdLoadFloor},
+    {"arrows", "arrows SHOW DIR",
+     "the player's facing arrows: DIR 1..8 one arrow and the cells ahead, 0 all arrows shown (SHOW 1) or "
+     "hidden (SHOW 0)",
+     &ScriptRunner::cmdArrows},
+    {"room", "room X Y W H", "a room of the loaded floor, painted on the minimap", &ScriptRunner::cmdPlay},
+    {"corridor", "corridor X Y W H", "corridor cells of the loaded floor", &ScriptRunner::cmdPlay},
+    {"arrive", "arrive X Y DIR", "the player steps onto the cell facing DIR (rooms, light and minimap as after a step)",
+     &ScriptRunner::cmdPlay},
+    {"monster", "monster KIND X Y MARK", "a monster on the cell wearing status mark MARK (0 none)",
+     &ScriptRunner::cmdPlay},
+    {"quit", "quit", "end the script", &ScriptRunner::cmdQuit},
+};
+
+std::string ScriptRunner::commandHelp() {
+    constexpr size_t kColumn = 19;
+    constexpr size_t kWidth = 79;
+    std::string out;
+    for (const Command& c : kCommands) {
+        std::string row = "  " + std::string(c.usage);
+        row += row.size() < kColumn ? std::string(kColumn - row.size(), ' ') : std::string(" ");
+        size_t used = row.size();
+        std::istringstream words(c.help);
+        bool first = true;
+        for (std::string w; words >> w;) {
+            if (!first && used + 1 + w.size() > kWidth) {
+                out += row + "\n";
+                row = std::string(kColumn, ' ');
+                used = kColumn;
+                first = true;
+            }
+            if (!first) {
+                row += ' ';
+                ++used;
+            }
+            row += w;
+            used += w.size();
+            first = false;
+        }
+        out += row + "\n";
+    }
+    return out;
+}
+
 bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
-    std::string line = rawLine;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream in(line);
+    std::string text = rawLine;
+    if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
     if (words.empty()) return true;
-    const std::string& cmd = words[0];
-    auto needArgs = [&](size_t n, const char* usage) {
-        if (words.size() != n + 1) {
-            error = std::string("usage: ") + usage;
-            return false;
-        }
-        return true;
-    };
-    auto point = [&](engine::Vec2& p) {
-        if (!parseFloat(words[1], p.x) || !parseFloat(words[2], p.y)) {
-            error = "coordinates must be numbers";
-            return false;
-        }
-        return true;
-    };
-    auto count = [&](const std::string& text, long long& n, long long min, long long max) {
-        if (!parseLong(text, n) || n < min || n > max) {
-            error = "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-                    ", not " + text;
-            return false;
-        }
-        return true;
-    };
-    auto pad = [&](long long button, long long frames) {
-        std::optional<engine::Vec2> centre = padButtonCentre(static_cast<int>(button));
-        if (!centre) {
-            error = "pad button " + std::to_string(button) + " is not on screen";
-            return false;
-        }
-        touchDown(*centre);
-        stepFrames(static_cast<int>(frames));
-        touchUp();
-        stepFrames(1);
-        return true;
-    };
-
-    if (cmd == "wait") {
-        long long n = 0;
-        if (!needArgs(1, "wait FRAMES") || !count(words[1], n, 0, 10'000'000)) return false;
-        stepFrames(static_cast<int>(n));
-    } else if (cmd == "tap") {
-        engine::Vec2 p;
-        if (!needArgs(2, "tap X Y") || !point(p)) return false;
-        touchDown(p);
-        stepFrames(1);
-        touchUp();
-        stepFrames(1);
-    } else if (cmd == "touch") {
-        engine::Vec2 p;
-        if (!needArgs(2, "touch X Y") || !point(p)) return false;
-        touchDown(p);
-        stepFrames(1);
-    } else if (cmd == "move") {
-        engine::Vec2 p;
-        if (!needArgs(2, "move X Y") || !point(p)) return false;
-        if (!down_) {
-            error = "move without a touch down";
-            return false;
-        }
-        touchMove(p);
-        stepFrames(1);
-    } else if (cmd == "release") {
-        if (!needArgs(0, "release")) return false;
-        if (!down_) {
-            error = "release without a touch down";
-            return false;
-        }
-        touchUp();
-        stepFrames(1);
-    } else if (cmd == "press") {
-        long long b = 0;
-        if (!needArgs(1, "press BUTTON") || !count(words[1], b, 1, 18)) return false;
-        return pad(b, 1);
-    } else if (cmd == "hold") {
-        long long b = 0, n = 0;
-        if (!needArgs(2, "hold BUTTON FRAMES") || !count(words[1], b, 1, 18) ||
-            !count(words[2], n, 1, 1'000'000))
-            return false;
-        return pad(b, n);
-    } else if (cmd == "background") {
-        if (!needArgs(0, "background")) return false;
-        app_.applicationDidEnterBackground();
-    } else if (cmd == "foreground") {
-        if (!needArgs(0, "foreground")) return false;
-        app_.applicationWillEnterForeground();
-    } else if (cmd == "shot") {
-        if (!needArgs(1, "shot FILE")) return false;
-        engine::Director::getInstance().drawScene();
-        if (!engine::Director::getInstance().getRenderer().canvas().savePNG(words[1])) {
-            error = "cannot write " + words[1];
-            return false;
-        }
-    } else if (cmd == "dump") {
-        if (!needArgs(1, "dump FILE")) return false;
-        std::string text = dump::dumpState().dump(1);
-        if (!engine::FileUtils::getInstance().writeStringToFile(text, words[1])) {
-            error = "cannot write " + words[1];
-            return false;
-        }
-    } else if (cmd == "load-floor") {
-        if (words.size() != 2 && words.size() != 4) {
-            error = "usage: load-floor FILE [X Y]";
-            return false;
-        }
-        TilePos cell;
-        if (words.size() == 4) {
-            long long x = 0, y = 0;
-            if (!count(words[2], x, 0, 10'000) || !count(words[3], y, 0, 10'000)) return false;
-            cell = TilePos(static_cast<float>(x), static_cast<float>(y));
-        }
-        if (!loadFloor(words[1], words.size() == 4 ? &cell : nullptr, error)) return false;
-        stepFrames(1);
-    } else if (cmd == "arrows") {
-        long long show = 0, dir = 0;
-        if (!needArgs(2, "arrows SHOW DIR") || !count(words[1], show, 0, 1) || !count(words[2], dir, 0, 8))
-            return false;
-        GameScene* scene = runningGameScene();
-        if (!scene) {
-            error = "arrows needs a dungeon or town scene";
-            return false;
-        }
-        scene->playerYajirusi(show != 0, static_cast<int>(dir));
-        stepFrames(1);
-    } else if (cmd == "floor") {
-        long long dungeon = 0, depth = 0;
-        if (!needArgs(2, "floor DUNGEON DEPTH") || !count(words[1], dungeon, 1, 5) || !count(words[2], depth, 1, 99))
-            return false;
-        GameScene* scene = runningGameScene();
-        if (!scene) {
-            error = "floor needs a dungeon or town scene";
-            return false;
-        }
-        // As the stairs take the run one floor deeper.
-        Hud& hud = *Hud::getInstance();
-        const bool newRun = hud.inTown;
-        hud.dungeonId = static_cast<int>(dungeon);
-        hud.floorNumber = static_cast<int>(1 - depth);
-        hud.uiMode = UiMode::StairPrompt43;
-        scene->stairDownUp(newRun);
-        stepFrames(1);
-    } else if (isPlayCommand(cmd)) {
-        if (!runPlayCommand(words, error)) return false;
-        stepFrames(1);
-    } else if (cmd == "quit") {
-        if (!needArgs(0, "quit")) return false;
-        quit_ = true;
-    } else {
-        error = "unknown command " + cmd;
-        return false;
+    for (const Command& c : kCommands) {
+        if (words[0] == c.name) return (this->*c.run)(Line{words, error});
     }
-    return true;
+    error = "unknown command " + words[0];
+    return false;
 }
 
 int ScriptRunner::run(std::istream& script, std::string& error) {

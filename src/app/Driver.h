@@ -3,14 +3,14 @@
 //
 //   dungeon [--help] [--headless] [--data DIR] [--assets DIR] [--seed N] [--clock EPOCH] [--script FILE]
 //
-// A script is one command a line ('#' starts a comment): wait N, tap X Y,
-// touch X Y, move X Y, release, press B, hold B N, background, foreground,
-// shot FILE, dump FILE, quit. A bad line stops the run with its line number
-// and a message, exit status 2.
+// A script is one command a line ('#' starts a comment); --help lists the
+// commands. A bad line stops the run with its line number and a message,
+// exit status 2.
 
 #include <istream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Types.h"
 
@@ -63,7 +63,37 @@ public:
     void touchMove(engine::Vec2 p);
     void touchUp();
 
+    // The script commands, one line each, as --help shows them.
+    static std::string commandHelp();
+
 private:
+    struct Line;
+    struct Command {
+        const char* name;
+        const char* usage;
+        const char* help;
+        bool (ScriptRunner::*run)(const Line&);
+    };
+    static const Command kCommands[];
+
+    bool pressPad(const Line& line, long long button, long long frames);
+    bool cmdWait(const Line& line);
+    bool cmdTap(const Line& line);
+    bool cmdTouch(const Line& line);
+    bool cmdMove(const Line& line);
+    bool cmdRelease(const Line& line);
+    bool cmdPress(const Line& line);
+    bool cmdHold(const Line& line);
+    bool cmdBackground(const Line& line);
+    bool cmdForeground(const Line& line);
+    bool cmdShot(const Line& line);
+    bool cmdDump(const Line& line);
+    bool cmdFloor(const Line& line);
+    bool cmdLoadFloor(const Line& line);
+    bool cmdArrows(const Line& line);
+    bool cmdPlay(const Line& line);
+    bool cmdQuit(const Line& line);
+
     engine::Application& app_;
     engine::Vec2 last_;
     bool down_ = false;

@@ -58,13 +58,6 @@ void arrive(MapTile& map, Hud& hud, TilePos cell, int dir) {
 
 }  // namespace
 
-bool isPlayCommand(const std::string& command) {
-    for (const PlayCommand& c : kCommands) {
-        if (command == c.name) return true;
-    }
-    return false;
-}
-
 bool runPlayCommand(const std::vector<std::string>& words, std::string& error) {
     const PlayCommand* command = nullptr;
     for (const PlayCommand& c : kCommands) {

@@ -8,7 +8,6 @@
 
 namespace app {
 
-bool isPlayCommand(const std::string& command);
 // False with `error` set when the line is malformed or no floor is running.
 bool runPlayCommand(const std::vector<std::string>& words, std::string& error);
 

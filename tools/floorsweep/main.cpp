@@ -75,11 +75,17 @@ void progress(long done, long total, bool quiet) {
     if (done == total) std::fprintf(stderr, "\n");
 }
 
+constexpr const char* kUsage =
+    "usage: floorsweep [--dungeons A-B] [--depths A-B] [--seeds A-B] [--bound-ms N] [--no-repeat] "
+    "[--quiet] [--png FILE --floor D:DEPTH:SEED]\n"
+    "\n"
+    "Generates every floor of the ranges (default dungeons 1-5, depths 1-30, seeds 0-99), each twice\n"
+    "from its seed, and checks it; exits 1 naming the first floor that breaks a rule or takes longer\n"
+    "than --bound-ms. --no-repeat builds each floor once; --quiet drops the progress bar.\n"
+    "--png FILE --floor D:DEPTH:SEED draws that one floor as a picture instead.\n";
+
 int usage(const char* why) {
-    std::fprintf(stderr, "floorsweep: %s\n", why);
-    std::fprintf(stderr,
-                 "usage: floorsweep [--dungeons A-B] [--depths A-B] [--seeds A-B] [--bound-ms N] [--no-repeat] "
-                 "[--quiet] [--png FILE --floor D:DEPTH:SEED]\n");
+    std::fprintf(stderr, "floorsweep: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -98,6 +104,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (a == "--dungeons" && v && parseRange(v, dungeons)) ++i;
         else if (a == "--depths" && v && parseRange(v, depths)) ++i;
         else if (a == "--seeds" && v && parseRange(v, seeds)) ++i;

@@ -11,6 +11,7 @@
 #include "mapgen/Autotile.h"
 #include "mapgen/Carving.h"
 #include "mapgen/FloorLaying.h"
+#include "text/TextFormat.h"
 
 namespace mapgen {
 
@@ -180,8 +181,12 @@ void MapTile::layStoredGeometry(std::initializer_list<int> steps) {
     if (hud.floorStateRecords.size() > 1) {
         const float flooded = hud.floorStateRecords[1].x;
         // A room index from the file is used only when it names a room.
-        if (flooded >= 0 && flooded < static_cast<float>(rooms.size()))
+        if (flooded >= 0 && flooded < static_cast<float>(rooms.size())) {
             state.floodedRoom = static_cast<int>(flooded);
+        } else if (flooded != -1 && std::find(steps.begin(), steps.end(), 8) != steps.end()) {
+            engine::logWarn("reload", stringf("flooded room %.0f names none of the %d rooms; no room is flooded",
+                                              static_cast<double>(flooded), static_cast<int>(rooms.size())));
+        }
     }
     mapgen::FloorModel model = mapgen::readFloorModel(*this, hud.tilesetNumber);
     int passedOver = 0;

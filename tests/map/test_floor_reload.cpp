@@ -294,6 +294,32 @@ TEST_F(FloorReload, TheFloodedRoomComesBackAsWaterAndEveryOtherRoomCarved) {
     }
 }
 
+TEST_F(FloorReload, AFloodedRoomNamingNoRoomFloodsNothingAndIsLogged) {
+    for (float flooded : {3.0f, 40.0f, -5.0f, 1e30f}) {
+        SCOPED_TRACE(flooded);
+        forgetFloor();
+        map->rooms = {{6, 6, 8, 6}, {0, 0, 0, 0}, {5, 20, 10, 8}};
+        hud->floorStateRecords = {{}, {flooded, -1, -1, 0}};
+        engine::clearLogLines();
+        map->layStoredGeometry({8, 4});
+        for (const Record4& r : {map->rooms[0], map->rooms[2]}) {
+            EXPECT_EQ(map->metaLayer->getTileGIDAt({r.x, r.y}), 0) << "every room is carved";
+            EXPECT_EQ(map->frontLayer->getTileGIDAt({r.x + 1, r.y}), 0);
+        }
+        bool logged = false;
+        for (const std::string& line : engine::logLines())
+            logged = logged || line.find("names none of the 3 rooms") != std::string::npos;
+        EXPECT_TRUE(logged);
+    }
+    // No flooded room is the ordinary case and says nothing.
+    forgetFloor();
+    map->rooms = {{6, 6, 8, 6}};
+    hud->floorStateRecords = {{}, {-1, -1, -1, 0}};
+    engine::clearLogLines();
+    map->layStoredGeometry({8, 4});
+    for (const std::string& line : engine::logLines()) EXPECT_EQ(line.find("flooded room"), std::string::npos);
+}
+
 TEST_F(FloorReload, ADugCellComesBackAsBareCorridorWithoutItsBackRecord) {
     forgetFloor();
     const TilePos dug(20, 15);

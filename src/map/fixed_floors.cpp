@@ -177,7 +177,8 @@ void MapTile::mapCheck(bool reload, bool itemPass) {
            itemPass};
     // The item pass finds no stairs: it keeps the cell the floor pass found.
     if (!itemPass) stairsCell = TilePos();
-    if (!floorMap || !makeLayer) return;
+    // A map without a MakeLayer still has its start cells in the MetaLayer.
+    if (!floorMap) return;
     const int w = static_cast<int>(floorMap->getMapSize().width);
     const int h = static_cast<int>(floorMap->getMapSize().height);
     for (int y = fixedfloor::kBorder; y <= h - fixedfloor::kBorder - 1; ++y) {
@@ -187,7 +188,7 @@ void MapTile::mapCheck(bool reload, bool itemPass) {
             if (!itemPass && !reload && metaLayer && metaLayer->getTileGIDAt(at) == fixedfloor::kStartTerrain) {
                 hud.playerStartPos = tileCoordDecoord(cell, false, true);
             }
-            const int gid = makeLayer->getTileGIDAt(at);
+            const int gid = makeLayer ? makeLayer->getTileGIDAt(at) : 0;
             if (gid == 0) continue;
             const int m = gid - fixedfloor::kFirstMarkerGid;
             if (!fixedfloor::markerActs(m, reload, itemPass)) continue;

@@ -129,6 +129,14 @@ TEST_F(MarkerScan, TerrainMarkersLayWaterWithItsSurfaceOnOddCellsAndWalls) {
     EXPECT_EQ(m->riverCells.size(), 1u);
     EXPECT_EQ(m->backLayer->getTileGIDAt({20, 15}), backBefore) << "the rest of the town is left as drawn";
     EXPECT_EQ(Hud::getInstance()->playerStartPos, m->tileCoordDecoord(TilePos(17, 13), false, true));
+
+    // Without a MakeLayer the start terrain of the MetaLayer still counts.
+    engine::TileLayer* make = m->makeLayer;
+    m->makeLayer = nullptr;
+    m->metaLayer->setTileGID(247, {9, 14});
+    m->mapCheck(false, false);
+    m->makeLayer = make;
+    EXPECT_EQ(Hud::getInstance()->playerStartPos, m->tileCoordDecoord(TilePos(9, 14), false, true));
 }
 
 }  // namespace

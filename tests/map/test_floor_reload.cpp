@@ -450,6 +450,51 @@ TEST_F(FloorReload, TheUnpaidTotalCountsGoodsCarriedAndInsidePots) {
     EXPECT_EQ(hud->unpaidTotal, expected);
 }
 
+struct PriceCase {
+    const char* name;
+    int itemId;
+    int basePrice;
+    int plusValue;
+    int quantity;
+    int usedCount;
+    int filledSlots;  // ability slots filled from the first
+    int price;
+};
+
+TEST_F(FloorReload, UnpaidGoodsAreCountedAtTheirShopPrice) {
+    const PriceCase cases[] = {
+        {"a sword at +3", 1502, 300, 3, 1, 0, 0, 345},
+        {"a sword at -2", 1502, 300, -2, 1, 0, 0, 270},
+        {"twelve arrows", 1800, 30, 0, 12, 0, 0, 360},
+        {"a pot of four places holding one", 2001, 1500, 0, 4, 1, 0, 1725},
+        {"the storage pot by its capacity", 2000, 1500, 0, 4, 1, 0, 1800},
+        {"a wand by its charges", 1400, 400, 0, 5, 0, 0, 500},
+        {"a shield with three slots filled", 1600, 500, 0, 1, 0, 3, 2500},
+        {"a shield with all ten slots filled", 1600, 500, 0, 1, 0, 10, 25500},
+        {"a herb", 1200, 50, 0, 3, 0, 0, 50},
+    };
+    for (const PriceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetFloor();
+        Item* item = Item::createItem(c.itemId, {});
+        item->basePrice = c.basePrice;
+        item->plusValue = c.plusValue;
+        item->quantity = c.quantity;
+        item->usedCount = c.usedCount;
+        for (int s = 0; s < Item::kAbilitySlotCount; ++s) item->abilitySlots[s] = s < c.filledSlots ? 1700 + s : 0;
+        item->isShopGoods = true;
+        hud->pouch.pushBack(item);
+        EXPECT_EQ(hud->shopPouchRePrice(), c.price);
+        // The same item inside a paid pot counts alike.
+        hud->pouch.clear();
+        Item* pot = Item::createItem(2000, {});
+        pot->potContents.pushBack(item);
+        hud->pouch.pushBack(pot);
+        EXPECT_EQ(hud->shopPouchRePrice(), c.price);
+        EXPECT_EQ(hud->unpaidTotal, c.price);
+    }
+}
+
 std::vector<std::string> gWrites;
 void recordWrite(const std::string& key) {
     gWrites.push_back(key);

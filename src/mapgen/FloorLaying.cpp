@@ -1,5 +1,6 @@
 #include "mapgen/FloorLaying.h"
 
+#include <climits>
 #include <string>
 
 #include "engine/TileMap.h"
@@ -18,8 +19,15 @@ Record4 toRecord(const Area& a) {
     return {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.width),
             static_cast<float>(a.height)};
 }
+// A record's kind numbers come from a file unchecked: out of range they
+// saturate, so the layers can pass them over as naming no tile.
+int wholeNumber(float v) {
+    if (!(v > -2147483648.0f)) return v != v ? 0 : INT_MIN;
+    if (v >= 2147483648.0f) return INT_MAX;
+    return static_cast<int>(v);
+}
 Quad toQuad(const Record4& r) {
-    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.z), static_cast<int>(r.w)};
+    return {wholeNumber(r.x), wholeNumber(r.y), wholeNumber(r.z), wholeNumber(r.w)};
 }
 Record4 toRecord(const Quad& q) {
     return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), static_cast<float>(q.w)};

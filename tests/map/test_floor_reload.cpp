@@ -558,18 +558,19 @@ TEST_F(FloorReload, CompanionsStandBesideThePlayerAndFaceUpOnTheBossFloor) {
 
 TEST_F(FloorReload, RecordsNamingNoTileFromADamagedFileLayNothing) {
     forgetFloor();
-    map->metaRecords = {{20, 15, 251, 0}, {21, 15, 99999, 0}, {22, 15, -7, 0}};
+    map->metaRecords = {{20, 15, 251, 0}, {21, 15, 99999, 0}, {22, 15, -7, 0}, {23, 15, 2147483647.0f, 0}};
     map->backRecords = {{20, 16, 60, 252}, {21, 16, 70000, 252}, {22, 16, 61, 1 << 30}};
     engine::clearLogLines();
     map->layStoredGeometry({9, 10});
     EXPECT_EQ(map->metaLayer->getTileGIDAt({20, 15}), 251);
     EXPECT_EQ(map->metaLayer->getTileGIDAt({21, 15}), 256) << "the wall of the template stays";
     EXPECT_EQ(map->metaLayer->getTileGIDAt({22, 15}), 256);
+    EXPECT_EQ(map->metaLayer->getTileGIDAt({23, 15}), 256) << "a kind past every whole number";
     EXPECT_EQ(map->backLayer->getTileGIDAt({20, 16}), 60);
     EXPECT_NE(map->backLayer->getTileGIDAt({21, 16}), 70000);
     EXPECT_NE(map->hudFrontLayer->getTileGIDAt({22, 16}), 1 << 30);
     bool logged = false;
     for (const std::string& line : engine::logLines())
-        logged = logged || line.find("4 passed over") != std::string::npos;
+        logged = logged || line.find("5 passed over") != std::string::npos;
     EXPECT_TRUE(logged);
 }

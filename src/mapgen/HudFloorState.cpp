@@ -68,7 +68,8 @@ std::string Hud::kaiRet() {
         if (townNumber >= 1 && townNumber <= 5) return LocalizedString(kTownNames[townNumber - 1]);
         return LocalizedString("word_138");
     }
-    if (dungeonId == kQuestDungeon) return textf("text_217", -static_cast<long long>(floorNumber));
+    // Quest floors count upwards from 1: the label shows the floor's number either way.
+    if (dungeonId == kQuestDungeon) return textf("text_217", std::llabs(static_cast<long long>(floorNumber)));
     if (floorNumber >= 1) return stringf("%dF", floorNumber);
     if (floorNumber == 0) return {};
     return stringf("%dF", -static_cast<long long>(floorNumber));

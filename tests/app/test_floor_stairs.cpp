@@ -202,4 +202,56 @@ TEST(FloorStairs, ASeedAndAPinnedClockGiveTheSameSaveFilesByteForByte) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+TEST(FloorStairs, CountersOutliveTheFloorAndTheQuestGoalEndsTheRun) {
+    HarnessOptions options;
+    options.seed = 6;
+    Harness h(options);
+    enterGame(h);
+    Hud& hud = *Hud::getInstance();
+    ASSERT_TRUE(hud.inTown);
+    hud.markedMonsterKind = 8;
+    hud.keptCounter = 5;
+    hud.userSave(userkeys::kRunCount, Hud::angou("3"));
+    hud.userSave(userkeys::kRunPlayTime, Hud::angou("77"));
+    takeStairs(2, 1);
+    h.step(2);
+    EXPECT_EQ(hud.userLoad(userkeys::kRunCount), 4) << "a new run counts once";
+    EXPECT_EQ(hud.userLoad(userkeys::kRunPlayTime), 0);
+    EXPECT_EQ(hud.userLoad(userkeys::kMarkedMonsterKind), 0);
+    EXPECT_EQ(hud.markedMonsterKind, 0);
+    EXPECT_EQ(hud.keptCounter, 0);
+
+    hud.floorEffects = {1, 2, 3, 4, 5};
+    for (size_t i = 0; i < 5; ++i) hud.userSave(userkeys::kFloorEffects[i], Hud::angou("1"));
+    hud.shopRoom = -2;
+    hud.userSave(userkeys::kTheftCount, Hud::angou("99999999"));
+    takeStairs(2, 2);
+    h.step(2);
+    EXPECT_EQ(hud.userLoad(userkeys::kRunCount), 4) << "the stairs inside a run count no run";
+    EXPECT_EQ(hud.userLoad(userkeys::kTheftCount), 99999999) << "capped";
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(hud.floorEffects[i], 0) << i;
+        EXPECT_EQ(hud.userLoad(userkeys::kFloorEffects[i]), 0) << i;
+    }
+    hud.shopRoom = -2;
+    hud.userSave(userkeys::kTheftCount, Hud::angou("6"));
+    takeStairs(2, 3);
+    h.step(2);
+    EXPECT_EQ(hud.userLoad(userkeys::kTheftCount), 7);
+    hud.userSave(userkeys::kTheftCount, Hud::angou("6"));
+    takeStairs(2, 4);  // no theft on the floor left
+    h.step(2);
+    EXPECT_EQ(hud.userLoad(userkeys::kTheftCount), 6);
+
+    hud.dungeonId = 70;
+    hud.floorNumber = 4;
+    hud.uiMode = UiMode::StairPrompt42;
+    EXPECT_FALSE(hud.questFloorCleared(4));
+    gameScene()->stairDownUp(false);
+    EXPECT_TRUE(hud.questFloorCleared(4));
+    EXPECT_EQ(hud.floorNumber, 4) << "no new floor";
+    EXPECT_EQ(hud.runEndCause, LocalizedString("text_161"));
+    EXPECT_EQ(hud.uiMode, UiMode::RunEndDarken);
+}
+
 }  // namespace

@@ -88,6 +88,8 @@ TEST_F(FloorState, AreaNamesAndLabels) {
     hud->dungeonId = 70;
     hud->floorNumber = -12;
     EXPECT_EQ(hud->kaiRet(), textf("text_217", 12));
+    hud->floorNumber = 3;  // quests are numbered upwards from 1
+    EXPECT_EQ(hud->kaiRet(), textf("text_217", 3));
     hud->inTown = true;
     const char* towns[] = {"word_138", "word_184", "word_185", "word_189", "word_186", "word_187", "word_138"};
     for (int town = 0; town <= 6; ++town) {

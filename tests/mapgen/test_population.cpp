@@ -118,6 +118,42 @@ TEST(Population, RandomCellsKeepMonstersAwayFromTheStart) {
     EXPECT_EQ(pointRandom(b, occ, start, start, true, true, true), (Cell{33, 9}));
 }
 
+// Plain 8 x 8 rooms side by side, none joined, every one free.
+FloorBuild plainRooms(int floorNumber, int count, int houseChance, int shopChance) {
+    FloorBuild b;
+    b.run = sweepRun(1, floorNumber);
+    b.model = makeSolidFloor(1);
+    for (int i = 0; i < count; ++i) {
+        b.model.rooms.push_back({6 + 14 * i, 6, 8, 8});
+        b.model.roomStates.push_back({i, 0});
+    }
+    b.plan.params.houseChance = houseChance;
+    b.plan.params.shopChance = shopChance;
+    return b;
+}
+
+TEST(Population, SpecialRoomsWaitForTheSecondFloorAndEnoughFreeRooms) {
+    engine::setLogQuiet(true);
+    struct Case {
+        int floor, rooms, house, shop;
+        bool houseMade;
+        bool anything;
+    };
+    for (const Case c : {Case{-1, 3, 100, 100, false, false}, Case{-2, 1, 100, 0, true, true},
+                         Case{-2, 2, 99, 100, false, false}, Case{-3, 3, 100, 0, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.floor) + " " + std::to_string(c.rooms) + " " + std::to_string(c.house));
+        platform::seedRandom(21);
+        FloorBuild b = plainRooms(c.floor, c.rooms, c.house, c.shop);
+        SpecialRooms s;
+        furnishFloor(b, s);
+        EXPECT_EQ(s.monsterHouseRoom != -1, c.houseMade);
+        EXPECT_EQ(s.shopRoom, -1);
+        bool touched = false;
+        for (const Cell& state : b.model.roomStates) touched = touched || state.y != 0;
+        EXPECT_EQ(touched, c.anything) << "no house, shop or decoration at all";
+    }
+}
+
 TEST(Population, WholeFloorsKeepEveryRuleAndRepeatBySeed) {
     engine::setLogQuiet(true);
     for (int dungeon = 1; dungeon <= 5; ++dungeon) {

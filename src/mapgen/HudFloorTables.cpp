@@ -2,9 +2,9 @@
 
 #include "hud/Hud.h"
 #include "mapgen/FloorTables.h"
+#include "mapgen/HudRunView.h"
 
-namespace {
-mapgen::RunView runOf(const Hud& hud) {
+mapgen::RunView mapgen::runViewOf(const Hud& hud) {
     mapgen::RunView run;
     run.dungeonId = hud.dungeonId;
     run.floorNumber = hud.floorNumber;
@@ -15,13 +15,12 @@ mapgen::RunView runOf(const Hud& hud) {
     run.specialItemKinds = hud.specialItemKinds;
     return run;
 }
-}  // namespace
 
 void Hud::setFloorItem() {
     mapgen::buildItemPools(dungeonId, floorNumber, inTown, floorItemKinds, specialItemKinds);
 }
 
-int Hud::floorItem(bool goldChance) { return mapgen::floorItem(runOf(*this), goldChance); }
-int Hud::floorTrap() { return mapgen::floorTrap(runOf(*this)); }
-int Hud::floorEnemy() { return mapgen::floorEnemy(runOf(*this)); }
-int Hud::typeMimic() { return mapgen::typeMimic(runOf(*this)); }
+int Hud::floorItem(bool goldChance) { return mapgen::floorItem(mapgen::runViewOf(*this), goldChance); }
+int Hud::floorTrap() { return mapgen::floorTrap(mapgen::runViewOf(*this)); }
+int Hud::floorEnemy() { return mapgen::floorEnemy(mapgen::runViewOf(*this)); }
+int Hud::typeMimic() { return mapgen::typeMimic(mapgen::runViewOf(*this)); }

@@ -12,24 +12,13 @@
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "mapgen/FloorLaying.h"
+#include "mapgen/HudRunView.h"
 #include "mapgen/Population.h"
 
 namespace {
 
 mapgen::Cell cellOf(TilePos p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
 TilePos tileOf(mapgen::Cell c) { return TilePos(static_cast<float>(c.x), static_cast<float>(c.y)); }
-
-mapgen::RunView runOf(const Hud& hud) {
-    mapgen::RunView run;
-    run.dungeonId = hud.dungeonId;
-    run.floorNumber = hud.floorNumber;
-    run.tilesetNumber = hud.tilesetNumber;
-    run.inTown = hud.inTown;
-    run.markedMonsterKind = hud.markedMonsterKind;
-    run.floorItemKinds = hud.floorItemKinds;
-    run.specialItemKinds = hud.specialItemKinds;
-    return run;
-}
 
 struct Stamp {
     TilePos cell;
@@ -40,7 +29,7 @@ struct Stamp {
 
 void MapTile::mapMake() {
     Hud& hud = *Hud::getInstance();
-    const mapgen::RunView run = runOf(hud);
+    const mapgen::RunView run = mapgen::runViewOf(hud);
     const size_t actorsBefore = hud.floorMonsters.size();
     mapgen::Occupancy occ;
     occ.recorded = true;

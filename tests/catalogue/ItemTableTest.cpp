@@ -3,23 +3,16 @@
 #include <cstdint>
 
 #include "catalogue/Item.h"
+#include "support/TableChecksum.h"
 
 namespace {
 
-// FNV-1a (64 bit) over each value as four little-endian bytes. The expected sum
-// was computed outside this code from the source rows of the item table.
+// Every id of the item space, rows or not, so a missing or extra row changes it.
 uint64_t itemSpaceChecksum() {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (int id = 1000; id < 2400; ++id) {
-        for (int attr = 0; attr < 8; ++attr) {
-            auto u = static_cast<uint32_t>(Item::retItem(id, attr));
-            for (int k = 0; k < 4; ++k) {
-                hash ^= (u >> (8 * k)) & 0xffu;
-                hash *= 0x100000001b3ull;
-            }
-        }
-    }
-    return hash;
+    testing_support::TableChecksum sum;
+    for (int id = 1000; id < 2400; ++id)
+        for (int attr = 0; attr < 8; ++attr) sum.add(Item::retItem(id, attr));
+    return sum.value();
 }
 
 TEST(ItemTable, WholeIdSpaceMatchesItsChecksum) {

@@ -3,26 +3,11 @@
 #include <cstdint>
 
 #include "catalogue/Enemy.h"
+#include "support/TableChecksum.h"
 
 namespace {
 
-// FNV-1a (64 bit) over each value as four little-endian bytes, in table order.
-// The expected sums were computed outside this code, straight from the source
-// rows of the tables, so a mistyped value anywhere changes them.
-class Fnv1a {
-public:
-    void add(int32_t v) {
-        auto u = static_cast<uint32_t>(v);
-        for (int k = 0; k < 4; ++k) {
-            hash_ ^= (u >> (8 * k)) & 0xffu;
-            hash_ *= 0x100000001b3ull;
-        }
-    }
-    uint64_t value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 0xcbf29ce484222325ull;
-};
+using Fnv1a = testing_support::TableChecksum;
 
 TEST(MonsterTable, WholeKindTableMatchesItsChecksum) {
     Fnv1a sum;

@@ -55,6 +55,16 @@ Texture* TextureCache::getTextureForKey(const std::string& path) const {
 
 void TextureCache::removeAll() { textures_.clear(); }
 
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second && it->second->getReferenceCount() == 1) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 // --- SpriteFrame ---
 
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect) {

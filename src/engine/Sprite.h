@@ -42,6 +42,9 @@ public:
     Texture* addImage(const std::string& path);
     Texture* getTextureForKey(const std::string& path) const;
     void removeAll();
+    // Drops the textures nothing but the cache holds any more (a floor's tile
+    // sheets once its maps are gone).
+    void removeUnusedTextures();
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;

@@ -94,6 +94,7 @@ void MapTile::mapReMake(bool load) {
     if (hudMap) hudMap->removeFromParentAndCleanup(true);
     floorMap = nullptr;
     hudMap = nullptr;
+    engine::TextureCache::getInstance().removeUnusedTextures();
     makeLayer = overLayer = frontLayer = metaLayer = backLayer = nullptr;
     hudFrontLayer = hudBackLayer = hudEnemyLayer = hudItemLayer = hudOverLayer = nullptr;
     hudCursor = nullptr;

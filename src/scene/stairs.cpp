@@ -98,7 +98,11 @@ void GameScene::stairDownUp(bool newRun) {
     floorMap = dynamic_cast<engine::TileMap*>(mapLayer->getChildByTag(kFloorMapTag));
     hudMap = dynamic_cast<engine::TileMap*>(mapLayer->getChildByTag(kMinimapTag));
     player = hud.floorMonsters.empty() ? nullptr : hud.floorMonsters.at(0);
-    if (newRun) hud.userSave(userkeys::kRunPlayTime, Hud::angou("0"));
+    if (newRun) {
+        // What the hero wore in the town is worn again on the first floor.
+        mapLayer->autoEquip(true);
+        hud.userSave(userkeys::kRunPlayTime, Hud::angou("0"));
+    }
     // The quest goes on: the cover the end of the last quest left goes.
     if (!newRun && hud.dungeonId == kQuestDungeon && hud.itemAction != kNextFloorEmptyPouch) {
         hud.itemAction = 0;

@@ -254,4 +254,23 @@ TEST(FloorStairs, CountersOutliveTheFloorAndTheQuestGoalEndsTheRun) {
     EXPECT_EQ(hud.uiMode, UiMode::RunEndDarken);
 }
 
+TEST(FloorStairs, ANewRunWearsTheFirstUncursedWeaponOfThePouch) {
+    HarnessOptions options;
+    options.seed = 6;
+    Harness h(options);
+    enterGame(h);
+    Hud& hud = *Hud::getInstance();
+    ASSERT_TRUE(hud.inTown);
+    hud.pouch.clear();
+    Item* cursed = Item::createItem(1500, engine::Vec2());
+    cursed->curseState = 1;
+    Item* sword = Item::createItem(1501, engine::Vec2());
+    hud.pouch.pushBack(cursed);
+    hud.pouch.pushBack(sword);
+    takeStairs(1, 1);
+    h.step(2);
+    EXPECT_FALSE(cursed->isEquipped) << "a cursed weapon is never chosen";
+    EXPECT_TRUE(sword->isEquipped);
+}
+
 }  // namespace

@@ -406,3 +406,20 @@ TEST_F(TileMaps, OnlyCellsOnTheCanvasAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TileMaps, AFloorChangeDropsOnlyTheTexturesNothingElseHolds) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAll();
+    RefPtr<Texture> held = cache.addImage("ground.png");
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(cache.addImage("markers.png"));
+    AutoreleasePool::getInstance().clear();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey("ground.png"), held.get()) << "still drawn by someone";
+    EXPECT_EQ(cache.getTextureForKey("markers.png"), nullptr) << "only the cache held it";
+    cache.removeAll();
+}
+
+}  // namespace

@@ -38,14 +38,11 @@ json item(const Item* thing) {
     return out;
 }
 
-json dumpHud() {
-    const Hud* hud = Hud::hud_Singleton;
-    if (!hud) return nullptr;
-    const Hud& h = *hud;
-    json j;
 #define HUD_FIELD(name) j[#name] = h.name
 #define HUD_POINT(name) j[#name] = point(h.name)
-    // Units and item lists.
+
+// Units and item lists.
+void dumpUnitsAndItems(json& j, const Hud& h) {
     HUD_POINT(townArrivalCell);
     j["floorMonsters"] = listOf(h.floorMonsters, actor);
     j["floorItems"] = listOf(h.floorItems, item);
@@ -53,7 +50,10 @@ json dumpHud() {
     j["lostItems"] = listOf(h.lostItems, item);
     j["storageBox"] = listOf(h.storageBox, item);
     j["itemOverride"] = listOf(h.itemOverride, item);
-    // Room, floor and window flags.
+}
+
+// Room, floor and window flags.
+void dumpRoomAndWindowFlags(json& j, const Hud& h) {
     HUD_FIELD(currentRoom);
     HUD_FIELD(saveSlotPrefix);
     HUD_FIELD(pouchToResale);
@@ -63,7 +63,10 @@ json dumpHud() {
     HUD_FIELD(boxMode);
     HUD_FIELD(boxStoreMode);
     HUD_FIELD(messageTimer);
-    // Cursors, modes and dialog values.
+}
+
+// Cursors, modes and dialog values.
+void dumpCursorsAndDialogs(json& j, const Hud& h) {
     HUD_FIELD(itemListPage);
     HUD_FIELD(itemListRow);
     HUD_FIELD(savedListRow);
@@ -100,7 +103,10 @@ json dumpHud() {
     HUD_FIELD(floorEffects);
     HUD_POINT(keyCursorCell);
     HUD_POINT(roomLeaveCell);
-    // Frame colour, flags, queues and records.
+}
+
+// Frame colour, flags, queues and records.
+void dumpQueuesAndRecords(json& j, const Hud& h) {
     j["frameColor"] = json::array({h.frameColor.r, h.frameColor.g, h.frameColor.b});
     HUD_FIELD(abilityFlags);
     HUD_FIELD(killCount);
@@ -125,7 +131,10 @@ json dumpHud() {
     HUD_FIELD(companionLimit);
     HUD_FIELD(tilesetNumber);
     HUD_FIELD(baseWaitSeconds);
-    // Settings.
+}
+
+// Settings.
+void dumpSettings(json& j, const Hud& h) {
     HUD_FIELD(setVolBGM);
     HUD_FIELD(setVolSE);
     j["windowColor"] = json::array({h.windowColor.r, h.windowColor.g, h.windowColor.b, h.windowColor.a});
@@ -162,7 +171,10 @@ json dumpHud() {
     HUD_FIELD(setMekkiHogo);
     HUD_FIELD(setKeyFrick);
     HUD_FIELD(setPierceChange);
-    // Counters and floor state of the run.
+}
+
+// Counters and floor state of the run.
+void dumpRunCounters(json& j, const Hud& h) {
     HUD_FIELD(townNumber);
     HUD_FIELD(inTown);
     HUD_FIELD(strength);
@@ -193,8 +205,21 @@ json dumpHud() {
     HUD_FIELD(monsterHouseRoom);
     HUD_FIELD(floorTurnLimit);
     HUD_FIELD(quakeStage);
+}
+
 #undef HUD_FIELD
 #undef HUD_POINT
+
+json dumpHud() {
+    const Hud* hud = Hud::hud_Singleton;
+    if (!hud) return nullptr;
+    json j;
+    dumpUnitsAndItems(j, *hud);
+    dumpRoomAndWindowFlags(j, *hud);
+    dumpCursorsAndDialogs(j, *hud);
+    dumpQueuesAndRecords(j, *hud);
+    dumpSettings(j, *hud);
+    dumpRunCounters(j, *hud);
     return j;
 }
 

@@ -49,20 +49,10 @@ bool parseFloat(const std::string& text, float& out) {
     return true;
 }
 
-// The dungeon or town scene's layer when one is running.
-GameScene* runningGameScene() {
-    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
-    }
-    return nullptr;
-}
-
 // Puts a floor map file in place of the current floor, drawn with the asset
 // pack's tiles, and the player on `cell` (the first open cell when none).
 bool loadFloor(const std::string& file, const TilePos* cell, std::string& error) {
-    GameScene* scene = runningGameScene();
+    GameScene* scene = GameScene::running();
     if (!scene || !scene->mapLayer) {
         error = "load-floor needs a dungeon or town scene";
         return false;
@@ -285,7 +275,7 @@ struct ScriptRunner::Line {
         return false;
     }
     GameScene* scene(const char* command) const {
-        GameScene* layer = runningGameScene();
+        GameScene* layer = GameScene::running();
         if (!layer) error = std::string(command) + " needs a dungeon or town scene";
         return layer;
     }

@@ -27,12 +27,8 @@ constexpr PlayCommand kCommands[] = {
 };
 
 MapTile* runningMap() {
-    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer->mapLayer;
-    }
-    return nullptr;
+    GameScene* layer = GameScene::running();
+    return layer ? layer->mapLayer : nullptr;
 }
 
 bool wholeNumbers(const std::vector<std::string>& words, std::vector<int>& out, std::string& error) {

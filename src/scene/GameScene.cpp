@@ -20,6 +20,15 @@ engine::Scene* GameScene::createScene() {
     return scene;
 }
 
+GameScene* GameScene::running() {
+    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
+    }
+    return nullptr;
+}
+
 GameScene* GameScene::create() {
     auto* layer = new GameScene();
     if (!layer->init()) {

@@ -17,6 +17,8 @@ public:
     // A new scene of the three layers; the caller runs or replaces with it.
     static engine::Scene* createScene();
     static GameScene* create();
+    // The dungeon or town scene's layer when one is running, else null.
+    static GameScene* running();
     bool init() override;
 
     // The pad handler: a touch at `point` in phase 0 began, 1 moved, 2 released.

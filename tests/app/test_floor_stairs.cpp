@@ -32,13 +32,7 @@ using testing_support::HarnessOptions;
 constexpr float kStartX = 190;
 constexpr float kStartY = 553;
 
-GameScene* gameScene() {
-    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
-    return nullptr;
-}
+GameScene* gameScene() { return GameScene::running(); }
 
 void enterGame(Harness& h) {
     h.step(80);

@@ -93,14 +93,7 @@ protected:
     }
     void TearDown() override { Hud::resetForTests(); }
 
-    static GameScene* scene() {
-        engine::Scene* running = engine::Director::getInstance().getActiveScene();
-        if (!running) return nullptr;
-        for (engine::Node* child : running->getChildren()) {
-            if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
-        }
-        return nullptr;
-    }
+    static GameScene* scene() { return GameScene::running(); }
     static MapTile* map() { return scene() ? scene()->mapLayer : nullptr; }
     static Hud& hud() { return *Hud::getInstance(); }
 

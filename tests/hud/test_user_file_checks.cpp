@@ -43,6 +43,12 @@ ValueMap aDictionary() {
 class UserFileChecks : public HudFixture {
 protected:
     std::filesystem::path userFile() const { return file("S1", savefiles::kUserFile); }
+    // The Hud made over `map` with each progress value stored scrambled, as a run stores it.
+    Hud& hudWithProgress(engine::ValueMap map, std::initializer_list<std::pair<const char*, int>> progress) {
+        for (const auto& [key, value] : progress) map[key] = Hud::scrambledText(value);
+        writeMap(userFile(), map);
+        return makeHud();
+    }
 };
 
 TEST_F(UserFileChecks, AMissingSettingReadsAsItsFirstStartValueNotZero) {
@@ -125,12 +131,10 @@ TEST_F(UserFileChecks, StoredProgressIsBroughtInsideWhatARunCanGive) {
     EXPECT_TRUE(logHas(std::string("value ") + userkeys::kFloorNumber + " = -150 is outside -99..0, using -99"));
     // Values already inside are left alone, the ends included.
     Hud::resetForTests();
-    map[userkeys::kFloorNumber] = Hud::scrambledText(3);
-    map[userkeys::kCompanionLimit] = Hud::scrambledText(9);
-    map[userkeys::kTownGold] = Hud::scrambledText(99999999);
-    map[userkeys::kStrength] = Hud::scrambledText(99);
-    writeMap(userFile(), map);
-    Hud& again = makeHud();
+    Hud& again = hudWithProgress(map, {{userkeys::kFloorNumber, 3},
+                                       {userkeys::kCompanionLimit, 9},
+                                       {userkeys::kTownGold, 99999999},
+                                       {userkeys::kStrength, 99}});
     EXPECT_EQ(again.floorNumber, 0);
     EXPECT_EQ(again.companionLimit, 3);
     EXPECT_EQ(again.townGold, 99999999);
@@ -160,11 +164,9 @@ TEST_F(UserFileChecks, AFirstStartLeavesTheRunAtANewHudsValuesWhateverTheOldFile
             map.erase("saveValue");
         }
         map["setMapRoom"] = "9";
-        map[userkeys::kStrength] = Hud::scrambledText(20);
-        map[userkeys::kDefenseMax] = Hud::scrambledText(30);
-        map[userkeys::kTownGold] = Hud::scrambledText(500);
-        writeMap(userFile(), map);
-        Hud& hud = makeHud();
+        Hud& hud = hudWithProgress(map, {{userkeys::kStrength, 20},
+                                         {userkeys::kDefenseMax, 30},
+                                         {userkeys::kTownGold, 500}});
         EXPECT_EQ(hud.strength, 8);
         EXPECT_EQ(hud.defenseMax, 8);
         EXPECT_EQ(hud.townGold, 0);

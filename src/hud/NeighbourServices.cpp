@@ -47,11 +47,12 @@ constexpr ColourSample kColourSamples[] = {
 };
 constexpr int kColourSampleOther = 237;
 
-// The shop price of one item by itself: its own price by category plus what
-// its filled ability slots add. What a filled ability slot adds to the price, slots 1 to 10; the first adds nothing.
+// What a filled ability slot adds to the price, slots 1 to 10; the first adds nothing.
 constexpr int kSlotBonus[Item::kAbilitySlotCount] = {0, 1000, 1000, 2000, 2000, 3000, 3000, 4000, 4000, 5000};
 
-// In 64 bits: a damaged save's counts must not overflow the sum.
+// The shop price of one item by itself: its own price by category plus what
+// its filled ability slots add. In 64 bits: a damaged save's counts must not
+// overflow the sum.
 int64_t shopPriceOfItem(const Item& item) {
     const int64_t b = item.basePrice;
     int64_t price = b;

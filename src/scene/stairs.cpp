@@ -24,7 +24,6 @@ constexpr int kMinimapTag = 4;
 constexpr int kQuestDungeon = 70;
 constexpr int kNextFloorEmptyPouch = 29;
 constexpr int kTheftRoom = -2;  // the shop's room after the keeper was robbed
-constexpr int kCounterCap = 99999999;
 constexpr int kQuestMarkRange = 1000;
 constexpr int kQuestGoalExit = 6;
 
@@ -36,11 +35,15 @@ void leaveFloorCounters(Hud& hud, bool newRun) {
         hud.userSave(userkeys::kMarkedMonsterKind, zero);
         return;
     }
+    // The floor effects go in one write of the user file.
+    bool writable = true;
+    engine::ValueMap user = hud.saveFileRead(savefiles::kUserFile, true, &writable);
     for (size_t i = 0; i < hud.floorEffects.size(); ++i) {
         hud.floorEffects[i] = 0;
-        hud.userSave(userkeys::kFloorEffects[i], zero);
+        user[userkeys::kFloorEffects[i]] = zero;
     }
-    if (hud.shopRoom == kTheftRoom) hud.userCountUp(userkeys::kTheftCount, kCounterCap);
+    if (writable) hud.saveFileWrite(savefiles::kUserFile, user);
+    if (hud.shopRoom == kTheftRoom) hud.userCountUp(userkeys::kTheftCount, userkeys::kCounterCap);
 }
 
 // One more run, and the value kept through a run starts again from 0.

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/RunEnd.h"
 #include "text/TextFormat.h"
 
 namespace {
@@ -15,10 +16,6 @@ namespace {
 constexpr const char* kTag = "run end";
 constexpr const char* kExitMap = "map_exit.tmx";
 constexpr float kCoverSeconds = 0.5f;
-constexpr int kFadeLayerTag = 1;
-constexpr int kExitMapTag = 0;
-constexpr int kCoverTag = 1;
-constexpr int kCoverZ = 2;
 
 // The steps a caller or the sequence itself asks for.
 namespace RunEndStep {
@@ -43,15 +40,15 @@ void Hud::exitDungeon(int mode) {
             // A sequence started again must not leave the first curtain behind.
             if (fadeLayer) fadeLayer->removeFromParentAndCleanup(true);
             fadeLayer = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 0));
-            addChild(fadeLayer, 0, kFadeLayerTag);
+            addChild(fadeLayer, 0, runend::kFadeLayerTag);
             exitCover = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255));
             exitCover->setOpacity(0);
-            fadeLayer->addChild(exitCover, kCoverZ, kCoverTag);
+            fadeLayer->addChild(exitCover, runend::kCoverZ, runend::kCoverTag);
             exitCover->runAction(engine::Sequence::create(engine::FadeIn::create(kCoverSeconds),
                                                           engine::CallFunc::create([this, mode] {
                                                               if (engine::TileMap* exit = engine::TileMap::create(kExitMap)) {
                                                                   exit->setPosition(0, -20);
-                                                                  fadeLayer->addChild(exit, -1, kExitMapTag);
+                                                                  fadeLayer->addChild(exit, -1, runend::kExitMapTag);
                                                               }
                                                               keijibanOpen(999 + mode);
                                                               exitDungeon(mode + 1);

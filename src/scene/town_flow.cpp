@@ -15,6 +15,7 @@
 #include "hud/Hud.h"
 #include "hud/MessageKind.h"
 #include "hud/PadButton.h"
+#include "hud/RunEnd.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -29,9 +30,6 @@ constexpr float kCurtainOutReturning = 0.6f;
 constexpr float kCurtainOut = 0.3f;
 constexpr float kHomeFade = 0.6f;
 constexpr float kQuestFade = 0.2f;
-constexpr int kCoverTag = 1;
-constexpr int kCoverZ = 2;
-constexpr int kExitMapTag = 0;
 constexpr int kRemainsTag = 996;
 constexpr int kFirstMarkerGid = 256;
 constexpr int kTownItemList = 13;
@@ -50,11 +48,11 @@ int prop(const engine::ValueMap& p, const char* key) {
 void fadeCoverIn(Hud& hud, float seconds, std::function<void()> then) {
     if (!hud.fadeLayer) {
         hud.fadeLayer = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 0));
-        hud.addChild(hud.fadeLayer, 0, 1);
+        hud.addChild(hud.fadeLayer, 0, runend::kFadeLayerTag);
     }
     hud.exitCover = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255));
     hud.exitCover->setOpacity(0);
-    hud.fadeLayer->addChild(hud.exitCover, kCoverZ, kCoverTag);
+    hud.fadeLayer->addChild(hud.exitCover, runend::kCoverZ, runend::kCoverTag);
     hud.exitCover->runAction(
         engine::Sequence::create(engine::FadeIn::create(seconds), engine::CallFunc::create(std::move(then))));
 }
@@ -66,7 +64,9 @@ void removeBoard(Hud& hud) {
 }
 
 void removeExitMap(Hud& hud) {
-    if (hud.fadeLayer && hud.fadeLayer->getChildByTag(kExitMapTag)) hud.fadeLayer->removeChildByTag(kExitMapTag);
+    if (hud.fadeLayer && hud.fadeLayer->getChildByTag(runend::kExitMapTag)) {
+        hud.fadeLayer->removeChildByTag(runend::kExitMapTag);
+    }
 }
 
 void removeFadeLayer(Hud& hud) {

@@ -509,6 +509,8 @@ public:
 
     // ------------------------------------------- record boards and end of a run
     void keijibanOpen(int boardId);
+    // Removes the open board, if any.
+    void keijibanClose();
     static std::string convertCommaSeparatedNumber(int value);
     void exitDungeon(int mode);
 

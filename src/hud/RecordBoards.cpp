@@ -253,9 +253,7 @@ void Hud::keijibanOpen(int boardId) {
     // A board left open would stay behind the new one for good.
     if (menuBackLayer) {
         engine::logWarn(kTag, stringf("board %d opened over an open board; the old one is removed", boardId));
-        menuBackLayer->removeFromParentAndCleanup(true);
-        menuBackLayer = nullptr;
-        menuWindow = nullptr;
+        keijibanClose();
     }
     const Layout l = layoutFor(boardId);
     const float w = static_cast<float>(l.width);
@@ -287,6 +285,12 @@ void Hud::keijibanOpen(int boardId) {
         case BoardId::PlayStatistics: showStatistics(*this, menuWindow, l, file, writable); break;
         default: break;
     }
+}
+
+void Hud::keijibanClose() {
+    if (menuBackLayer) menuBackLayer->removeFromParentAndCleanup(true);
+    menuBackLayer = nullptr;
+    menuWindow = nullptr;
 }
 
 std::string Hud::convertCommaSeparatedNumber(int value) {

@@ -76,9 +76,7 @@ void Hud::exitDungeon(int mode) {
             return;
         }
         case RunEndStep::RecordConfirmed:
-            if (menuBackLayer) menuBackLayer->removeFromParentAndCleanup(true);
-            menuBackLayer = nullptr;
-            menuWindow = nullptr;
+            keijibanClose();
             uiMode = UiMode::RunEndReturn;
             openSentaku();
             return;

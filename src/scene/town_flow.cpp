@@ -57,12 +57,6 @@ void fadeCoverIn(Hud& hud, float seconds, std::function<void()> then) {
         engine::Sequence::create(engine::FadeIn::create(seconds), engine::CallFunc::create(std::move(then))));
 }
 
-void removeBoard(Hud& hud) {
-    if (hud.menuBackLayer) hud.menuBackLayer->removeFromParentAndCleanup(true);
-    hud.menuBackLayer = nullptr;
-    hud.menuWindow = nullptr;
-}
-
 void removeExitMap(Hud& hud) {
     if (hud.fadeLayer && hud.fadeLayer->getChildByTag(runend::kExitMapTag)) {
         hud.fadeLayer->removeChildByTag(runend::kExitMapTag);
@@ -179,7 +173,7 @@ using Answer = void (*)(GameScene&, Hud&);
 void nothing(GameScene&, Hud&) {}
 
 void closeBoard(GameScene&, Hud& hud) {
-    removeBoard(hud);
+    hud.keijibanClose();
     hud.uiMode = UiMode::Free;
     hud.closeSentaku(true);
     hud.soundEffect("se_failed.wav");
@@ -212,7 +206,7 @@ void questGoesOn(GameScene& scene, Hud& hud) {
     } else {
         hud.uiMode = UiMode::QuestNextFloor;
     }
-    removeBoard(hud);
+    hud.keijibanClose();
     fadeCoverIn(hud, kQuestFade, [&scene] {
         Hud::getInstance()->closeSentaku(false);
         scene.stairDownUp(false);
@@ -220,7 +214,7 @@ void questGoesOn(GameScene& scene, Hud& hud) {
 }
 
 void questBackToTown(GameScene& scene, Hud& hud) {
-    removeBoard(hud);
+    hud.keijibanClose();
     hud.townArrivalCell = hud.savedPlayerPos;
     hud.uiMode = UiMode::RunEndToTown;
     fadeCoverIn(hud, kHomeFade, [&scene] {

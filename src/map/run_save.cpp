@@ -198,7 +198,7 @@ bool checkActors(Hud& hud, const MapBounds& bounds, Damage* d) {
     return true;
 }
 
-bool checkValues(Hud& hud, FilesCheck* check, Damage* d) {
+bool checkValues(Hud& hud, Damage* d) {
     const char* stateKey = savefiles::kVecListFiles[0];
     bool failed = false;
     const engine::ValueMap stateMap = readStored(hud, stateKey, &failed);
@@ -214,7 +214,6 @@ bool checkValues(Hud& hud, FilesCheck* check, Damage* d) {
         dungeon = static_cast<int>(rows[kPlaceRow].x);
         const int town = static_cast<int>(rows[kPlaceRow].y);
         if (!validDungeon(dungeon) || !validTown(town)) {
-            check->floorStateUsable = false;
             return fail(d, stateKey, stringf("dungeon %d, town %d", dungeon, town));
         }
     }
@@ -247,7 +246,7 @@ FilesCheck checkRunFiles(Hud& hud) {
     FilesCheck check = checkManifest(hud);
     if (!check.sound()) return check;
     Damage damage;
-    if (!checkValues(hud, &check, &damage)) {
+    if (!checkValues(hud, &damage)) {
         check.state = FilesState::Damaged;
         check.file = damage.file;
         check.detail = damage.detail;

@@ -70,9 +70,6 @@ struct FilesCheck {
     FilesState state = FilesState::NoRecord;
     std::string file;    // the file key at fault
     std::string detail;  // what was wrong with it
-    // False when the floor state names a dungeon or town that does not exist:
-    // its place row must not be taken over then.
-    bool floorStateUsable = true;
     bool sound() const { return state == FilesState::NoRecord || state == FilesState::Agree; }
 };
 // Compares every file of the record with its hash.

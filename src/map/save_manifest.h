@@ -72,7 +72,11 @@ struct FilesCheck {
     std::string detail;  // what was wrong with it
     bool sound() const { return state == FilesState::NoRecord || state == FilesState::Agree; }
 };
-// Compares every file of the record with its hash.
-FilesCheck checkManifest(Hud& hud);
+// The bytes of files already read, by file key.
+using FileBytes = std::map<std::string, std::string>;
+// Compares every file of the record with its hash; `read`, when given, keeps
+// the bytes of the files that agree, so a caller checking their values need
+// not read them again.
+FilesCheck checkManifest(Hud& hud, FileBytes* read = nullptr);
 
 }  // namespace runsave

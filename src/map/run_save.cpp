@@ -138,8 +138,6 @@ bool fail(Damage* d, const std::string& file, const std::string& detail) {
     return false;
 }
 
-std::string cellText(float x, float y) { return stringf("%d,%d", static_cast<int>(x), static_cast<int>(y)); }
-
 bool checkGeometry(const StoredFiles& files, const GeometryFile& f, const MapBounds& bounds, Damage* d) {
     bool failed = false;
     const engine::ValueMap map = files.read(f.fileKey, &failed);
@@ -203,9 +201,11 @@ bool checkActors(const StoredFiles& files, const MapBounds& bounds, Damage* d) {
         constexpr size_t kTileX = 8;
         constexpr size_t kTileY = 9;
         if (s.size() > kTileY) {
-            const float x = static_cast<float>(storedValue(s[kTileX]));
-            const float y = static_cast<float>(storedValue(s[kTileY]));
-            if (!bounds.holds(x, y)) return fail(d, fileKey, "record " + key + " stands at " + cellText(x, y) + " off the map");
+            const int x = storedValue(s[kTileX]);
+            const int y = storedValue(s[kTileY]);
+            if (!bounds.holds(static_cast<float>(x), static_cast<float>(y))) {
+                return fail(d, fileKey, stringf("record %s stands at %d,%d off the map", key, x, y));
+            }
         }
     }
     return true;

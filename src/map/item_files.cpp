@@ -140,130 +140,180 @@ engine::ValueMap itemListRecords(Hud& hud, const engine::RefVector<Item>& list, 
     return map;
 }
 
+namespace {
+
+// The whole numbers of one stored record; fields past its end stay 0.
+struct StoredItem {
+    std::array<int, kItemFieldCount> values{};
+    size_t count = 0;
+};
+
+StoredItem storedItem(const engine::ValueVector& strings) {
+    StoredItem out;
+    out.count = std::min(strings.size(), kItemFieldCount);
+    for (size_t j = 0; j < out.count; ++j) out.values[j] = storedValue(strings[j]);
+    return out;
+}
+
+// One reading of an item file into its list.
+class ItemListLoad {
+public:
+    ItemListLoad(Hud& hud, MapTile* layer, int selector, const char* fileKey)
+        : hud_(hud), floor_(layer && layer->frontLayer ? layer : nullptr), selector_(selector), fileKey_(fileKey) {}
+
+    void record(int n, const StoredItem& stored) {
+        const int containerIndex = stored.values[kItemIdContainer];
+        const bool isContent = containerIndex >= 0;
+        int id = stored.values[kItemIdField];
+        if (Item::retItem(id, ItemAttr::Rank) == 0) id = kUnknownItemId;
+        const bool hidden = stored.values[kItemHiddenField] != 0;
+        TilePos cell(static_cast<float>(stored.values[kItemCellXField]),
+                     static_cast<float>(stored.values[kItemCellYField]));
+
+        bool laid = false;
+        Item* item = isFloorSelector(selector_) && !isContent ? floorItem(n, id, hidden, &cell, &laid)
+                                                               : Item::createItem(id, engine::Vec2());
+        item->containerIndex = isContent ? containerIndex : -1;
+        setStoredFields(n, *item, stored);
+        if (laid) showLaid(*item, cell);
+        if (selector_ != ItemListSlot::Floor && selector_ != ItemListSlot::Pouch) makeKnown(*item);
+
+        if (isContent) {
+            addContent(item, containerIndex);
+        } else {
+            addTopLevel(item);
+        }
+    }
+
+    void finish() {
+        if (lostChanged_) MapTile::saveItem(ItemListSlot::LostToBox);
+    }
+
+private:
+    // A top-level item of a floor list: laid on the floor when its cell is
+    // one, otherwise kept in the list only.
+    Item* floorItem(int n, int id, bool hidden, TilePos* cell, bool* laid) {
+        bool place = true;
+        if (selector_ == ItemListSlot::Resale) {
+            // Wares beyond the shop's cells wait in the list for a free cell.
+            place = shopIndex_ < kShopCellCount;
+            *cell = place ? MapTile::pointDropShop(shopIndex_) : TilePos();
+            shopIndex_ += 1;
+        }
+        if (place && floor_ && !onLayer(floor_->frontLayer, *cell)) {
+            // Kept in the list, so that saving it again loses nothing.
+            engine::logWarn(kTag, stringf("item file %s record %d lies off the map at %d,%d; not laid out", fileKey_,
+                                          n, static_cast<int>(cell->x), static_cast<int>(cell->y)));
+            place = false;
+        }
+        Item* item = nullptr;
+        if (place && floor_) {
+            floor_->createItemLoad(id, hidden, *cell);
+            item = hud_.floorItems.back();
+            *laid = true;
+        } else {
+            item = Item::createItem(id, engine::Vec2());
+            item->isHiddenOnMap = place ? (hidden ? 1 : 0) : 1;
+            hud_.floorItems.pushBack(item);
+        }
+        item->itemTilePos = *cell;
+        return item;
+    }
+
+    void setStoredFields(int n, Item& item, const StoredItem& stored) const {
+        for (size_t j = kItemMadeAfterField + 1; j < stored.count; ++j) kItemFields[j].set(item, stored.values[j]);
+        if (item.abilitySlotCount < 0 || item.abilitySlotCount > Item::kAbilitySlotCount) {
+            engine::logWarn(kTag, stringf("item file %s record %d has %d ability slots; kept to 0..10", fileKey_, n,
+                                          item.abilitySlotCount));
+            item.abilitySlotCount = std::clamp(item.abilitySlotCount, 0, Item::kAbilitySlotCount);
+        }
+    }
+
+    void showLaid(Item& item, const TilePos& cell) const {
+        if (item.isHiddenOnMap == 0) {
+            if (onLayer(floor_->hudItemLayer, cell)) {
+                floor_->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(item.itemTileGid)),
+                                                 engine::Vec2(cell.x, cell.y));
+            }
+        } else {
+            item.setPosition(floor_->tileCoordDecoord(cell, false, false).toVec2());
+        }
+    }
+
+    void addContent(Item* item, int containerIndex) {
+        if (static_cast<size_t>(containerIndex) >= loaded_.size()) {
+            // A content that finds its pot keeps no shop cell; a stray one keeps its turn.
+            if (selector_ == ItemListSlot::Resale) shopIndex_ += 1;
+            engine::logInfo(kTag, stringf("______________________cont________%d ", containerIndex));
+            engine::logInfo(kTag, "****************************************");
+            engine::logInfo(kTag, "****************************************");
+            makeLost(item);
+            return;
+        }
+        Item* pot = loaded_[static_cast<size_t>(containerIndex)];
+        if (pot->itemCategory == ItemCategory::Pot) {
+            pot->potContents.pushBack(item);
+        } else {
+            engine::logInfo(kTag, stringf("***************haiki %d", item->itemId));
+            if (selector_ != ItemListSlot::LostToBox) makeLost(item);
+        }
+    }
+
+    void addTopLevel(Item* item) {
+        loaded_.push_back(item);
+        if (selector_ == ItemListSlot::Pouch) {
+            hud_.pouch.pushBack(item);
+        } else if (isBoxSelector(selector_) || selector_ == ItemListSlot::LostToBox) {
+            item->isEquipped = false;
+            hud_.storageBox.pushBack(item);
+        } else if (selector_ == ItemListSlot::Lost) {
+            hud_.lostItems.pushBack(item);
+        }
+    }
+
+    void makeLost(Item* content) {
+        if (static_cast<int>(hud_.lostItems.size()) >= kLostItemsCap) hud_.lostItems.erase(0);
+        content->containerIndex = -1;
+        hud_.lostItems.pushBack(content);
+        lostChanged_ = true;
+    }
+
+    Hud& hud_;
+    MapTile* floor_;
+    const int selector_;
+    const char* fileKey_;
+    // Pots of this file by their place in it: a list may already hold other
+    // items (the town's own wares), which the stored places do not count.
+    std::vector<Item*> loaded_;
+    int shopIndex_ = 0;
+    bool lostChanged_ = false;
+};
+
+}  // namespace
+
 void loadItemList(Hud& hud, MapTile* layer, int selector) {
     if (selector != ItemListSlot::Lost) hud.storageBox.clear();
     const char* fileKey = itemListFileKey(selector);
-    engine::RefVector<Item>* target = loadTarget(hud, selector);
-    if (!fileKey || !target) return;
+    if (!fileKey || !loadTarget(hud, selector)) return;
 
     const engine::ValueMap map = hud.saveFileRead(fileKey);
-    MapTile* floor = layer && layer->frontLayer ? layer : nullptr;
-    // Pots of this file by their place in it: a list may already hold other
-    // items (the town's own wares), which the stored places do not count.
-    std::vector<Item*> loaded;
-    int shopIndex = 0;
-    bool lostChanged = false;
-
-    auto makeLost = [&](Item* content) {
-        if (static_cast<int>(hud.lostItems.size()) >= kLostItemsCap) hud.lostItems.erase(0);
-        content->containerIndex = -1;
-        hud.lostItems.pushBack(content);
-        lostChanged = true;
-    };
-
+    ItemListLoad load(hud, layer, selector, fileKey);
     for (size_t n = 0; n < map.size(); ++n) {
+        const int record = static_cast<int>(n);
         auto it = map.find(std::to_string(n));
         if (it == map.end()) {
-            engine::logWarn(kTag, stringf("item file %s has no record %d; skipped", fileKey, static_cast<int>(n)));
+            engine::logWarn(kTag, stringf("item file %s has no record %d; skipped", fileKey, record));
             continue;
         }
         const engine::ValueVector& strings = it->second.asValueVector();
         if (strings.size() <= kItemMadeAfterField) {
-            engine::logWarn(kTag, stringf("item file %s record %d is too short to make an item; skipped", fileKey,
-                                          static_cast<int>(n)));
+            engine::logWarn(kTag,
+                            stringf("item file %s record %d is too short to make an item; skipped", fileKey, record));
             continue;
         }
-        std::array<int, kItemFieldCount> values{};
-        const size_t count = std::min(strings.size(), kItemFieldCount);
-        for (size_t j = 0; j < count; ++j) values[j] = storedValue(strings[j]);
-
-        const int containerIndex = values[kItemIdContainer];
-        const bool isContent = containerIndex >= 0;
-        int id = values[kItemIdField];
-        if (Item::retItem(id, ItemAttr::Rank) == 0) id = kUnknownItemId;
-        const bool hidden = values[kItemHiddenField] != 0;
-        TilePos cell(static_cast<float>(values[kItemCellXField]), static_cast<float>(values[kItemCellYField]));
-
-        Item* item = nullptr;
-        bool laid = false;
-        if (isFloorSelector(selector) && !isContent) {
-            bool place = true;
-            if (selector == ItemListSlot::Resale) {
-                // Wares beyond the shop's cells wait in the list for a free cell.
-                place = shopIndex < kShopCellCount;
-                cell = place ? MapTile::pointDropShop(shopIndex) : TilePos();
-                shopIndex += 1;
-            }
-            if (place && floor && !onLayer(floor->frontLayer, cell)) {
-                // Kept in the list, so that saving it again loses nothing.
-                engine::logWarn(kTag, stringf("item file %s record %d lies off the map at %d,%d; not laid out",
-                                              fileKey, static_cast<int>(n), static_cast<int>(cell.x),
-                                              static_cast<int>(cell.y)));
-                place = false;
-            }
-            if (place && floor) {
-                floor->createItemLoad(id, hidden, cell);
-                item = hud.floorItems.back();
-                laid = true;
-            } else {
-                item = Item::createItem(id, engine::Vec2());
-                item->isHiddenOnMap = place ? (hidden ? 1 : 0) : 1;
-                hud.floorItems.pushBack(item);
-            }
-            item->itemTilePos = cell;
-        } else {
-            item = Item::createItem(id, engine::Vec2());
-        }
-        item->containerIndex = isContent ? containerIndex : -1;
-        for (size_t j = kItemMadeAfterField + 1; j < count; ++j) kItemFields[j].set(*item, values[j]);
-        if (item->abilitySlotCount < 0 || item->abilitySlotCount > Item::kAbilitySlotCount) {
-            engine::logWarn(kTag, stringf("item file %s record %d has %d ability slots; kept to 0..10", fileKey,
-                                          static_cast<int>(n), item->abilitySlotCount));
-            item->abilitySlotCount = std::clamp(item->abilitySlotCount, 0, Item::kAbilitySlotCount);
-        }
-        if (laid) {
-            if (item->isHiddenOnMap == 0) {
-                if (onLayer(floor->hudItemLayer, cell)) {
-                    floor->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(item->itemTileGid)),
-                                                    engine::Vec2(cell.x, cell.y));
-                }
-            } else {
-                item->setPosition(floor->tileCoordDecoord(cell, false, false).toVec2());
-            }
-        }
-        if (selector != ItemListSlot::Floor && selector != ItemListSlot::Pouch) makeKnown(*item);
-
-        if (isContent) {
-            if (static_cast<size_t>(containerIndex) >= loaded.size()) {
-                // A content that finds its pot keeps no shop cell; a stray one keeps its turn.
-                if (selector == ItemListSlot::Resale) shopIndex += 1;
-                engine::logInfo(kTag, stringf("______________________cont________%d ", containerIndex));
-                engine::logInfo(kTag, "****************************************");
-                engine::logInfo(kTag, "****************************************");
-                makeLost(item);
-                continue;
-            }
-            Item* pot = loaded[static_cast<size_t>(containerIndex)];
-            if (pot->itemCategory == ItemCategory::Pot) {
-                pot->potContents.pushBack(item);
-            } else {
-                engine::logInfo(kTag, stringf("***************haiki %d", item->itemId));
-                if (selector != ItemListSlot::LostToBox) makeLost(item);
-            }
-            continue;
-        }
-
-        loaded.push_back(item);
-        if (selector == ItemListSlot::Pouch) {
-            hud.pouch.pushBack(item);
-        } else if (isBoxSelector(selector) || selector == ItemListSlot::LostToBox) {
-            item->isEquipped = false;
-            hud.storageBox.pushBack(item);
-        } else if (selector == ItemListSlot::Lost) {
-            hud.lostItems.pushBack(item);
-        }
+        load.record(record, storedItem(strings));
     }
-    if (lostChanged) MapTile::saveItem(ItemListSlot::LostToBox);
+    load.finish();
 }
 
 }  // namespace runsave

@@ -101,13 +101,26 @@ struct Damage {
     std::string detail;
 };
 
-// A stored map, with `failed` set when the file exists but is no property list.
-engine::ValueMap readStored(Hud& hud, const std::string& fileKey, bool* failed) {
-    auto& files = engine::FileUtils::getInstance();
-    engine::ValueMap map = files.getValueMapFromFile(hud.savePath(fileKey));
-    *failed = files.lastReadFailed();
-    return map;
-}
+// The run's files for one check, each read from disk once.
+struct StoredFiles {
+    Hud& hud;
+    FileBytes bytes;  // the files the record check has read already
+
+    // A stored map, with `failed` set when the file exists but is no property list.
+    engine::ValueMap read(const std::string& fileKey, bool* failed) const {
+        auto known = bytes.find(fileKey);
+        if (known != bytes.end()) {
+            bool ok = true;
+            engine::ValueMap map = engine::FileUtils::valueMapFromPlist(known->second, &ok);
+            *failed = !ok;
+            return map;
+        }
+        auto& files = engine::FileUtils::getInstance();
+        engine::ValueMap map = files.getValueMapFromFile(hud.savePath(fileKey));
+        *failed = files.lastReadFailed();
+        return map;
+    }
+};
 
 // The texts of a list file in order; false when its keys have a gap.
 bool entriesOf(const engine::ValueMap& map, std::vector<std::string>* out) {
@@ -125,11 +138,9 @@ bool fail(Damage* d, const std::string& file, const std::string& detail) {
     return false;
 }
 
-std::string cellText(float x, float y) { return stringf("%d,%d", static_cast<int>(x), static_cast<int>(y)); }
-
-bool checkGeometry(Hud& hud, const GeometryFile& f, const MapBounds& bounds, Damage* d) {
+bool checkGeometry(const StoredFiles& files, const GeometryFile& f, const MapBounds& bounds, Damage* d) {
     bool failed = false;
-    const engine::ValueMap map = readStored(hud, f.fileKey, &failed);
+    const engine::ValueMap map = files.read(f.fileKey, &failed);
     if (failed) return fail(d, f.fileKey, "not a property list");
     std::vector<std::string> texts;
     if (!entriesOf(map, &texts)) return fail(d, f.fileKey, "entries out of order");
@@ -153,9 +164,9 @@ bool checkGeometry(Hud& hud, const GeometryFile& f, const MapBounds& bounds, Dam
 
 // Ability slot counts of every record, and the cells of the top-level records
 // of a floor list.
-bool checkItems(Hud& hud, const char* fileKey, const MapBounds* floorBounds, Damage* d) {
+bool checkItems(const StoredFiles& files, const char* fileKey, const MapBounds* floorBounds, Damage* d) {
     bool failed = false;
-    const engine::ValueMap map = readStored(hud, fileKey, &failed);
+    const engine::ValueMap map = files.read(fileKey, &failed);
     if (failed) return fail(d, fileKey, "not a property list");
     for (const auto& [key, value] : map) {
         const engine::ValueVector& s = value.asValueVector();
@@ -177,10 +188,10 @@ bool checkItems(Hud& hud, const char* fileKey, const MapBounds* floorBounds, Dam
     return true;
 }
 
-bool checkActors(Hud& hud, const MapBounds& bounds, Damage* d) {
+bool checkActors(const StoredFiles& files, const MapBounds& bounds, Damage* d) {
     const char* fileKey = savefiles::kFloorMonstersFile;
     bool failed = false;
-    const engine::ValueMap map = readStored(hud, fileKey, &failed);
+    const engine::ValueMap map = files.read(fileKey, &failed);
     if (failed) return fail(d, fileKey, "not a property list");
     for (const auto& [key, value] : map) {
         const engine::ValueVector& s = value.asValueVector();
@@ -190,38 +201,39 @@ bool checkActors(Hud& hud, const MapBounds& bounds, Damage* d) {
         constexpr size_t kTileX = 8;
         constexpr size_t kTileY = 9;
         if (s.size() > kTileY) {
-            const float x = static_cast<float>(storedValue(s[kTileX]));
-            const float y = static_cast<float>(storedValue(s[kTileY]));
-            if (!bounds.holds(x, y)) return fail(d, fileKey, "record " + key + " stands at " + cellText(x, y) + " off the map");
+            const int x = storedValue(s[kTileX]);
+            const int y = storedValue(s[kTileY]);
+            if (!bounds.holds(static_cast<float>(x), static_cast<float>(y))) {
+                return fail(d, fileKey, stringf("record %s stands at %d,%d off the map", key, x, y));
+            }
         }
     }
     return true;
 }
 
-bool checkValues(Hud& hud, FilesCheck* check, Damage* d) {
+bool checkValues(const StoredFiles& files, Damage* d) {
     const char* stateKey = savefiles::kVecListFiles[0];
     bool failed = false;
-    const engine::ValueMap stateMap = readStored(hud, stateKey, &failed);
+    const engine::ValueMap stateMap = files.read(stateKey, &failed);
     if (failed) return fail(d, stateKey, "not a property list");
     std::vector<std::string> texts;
     if (!entriesOf(stateMap, &texts)) return fail(d, stateKey, "rows out of order");
     std::vector<Record4> rows;
     for (const std::string& t : texts) rows.push_back(recordFromText(t));
 
-    int dungeon = hud.dungeonId;
+    int dungeon = files.hud.dungeonId;
     int fixedMapType = 0;
     if (rows.size() > kPlaceRow) {
         dungeon = static_cast<int>(rows[kPlaceRow].x);
         const int town = static_cast<int>(rows[kPlaceRow].y);
         if (!validDungeon(dungeon) || !validTown(town)) {
-            check->floorStateUsable = false;
             return fail(d, stateKey, stringf("dungeon %d, town %d", dungeon, town));
         }
     }
     if (rows.size() > kLimitRow) fixedMapType = static_cast<int>(rows[kLimitRow].y);
 
     // The pouch goes with the hero whatever is built.
-    if (!checkItems(hud, itemListFileKey(ItemListSlot::Pouch), nullptr, d)) return false;
+    if (!checkItems(files, itemListFileKey(ItemListSlot::Pouch), nullptr, d)) return false;
     if (dungeon == DungeonId::Town) return true;
 
     // A file too short to name the place keeps the run where the Hud has it,
@@ -235,19 +247,20 @@ bool checkValues(Hud& hud, FilesCheck* check, Damage* d) {
         return fail(d, stateKey, "shop cells " + texts[kShopCellsRow] + " off the map");
     }
     for (const GeometryFile& f : kGeometryFiles) {
-        if (f.check != Check::None && !checkGeometry(hud, f, bounds, d)) return false;
+        if (f.check != Check::None && !checkGeometry(files, f, bounds, d)) return false;
     }
-    if (!checkItems(hud, itemListFileKey(ItemListSlot::Floor), &bounds, d)) return false;
-    return checkActors(hud, bounds, d);
+    if (!checkItems(files, itemListFileKey(ItemListSlot::Floor), &bounds, d)) return false;
+    return checkActors(files, bounds, d);
 }
 
 }  // namespace
 
 FilesCheck checkRunFiles(Hud& hud) {
-    FilesCheck check = checkManifest(hud);
+    StoredFiles files{hud, {}};
+    FilesCheck check = checkManifest(hud, &files.bytes);
     if (!check.sound()) return check;
     Damage damage;
-    if (!checkValues(hud, &check, &damage)) {
+    if (!checkValues(files, &damage)) {
         check.state = FilesState::Damaged;
         check.file = damage.file;
         check.detail = damage.detail;

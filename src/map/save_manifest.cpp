@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -133,7 +134,7 @@ GuardedBatch::~GuardedBatch() {
     if (--gBatchDepth == 0) writeManifest(hud_, gBatchManifest);
 }
 
-FilesCheck checkManifest(Hud& hud) {
+FilesCheck checkManifest(Hud& hud, FileBytes* read) {
     bool present = false;
     bool readable = true;
     Manifest manifest = readManifest(hud, &present, &readable);
@@ -148,7 +149,7 @@ FilesCheck checkManifest(Hud& hud) {
     auto& files = engine::FileUtils::getInstance();
     for (const auto& [key, hash] : manifest.hashes) {
         const std::string path = hud.savePath(key);
-        const std::string bytes = files.isFileExist(path) ? files.getStringFromFile(path) : std::string();
+        std::string bytes = files.isFileExist(path) ? files.getStringFromFile(path) : std::string();
         if (contentHash(bytes) != hash) {
             check.state = FilesState::Disagree;
             check.file = key;
@@ -156,6 +157,7 @@ FilesCheck checkManifest(Hud& hud) {
             engine::logWarn(kTag, "save file " + key + " disagrees with the save record (" + check.detail + ")");
             return check;
         }
+        if (read) (*read)[key] = std::move(bytes);
     }
     check.state = FilesState::Agree;
     return check;

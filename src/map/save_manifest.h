@@ -70,12 +70,13 @@ struct FilesCheck {
     FilesState state = FilesState::NoRecord;
     std::string file;    // the file key at fault
     std::string detail;  // what was wrong with it
-    // False when the floor state names a dungeon or town that does not exist:
-    // its place row must not be taken over then.
-    bool floorStateUsable = true;
     bool sound() const { return state == FilesState::NoRecord || state == FilesState::Agree; }
 };
-// Compares every file of the record with its hash.
-FilesCheck checkManifest(Hud& hud);
+// The bytes of files already read, by file key.
+using FileBytes = std::map<std::string, std::string>;
+// Compares every file of the record with its hash; `read`, when given, keeps
+// the bytes of the files that agree, so a caller checking their values need
+// not read them again.
+FilesCheck checkManifest(Hud& hud, FileBytes* read = nullptr);
 
 }  // namespace runsave

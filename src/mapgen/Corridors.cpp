@@ -17,8 +17,6 @@ constexpr const char* kTag = "mapgen";
 
 bool listed(const std::vector<Cell>& cells, Cell c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); }
 
-int opposite(int dir) { return dir > 4 ? dir - 4 : dir + 4; }
-
 // The two cells beside a step, wrapped into 2..8.
 Cell sideA(Cell c, int dir) { return c + flipAddPoint(dir + 2 > 8 ? dir + 2 - 8 : dir + 2); }
 Cell sideB(Cell c, int dir) { return c + flipAddPoint(dir - 2 < 2 ? dir - 2 + 8 : dir - 2); }

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "hud/Hud.h"
 #include "mapgen/Captions.h"
+#include "mapgen/FloorLaying.h"
 #include "mapgen/Population.h"
 #include "text/TextFormat.h"
 
@@ -46,8 +47,6 @@ constexpr size_t kCompanionRows = 3;
 
 mapgen::PixelPoint point(PixelPos p) { return {p.x, p.y}; }
 PixelPos pixel(mapgen::PixelPoint p) { return PixelPos(p.x, p.y); }
-mapgen::Cell cell(TilePos p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
-TilePos tile(mapgen::Cell c) { return TilePos(static_cast<float>(c.x), static_cast<float>(c.y)); }
 
 void clearMark(Enemy* actor, int tag) { actor->removeChildByTag(tag); }
 
@@ -85,17 +84,15 @@ void Hud::saveLoadVecSave(bool save, int floodedRoom, int ignored, const engine:
         f.shopRoom = shopRoom;
         f.monsterHouseRoom = monsterHouseRoom;
         f.quakeStage = quakeStage;
-        f.shopDoorCell = cell(shopDoorCell);
-        f.shopKeeperCell = cell(shopKeeperCell);
+        f.shopDoorCell = mapgen::cellOf(shopDoorCell);
+        f.shopKeeperCell = mapgen::cellOf(shopKeeperCell);
         f.dungeonId = dungeonId;
         f.townNumber = townNumber;
         f.savedPlayerPos = {savedPlayerPos.x, savedPlayerPos.y};
         f.floorTurnLimit = floorTurnLimit;
         f.fixedMapType = fixedMapType;
         f.stairsPos = point(stairsPos);
-        const mapgen::Area rect{static_cast<int>(floodedRect.origin.x), static_cast<int>(floodedRect.origin.y),
-                                static_cast<int>(floodedRect.size.width), static_cast<int>(floodedRect.size.height)};
-        for (const mapgen::FloorRow& row : mapgen::floorStateRows(f, floodedRoom, rect))
+        for (const mapgen::FloorRow& row : mapgen::floorStateRows(f, floodedRoom, mapgen::areaOf(floodedRect)))
             floorStateRecords.push_back(Record4(row.x, row.y, row.z, row.w));
         return;
     }
@@ -110,8 +107,8 @@ void Hud::saveLoadVecSave(bool save, int floodedRoom, int ignored, const engine:
     shopRoom = f.shopRoom;
     monsterHouseRoom = f.monsterHouseRoom;
     quakeStage = f.quakeStage;
-    shopDoorCell = tile(f.shopDoorCell);
-    shopKeeperCell = tile(f.shopKeeperCell);
+    shopDoorCell = mapgen::tileOf(f.shopDoorCell);
+    shopKeeperCell = mapgen::tileOf(f.shopKeeperCell);
     savedPlayerPos = TilePos(f.savedPlayerPos.x, f.savedPlayerPos.y);
     dungeonId = f.dungeonId;
     townNumber = f.townNumber;

@@ -165,19 +165,13 @@ int layStoredGeometry(FloorModel& m, int step, const StoredState& state) {
 
 // ------------------------------------------------------ the map layer's member
 
-namespace {
-
-mapgen::Cell toCell(TilePos p) {
-    return {static_cast<int>(p.x), static_cast<int>(p.y)};
-}
-
-}  // namespace
+using mapgen::cellOf;
 
 void MapTile::layStoredGeometry(std::initializer_list<int> steps) {
     if (!floorMap) return;
     Hud& hud = *Hud::getInstance();
     mapgen::StoredState state;
-    for (TilePos p : hud.changedCells) state.changedCells.push_back(toCell(p));
+    for (TilePos p : hud.changedCells) state.changedCells.push_back(cellOf(p));
     if (hud.floorStateRecords.size() > 1) {
         const float flooded = hud.floorStateRecords[1].x;
         // A room index from the file is used only when it names a room.

@@ -7,6 +7,7 @@
 #include "catalogue/Enemy.h"
 #include "engine/Log.h"
 #include "hud/Hud.h"
+#include "map/ActorMarks.h"
 #include "mapgen/Captions.h"
 #include "mapgen/FloorLaying.h"
 #include "mapgen/Population.h"
@@ -28,8 +29,6 @@ constexpr const char* kTownNames[] = {
 // Status marks an actor carries as children, by tag.
 namespace Mark {
 enum : int {
-    Weapon = 0,
-    Shield = 1,
     Paralysis = 14,
     Slow = 15,
     Fast = 16,
@@ -42,6 +41,21 @@ enum : int {
     Seal = 42,
 };
 }  // namespace Mark
+
+// Each timed status and the mark that shows it, cleared together by a reset.
+struct TimedMark {
+    int32_t Enemy::*turns;
+    int tag;
+};
+constexpr TimedMark kTimedMarks[] = {
+    {&Enemy::invisibleTurns, Mark::Invisible},
+    {&Enemy::blindTurns, Mark::Blind},
+    {&Enemy::confusedTurns, Mark::Confusion},
+    {&Enemy::frozenTurns, Mark::Frozen},
+    {&Enemy::paralysisTurns, Mark::Paralysis},
+    {&Enemy::sleepTurns, Mark::Sleep},
+    {&Enemy::berserkTurns, Mark::Berserk},
+};
 
 constexpr size_t kCompanionRows = 3;
 
@@ -122,23 +136,13 @@ void Hud::enemyResetValue(Enemy* actor, int mode) {
     const bool isPlayer = !floorMonsters.empty() && floorMonsters.at(0) == actor;
     actor->invisibleLook = false;
     actor->setOpacity(255);
-    actor->invisibleTurns = 0;
-    clearMark(actor, Mark::Invisible);
-    actor->blindTurns = 0;
-    clearMark(actor, Mark::Blind);
-    actor->confusedTurns = 0;
-    clearMark(actor, Mark::Confusion);
-    actor->frozenTurns = 0;
-    clearMark(actor, Mark::Frozen);
-    actor->paralysisTurns = 0;
-    clearMark(actor, Mark::Paralysis);
-    actor->sleepTurns = 0;
-    clearMark(actor, Mark::Sleep);
+    for (const TimedMark& m : kTimedMarks) {
+        actor->*m.turns = 0;
+        clearMark(actor, m.tag);
+    }
     // The companion order's ban on specials outlasts every reset.
     if (isPlayer || actor->specialSeal != SpecialSeal::Forbidden) actor->specialSeal = SpecialSeal::Allowed;
     clearMark(actor, Mark::Seal);
-    actor->berserkTurns = 0;
-    clearMark(actor, Mark::Berserk);
     if (!isPlayer) {
         for (size_t i = 0; i + kCompanionRows - 1 < companionRecords.size(); i += kCompanionRows) {
             if (companionRecords[i].z != static_cast<float>(actor->friendTag)) continue;
@@ -151,8 +155,8 @@ void Hud::enemyResetValue(Enemy* actor, int mode) {
 
     clearMark(actor, Mark::Slow);
     clearMark(actor, Mark::Fast);
-    opaque(actor->getChildByTag(Mark::Weapon));
-    opaque(actor->getChildByTag(Mark::Shield));
+    opaque(actor->getChildByTag(maprules::kWeaponTag));
+    opaque(actor->getChildByTag(maprules::kShieldTag));
     actor->speedState = SpeedState::Normal;
     actor->actionsPerTurn = 1;
     actor->animDelayBias = 0;

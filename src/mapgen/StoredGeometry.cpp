@@ -66,10 +66,6 @@ bool isTile(int gid) {
     return gid >= 0 && gid <= 256;
 }
 
-bool listed(const std::vector<Cell>& cells, Cell c) {
-    return std::find(cells.begin(), cells.end(), c) != cells.end();
-}
-
 int runStep(FloorModel& m, int step, const StoredState& state) {
     int passedOver = 0;
     switch (step) {

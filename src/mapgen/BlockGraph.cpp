@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "map/FlipCode.h"
 #include "platform/Random.h"
 
 namespace mapgen {
@@ -50,8 +51,6 @@ constexpr RingLink kRingLinks[] = {
     {13, {19, 13, 2, 1}, {12, 13, 4, 1}, {}}, {14, {}, {}, {20, 14, 2, 1}},
     {15, {}, {}, {21, 15, 2, 1}},            {16, {22, 16, 2, 1}, {16, 17, 4, 1}, {}},
 };
-
-int opposite(int dir) { return dir > 4 ? dir - 4 : dir + 4; }
 
 template <size_t N, size_t M>
 void takeFixedList(FloorPlan& plan, const int (&blocks)[N], const BlockEdge (&edges)[M]) {
@@ -218,14 +217,7 @@ void ringLinks(FloorPlan& plan) {
 
 }  // namespace
 
-int flipWayRand(bool clockwise, int dir) {
-    if (clockwise) {
-        dir += 2;
-        return dir > 8 ? 2 : dir;
-    }
-    dir -= 2;
-    return dir <= 1 ? 8 : dir;
-}
+int flipWayRand(bool clockwise, int dir) { return maprules::flipWayRand(clockwise ? 1 : 0, dir); }
 
 void layBlockGrid(FloorBuild& build) {
     FloorPlan& plan = build.plan;

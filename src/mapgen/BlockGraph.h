@@ -11,6 +11,8 @@ inline constexpr int kBlockDrawLimit = 1000;
 
 // A quarter turn of an orthogonal direction.
 int flipWayRand(bool clockwise, int dir);
+// The direction code 1..8 pointing back.
+constexpr int opposite(int dir) { return dir > 4 ? dir - 4 : dir + 4; }
 
 // Blocks of the plan's size row by row from (4, 4); one blockUse and one
 // roomStates entry per block.

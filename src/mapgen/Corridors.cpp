@@ -1,6 +1,5 @@
 #include "mapgen/Corridors.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/Log.h"
@@ -8,16 +7,13 @@
 #include "mapgen/Carving.h"
 #include "mapgen/RoomGeometry.h"
 #include "mapgen/Rooms.h"
+#include "mapgen/Water.h"
 #include "platform/Random.h"
 
 namespace mapgen {
 
 namespace {
 constexpr const char* kTag = "mapgen";
-
-bool listed(const std::vector<Cell>& cells, Cell c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); }
-
-int opposite(int dir) { return dir > 4 ? dir - 4 : dir + 4; }
 
 // The two cells beside a step, wrapped into 2..8.
 Cell sideA(Cell c, int dir) { return c + flipAddPoint(dir + 2 > 8 ? dir + 2 - 8 : dir + 2); }
@@ -58,7 +54,7 @@ bool mapWayKaburiCheck(const FloorModel& m, Cell cell, int dir, int kind) {
             if (listed(m.floorCells, side) || listed(m.wayCells, side)) return true;
     }
     if (kind == TerrainKind::Fall || kind == TerrainKind::River)
-        return listed(m.riverCells, cell) || listed(m.fallCells, cell);
+        return mapRiverFallKaburi(m, cell);
     return false;
 }
 

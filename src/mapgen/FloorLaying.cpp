@@ -10,8 +10,6 @@ namespace mapgen {
 
 namespace {
 
-Cell toCell(const TilePos& p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
-TilePos toTile(Cell c) { return {static_cast<float>(c.x), static_cast<float>(c.y)}; }
 Area toArea(const Record4& r) {
     return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.z), static_cast<int>(r.w)};
 }
@@ -98,21 +96,20 @@ FloorModel readFloorModel(const MapTile& map, int tilesetNumber) {
              map.hudShowUnexplored};
     m.roomBlocks = convert<Area>(map.roomBlocks, [](const Record4& r) { return toArea(r); });
     m.rooms = convert<Area>(map.rooms, [](const Record4& r) { return toArea(r); });
-    m.wayCells = convert<Cell>(map.wayCells, toCell);
-    m.featureCells = convert<Cell>(map.featureCells, toCell);
+    m.wayCells = convert<Cell>(map.wayCells, cellOf);
+    m.featureCells = convert<Cell>(map.featureCells, cellOf);
     m.roomExits = convert<Quad>(map.roomExits, toQuad);
-    m.waterCells = convert<Cell>(map.waterCells, toCell);
-    m.riverCells = convert<Cell>(map.riverCells, toCell);
-    m.fallCells = convert<Cell>(map.fallCells, toCell);
-    m.roomStates = convert<Cell>(map.roomStates, toCell);
-    m.floorCells = convert<Cell>(map.floorCells, toCell);
-    m.edgeQueue = convert<Cell>(map.edgeQueue, toCell);
-    m.spawnCells = convert<Cell>(map.spawnCells, toCell);
+    m.waterCells = convert<Cell>(map.waterCells, cellOf);
+    m.riverCells = convert<Cell>(map.riverCells, cellOf);
+    m.fallCells = convert<Cell>(map.fallCells, cellOf);
+    m.roomStates = convert<Cell>(map.roomStates, cellOf);
+    m.floorCells = convert<Cell>(map.floorCells, cellOf);
+    m.edgeQueue = convert<Cell>(map.edgeQueue, cellOf);
+    m.spawnCells = convert<Cell>(map.spawnCells, cellOf);
     m.metaRecords = convert<Quad>(map.metaRecords, toQuad);
     m.bandEnds = convert<Cell3>(map.bandEnds, toCell3);
     m.backRecords = convert<Quad>(map.backRecords, toQuad);
-    m.gattaiRect = {static_cast<int>(map.gattaiRect.origin.x), static_cast<int>(map.gattaiRect.origin.y),
-                    static_cast<int>(map.gattaiRect.size.width), static_cast<int>(map.gattaiRect.size.height)};
+    m.gattaiRect = areaOf(map.gattaiRect);
     for (size_t i = 0; i < 3; ++i) m.reservedBlocks[i] = map.reservedBlocks[i];
     return m;
 }
@@ -130,21 +127,20 @@ void layFloorModel(const FloorModel& m, MapTile& map) {
     auto quad = [](const Quad& q) { return toRecord(q); };
     map.roomBlocks = convert<Record4>(m.roomBlocks, rec);
     map.rooms = convert<Record4>(m.rooms, rec);
-    map.wayCells = convert<TilePos>(m.wayCells, toTile);
-    map.featureCells = convert<TilePos>(m.featureCells, toTile);
+    map.wayCells = convert<TilePos>(m.wayCells, tileOf);
+    map.featureCells = convert<TilePos>(m.featureCells, tileOf);
     map.roomExits = convert<Record4>(m.roomExits, quad);
-    map.waterCells = convert<TilePos>(m.waterCells, toTile);
-    map.riverCells = convert<TilePos>(m.riverCells, toTile);
-    map.fallCells = convert<TilePos>(m.fallCells, toTile);
-    map.roomStates = convert<TilePos>(m.roomStates, toTile);
-    map.floorCells = convert<TilePos>(m.floorCells, toTile);
-    map.edgeQueue = convert<TilePos>(m.edgeQueue, toTile);
-    map.spawnCells = convert<TilePos>(m.spawnCells, toTile);
+    map.waterCells = convert<TilePos>(m.waterCells, tileOf);
+    map.riverCells = convert<TilePos>(m.riverCells, tileOf);
+    map.fallCells = convert<TilePos>(m.fallCells, tileOf);
+    map.roomStates = convert<TilePos>(m.roomStates, tileOf);
+    map.floorCells = convert<TilePos>(m.floorCells, tileOf);
+    map.edgeQueue = convert<TilePos>(m.edgeQueue, tileOf);
+    map.spawnCells = convert<TilePos>(m.spawnCells, tileOf);
     map.metaRecords = convert<Record4>(m.metaRecords, quad);
     map.bandEnds = convert<Record3>(m.bandEnds, [](const Cell3& c) { return toRecord(c); });
     map.backRecords = convert<Record4>(m.backRecords, quad);
-    map.gattaiRect = engine::Rect(static_cast<float>(m.gattaiRect.x), static_cast<float>(m.gattaiRect.y),
-                                  static_cast<float>(m.gattaiRect.width), static_cast<float>(m.gattaiRect.height));
+    map.gattaiRect = rectOf(m.gattaiRect);
     for (size_t i = 0; i < 3; ++i) map.reservedBlocks[i] = m.reservedBlocks[i];
 }
 

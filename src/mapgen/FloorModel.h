@@ -10,6 +10,7 @@
 // points; floor items and actors are made through FloorServices at the moment
 // the generator asks for them, so the random draws keep their order.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -301,6 +302,11 @@ struct FloorBuild {
     float clipScrollSpeed = 0.4f;
     int floorTurnLimit = 0;  // for the Hud's floorTurnLimit
 };
+
+// Whether a cell list of the model holds the cell.
+inline bool listed(const std::vector<Cell>& cells, Cell c) {
+    return std::find(cells.begin(), cells.end(), c) != cells.end();
+}
 
 // The services as the generator calls them: the build's own, else the defaults.
 bool createItem(FloorBuild& build, int itemId, Cell cell, bool hidden);

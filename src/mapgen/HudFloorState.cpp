@@ -7,7 +7,9 @@
 #include "catalogue/Enemy.h"
 #include "engine/Log.h"
 #include "hud/Hud.h"
+#include "map/ActorMarks.h"
 #include "mapgen/Captions.h"
+#include "mapgen/FloorLaying.h"
 #include "mapgen/Population.h"
 #include "text/TextFormat.h"
 
@@ -27,8 +29,6 @@ constexpr const char* kTownNames[] = {
 // Status marks an actor carries as children, by tag.
 namespace Mark {
 enum : int {
-    Weapon = 0,
-    Shield = 1,
     Paralysis = 14,
     Slow = 15,
     Fast = 16,
@@ -42,12 +42,25 @@ enum : int {
 };
 }  // namespace Mark
 
+// Each timed status and the mark that shows it, cleared together by a reset.
+struct TimedMark {
+    int32_t Enemy::*turns;
+    int tag;
+};
+constexpr TimedMark kTimedMarks[] = {
+    {&Enemy::invisibleTurns, Mark::Invisible},
+    {&Enemy::blindTurns, Mark::Blind},
+    {&Enemy::confusedTurns, Mark::Confusion},
+    {&Enemy::frozenTurns, Mark::Frozen},
+    {&Enemy::paralysisTurns, Mark::Paralysis},
+    {&Enemy::sleepTurns, Mark::Sleep},
+    {&Enemy::berserkTurns, Mark::Berserk},
+};
+
 constexpr size_t kCompanionRows = 3;
 
 mapgen::PixelPoint point(PixelPos p) { return {p.x, p.y}; }
 PixelPos pixel(mapgen::PixelPoint p) { return PixelPos(p.x, p.y); }
-mapgen::Cell cell(TilePos p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
-TilePos tile(mapgen::Cell c) { return TilePos(static_cast<float>(c.x), static_cast<float>(c.y)); }
 
 void clearMark(Enemy* actor, int tag) { actor->removeChildByTag(tag); }
 
@@ -85,17 +98,15 @@ void Hud::saveLoadVecSave(bool save, int floodedRoom, int ignored, const engine:
         f.shopRoom = shopRoom;
         f.monsterHouseRoom = monsterHouseRoom;
         f.quakeStage = quakeStage;
-        f.shopDoorCell = cell(shopDoorCell);
-        f.shopKeeperCell = cell(shopKeeperCell);
+        f.shopDoorCell = mapgen::cellOf(shopDoorCell);
+        f.shopKeeperCell = mapgen::cellOf(shopKeeperCell);
         f.dungeonId = dungeonId;
         f.townNumber = townNumber;
         f.savedPlayerPos = {savedPlayerPos.x, savedPlayerPos.y};
         f.floorTurnLimit = floorTurnLimit;
         f.fixedMapType = fixedMapType;
         f.stairsPos = point(stairsPos);
-        const mapgen::Area rect{static_cast<int>(floodedRect.origin.x), static_cast<int>(floodedRect.origin.y),
-                                static_cast<int>(floodedRect.size.width), static_cast<int>(floodedRect.size.height)};
-        for (const mapgen::FloorRow& row : mapgen::floorStateRows(f, floodedRoom, rect))
+        for (const mapgen::FloorRow& row : mapgen::floorStateRows(f, floodedRoom, mapgen::areaOf(floodedRect)))
             floorStateRecords.push_back(Record4(row.x, row.y, row.z, row.w));
         return;
     }
@@ -110,8 +121,8 @@ void Hud::saveLoadVecSave(bool save, int floodedRoom, int ignored, const engine:
     shopRoom = f.shopRoom;
     monsterHouseRoom = f.monsterHouseRoom;
     quakeStage = f.quakeStage;
-    shopDoorCell = tile(f.shopDoorCell);
-    shopKeeperCell = tile(f.shopKeeperCell);
+    shopDoorCell = mapgen::tileOf(f.shopDoorCell);
+    shopKeeperCell = mapgen::tileOf(f.shopKeeperCell);
     savedPlayerPos = TilePos(f.savedPlayerPos.x, f.savedPlayerPos.y);
     dungeonId = f.dungeonId;
     townNumber = f.townNumber;
@@ -125,23 +136,13 @@ void Hud::enemyResetValue(Enemy* actor, int mode) {
     const bool isPlayer = !floorMonsters.empty() && floorMonsters.at(0) == actor;
     actor->invisibleLook = false;
     actor->setOpacity(255);
-    actor->invisibleTurns = 0;
-    clearMark(actor, Mark::Invisible);
-    actor->blindTurns = 0;
-    clearMark(actor, Mark::Blind);
-    actor->confusedTurns = 0;
-    clearMark(actor, Mark::Confusion);
-    actor->frozenTurns = 0;
-    clearMark(actor, Mark::Frozen);
-    actor->paralysisTurns = 0;
-    clearMark(actor, Mark::Paralysis);
-    actor->sleepTurns = 0;
-    clearMark(actor, Mark::Sleep);
+    for (const TimedMark& m : kTimedMarks) {
+        actor->*m.turns = 0;
+        clearMark(actor, m.tag);
+    }
     // The companion order's ban on specials outlasts every reset.
     if (isPlayer || actor->specialSeal != SpecialSeal::Forbidden) actor->specialSeal = SpecialSeal::Allowed;
     clearMark(actor, Mark::Seal);
-    actor->berserkTurns = 0;
-    clearMark(actor, Mark::Berserk);
     if (!isPlayer) {
         for (size_t i = 0; i + kCompanionRows - 1 < companionRecords.size(); i += kCompanionRows) {
             if (companionRecords[i].z != static_cast<float>(actor->friendTag)) continue;
@@ -154,8 +155,8 @@ void Hud::enemyResetValue(Enemy* actor, int mode) {
 
     clearMark(actor, Mark::Slow);
     clearMark(actor, Mark::Fast);
-    opaque(actor->getChildByTag(Mark::Weapon));
-    opaque(actor->getChildByTag(Mark::Shield));
+    opaque(actor->getChildByTag(maprules::kWeaponTag));
+    opaque(actor->getChildByTag(maprules::kShieldTag));
     actor->speedState = SpeedState::Normal;
     actor->actionsPerTurn = 1;
     actor->animDelayBias = 0;

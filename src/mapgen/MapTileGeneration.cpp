@@ -11,11 +11,8 @@
 
 namespace {
 
-mapgen::Area toArea(const engine::Rect& r) {
-    return {static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
-            static_cast<int>(r.size.height)};
-}
-mapgen::Cell toCell(TilePos p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
+using mapgen::areaOf;
+using mapgen::cellOf;
 
 template <typename Apply>
 void onModel(MapTile& map, Apply apply) {
@@ -32,21 +29,21 @@ int MapTile::mapValueType(int key) {
 }
 
 void MapTile::mapTileRemove(const engine::Rect& area, bool water, bool corridor) {
-    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileRemove(m, toArea(area), water, corridor); });
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileRemove(m, areaOf(area), water, corridor); });
 }
 
 void MapTile::mapMetaAdd(int kind, TilePos cell, const engine::Rect& area, bool record) {
-    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapMetaAdd(m, kind, toCell(cell), toArea(area), record); });
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapMetaAdd(m, kind, cellOf(cell), areaOf(area), record); });
 }
 
 void MapTile::mapTileCheck(const engine::Rect& area) {
-    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileCheck(m, toArea(area)); });
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileCheck(m, areaOf(area)); });
 }
 
 void MapTile::mapTile8(const engine::Rect& area) {
-    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTile8(m, toArea(area)); });
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTile8(m, areaOf(area)); });
 }
 
 void MapTile::mapTileChangeID(TilePos cell, int kind, bool keepFront) {
-    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileChangeID(m, toCell(cell), kind, keepFront); });
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileChangeID(m, cellOf(cell), kind, keepFront); });
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-mapgen::Cell cellOf(TilePos p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
-TilePos tileOf(mapgen::Cell c) { return TilePos(static_cast<float>(c.x), static_cast<float>(c.y)); }
+using mapgen::cellOf;
+using mapgen::tileOf;
 
 struct Stamp {
     TilePos cell;
@@ -111,9 +111,6 @@ void MapTile::mapMake() {
         playerActor->nextTilePos = playerActor->tilePos;
     }
     setFriendPos();
-    const mapgen::Area& r = build.plan.floodRect;
-    hud.saveLoadVecSave(true, build.plan.floodedRoom, 0,
-                        engine::Rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
-                                     static_cast<float>(r.height)));
+    hud.saveLoadVecSave(true, build.plan.floodedRoom, 0, mapgen::rectOf(build.plan.floodRect));
     saveMap0();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "map/FlipCode.h"
 #include "mapgen/Autotile.h"
 #include "mapgen/Carving.h"
 #include "mapgen/FloorTables.h"
@@ -209,8 +210,8 @@ bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 Cell flipAddPoint(int code) {
     if (code < 1 || code > 8) return {0, 0};
-    constexpr Cell kOffsets[8] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
-    return kOffsets[code - 1];
+    const TilePos step = maprules::kFlipOffsets[static_cast<size_t>(code)];
+    return {static_cast<int>(step.x), static_cast<int>(step.y)};
 }
 
 void chooseMerges(FloorBuild& build) {

@@ -66,10 +66,6 @@ bool isTile(int gid) {
     return gid >= 0 && gid <= 256;
 }
 
-bool listed(const std::vector<Cell>& cells, Cell c) {
-    return std::find(cells.begin(), cells.end(), c) != cells.end();
-}
-
 int runStep(FloorModel& m, int step, const StoredState& state) {
     int passedOver = 0;
     switch (step) {
@@ -165,19 +161,13 @@ int layStoredGeometry(FloorModel& m, int step, const StoredState& state) {
 
 // ------------------------------------------------------ the map layer's member
 
-namespace {
-
-mapgen::Cell toCell(TilePos p) {
-    return {static_cast<int>(p.x), static_cast<int>(p.y)};
-}
-
-}  // namespace
+using mapgen::cellOf;
 
 void MapTile::layStoredGeometry(std::initializer_list<int> steps) {
     if (!floorMap) return;
     Hud& hud = *Hud::getInstance();
     mapgen::StoredState state;
-    for (TilePos p : hud.changedCells) state.changedCells.push_back(toCell(p));
+    for (TilePos p : hud.changedCells) state.changedCells.push_back(cellOf(p));
     if (hud.floorStateRecords.size() > 1) {
         const float flooded = hud.floorStateRecords[1].x;
         // A room index from the file is used only when it names a room.

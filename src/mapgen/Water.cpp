@@ -1,6 +1,5 @@
 #include "mapgen/Water.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/Log.h"
@@ -40,8 +39,7 @@ void waterWalk(FloorModel& m, Cell start, int dir, int kind) {
 }  // namespace
 
 bool mapRiverFallKaburi(const FloorModel& m, Cell cell) {
-    return std::find(m.riverCells.begin(), m.riverCells.end(), cell) != m.riverCells.end() ||
-           std::find(m.fallCells.begin(), m.fallCells.end(), cell) != m.fallCells.end();
+    return listed(m.riverCells, cell) || listed(m.fallCells, cell);
 }
 
 void mapRiverMake(FloorModel& m, Cell start, int dir) { waterWalk(m, start, dir, TerrainKind::River); }

@@ -8,7 +8,6 @@
 #include "FloorRun.h"
 
 using namespace mapgen;
-using mapgen::testing::layAndFurnish;
 using mapgen::testing::runOf;
 
 namespace {
@@ -27,7 +26,7 @@ Floor buildFloor(int dungeonId, int floorNumber, uint32_t seed) {
     planBlocksAndRooms(f.b);
     f.roomsBefore = f.b.model.rooms;
     floodAndRebuildRooms(f.b, f.s);
-    layAndFurnish(f.b, f.s);
+    furnishFloor(f.b, f.s);
     return f;
 }
 

@@ -401,12 +401,11 @@ void Renderer::endMask(float alphaThreshold, bool inverted) {
     mask.allowed.assign(capture.coverage.size(), inverted ? 1 : 0);
     // Outside what the stencil touched its coverage is 0: outside the mask.
     const int threshold = static_cast<int>(std::lround(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f));
-    const int above = threshold;
     const Box& t = capture.touched;
     for (int y = t.y0; y < t.y1; ++y) {
         const uint8_t* cov = capture.coverage.data() + static_cast<size_t>(y) * w;
         uint8_t* out = mask.allowed.data() + static_cast<size_t>(y) * w;
-        for (int x = t.x0; x < t.x1; ++x) out[x] = static_cast<uint8_t>((cov[x] > above) != inverted);
+        for (int x = t.x0; x < t.x1; ++x) out[x] = static_cast<uint8_t>((cov[x] > threshold) != inverted);
     }
     mask.bounds = inverted ? Box{0, 0, width_, height_} : t;
     // Handed back all zero for the next stencil.

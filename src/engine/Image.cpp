@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -80,8 +80,7 @@ enum class Decoded { Done, Unsupported, Broken };
 // interlaced, no transparent colour key. Rows are inflated one at a time
 // into the picture itself, so there is no intermediate copy of the whole
 // picture. Anything else is left to SDL_image.
-Decoded decodePlainPNG(const unsigned char* data, size_t size, Image& out,
-                       const std::function<uint8_t*(int, int)>& allocate) {
+Decoded decodePlainPNG(const unsigned char* data, size_t size, const std::function<uint8_t*(int, int)>& allocate) {
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return Decoded::Unsupported;
     size_t at = 8;
@@ -180,7 +179,6 @@ Decoded decodePlainPNG(const unsigned char* data, size_t size, Image& out,
             break;
         }
     }
-    if (result != Decoded::Done) out = Image();
     return finish(result);
 }
 }  // namespace
@@ -223,7 +221,7 @@ void Image::setPixel(int x, int y, Color4B color) {
 bool Image::loadPNGFromMemory(const unsigned char* data, size_t size, Image& out) {
     out = Image();
     if (!data || size == 0) return false;
-    const Decoded plain = decodePlainPNG(data, size, out, [&out](int w, int h) {
+    const Decoded plain = decodePlainPNG(data, size, [&out](int w, int h) {
         out.allocate(w, h);
         return out.data();
     });

@@ -99,15 +99,7 @@ void Renderer::putRow(int x, int y, int n, const uint8_t* src, bool scratch) {
     if (capturing()) {
         Capture& capture = captures_.back();
         pixels::coverRow(capture.coverage.data() + at, src, n);
-        Box& t = capture.touched;
-        if (t.empty()) {
-            t = Box{x, y, x + n, y + 1};
-        } else {
-            t.x0 = std::min(t.x0, x);
-            t.x1 = std::max(t.x1, x + n);
-            t.y0 = std::min(t.y0, y);
-            t.y1 = std::max(t.y1, y + 1);
-        }
+        capture.touched.cover(Box{x, y, x + n, y + 1});
         return;
     }
     pixels::blendRow(canvas_.pixelAt(x, y), src, n);
@@ -401,12 +393,11 @@ void Renderer::endMask(float alphaThreshold, bool inverted) {
     mask.allowed.assign(capture.coverage.size(), inverted ? 1 : 0);
     // Outside what the stencil touched its coverage is 0: outside the mask.
     const int threshold = static_cast<int>(std::lround(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f));
-    const int above = threshold;
     const Box& t = capture.touched;
     for (int y = t.y0; y < t.y1; ++y) {
         const uint8_t* cov = capture.coverage.data() + static_cast<size_t>(y) * w;
         uint8_t* out = mask.allowed.data() + static_cast<size_t>(y) * w;
-        for (int x = t.x0; x < t.x1; ++x) out[x] = static_cast<uint8_t>((cov[x] > above) != inverted);
+        for (int x = t.x0; x < t.x1; ++x) out[x] = static_cast<uint8_t>((cov[x] > threshold) != inverted);
     }
     mask.bounds = inverted ? Box{0, 0, width_, height_} : t;
     // Handed back all zero for the next stencil.
@@ -441,7 +432,7 @@ void Renderer::rebuildCombinedMask() {
             for (size_t i = 0; i < combined_.size(); ++i) combined_[i] &= masks_[m].allowed[i];
     }
     maskRows_.assign(static_cast<size_t>(height_), RowSpan{});
-    Box out{width_, height_, 0, 0};
+    Box out;
     for (int y = b.y0; y < b.y1; ++y) {
         const uint8_t* row = combinedMask() + static_cast<size_t>(y) * static_cast<size_t>(width_);
         int lo = b.x0;
@@ -452,12 +443,9 @@ void Renderer::rebuildCombinedMask() {
         int allowedCount = 0;
         for (int x = lo; x < hi; ++x) allowedCount += row[x];
         maskRows_[static_cast<size_t>(y)] = RowSpan{lo, hi, allowedCount == hi - lo};
-        out.x0 = std::min(out.x0, lo);
-        out.x1 = std::max(out.x1, hi);
-        out.y0 = std::min(out.y0, y);
-        out.y1 = std::max(out.y1, y + 1);
+        out.cover(Box{lo, y, hi, y + 1});
     }
-    maskBounds_ = out.empty() ? Box{} : out;
+    maskBounds_ = out;
 }
 
 }  // namespace engine

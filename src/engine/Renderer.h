@@ -4,6 +4,7 @@
 // at the top. Clipping nodes draw their stencil into a coverage mask and push
 // it; while masks are pushed, every pixel written must pass all of them.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,17 @@ private:
     struct Box {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x0 >= x1 || y0 >= y1; }
+        // Grows to take in `o` (non-empty); an empty box becomes `o`.
+        void cover(const Box& o) {
+            if (empty()) {
+                *this = o;
+                return;
+            }
+            x0 = std::min(x0, o.x0);
+            y0 = std::min(y0, o.y0);
+            x1 = std::max(x1, o.x1);
+            y1 = std::max(y1, o.y1);
+        }
     };
     struct Mask {
         std::vector<uint8_t> allowed;  // 1 where drawing is allowed

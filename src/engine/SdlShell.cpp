@@ -63,14 +63,20 @@ bool displayAvailable(std::string& reason) {
     return false;
 }
 
-int runDesktopShell(Application& app, const ShellOptions& options) {
-    if (std::string reason; !displayAvailable(reason)) {
-        logError("shell", reason);
-        return 1;
-    }
+namespace {
+
+// The window, its renderer and the streaming texture the canvas goes through.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
+// SDL up and the window open; false (with SDL shut again) when any of it fails.
+bool openWindow(const ShellOptions& options, Window& out) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         logError("shell", std::string("cannot open the window: ") + SDL_GetError());
-        return 1;
+        return false;
     }
     SDL_Window* window = SDL_CreateWindow("dungeon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           options.windowWidth, options.windowHeight,
@@ -78,7 +84,7 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
     if (!window) {
         logError("shell", std::string("cannot create the window: ") + SDL_GetError());
         SDL_Quit();
-        return 1;
+        return false;
     }
     SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, 0);
     if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -90,132 +96,183 @@ int runDesktopShell(Application& app, const ShellOptions& options) {
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         SDL_DestroyWindow(window);
         SDL_Quit();
+        return false;
+    }
+    out = Window{window, sdlRenderer, texture};
+    return true;
+}
+
+void closeWindow(const Window& w) {
+    SDL_DestroyTexture(w.texture);
+    SDL_DestroyRenderer(w.renderer);
+    SDL_DestroyWindow(w.window);
+    SDL_Quit();
+}
+
+void present(const Window& win, const Image& canvas) {
+    SDL_UpdateTexture(win.texture, nullptr, canvas.data(), static_cast<int>(canvas.stride()));
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(win.renderer, &w, &h);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(win.window, &ww, &wh);
+    SDL_Rect r = canvasRect(ww, wh);
+    // High-density displays: the output is larger than the window.
+    if (ww > 0 && wh > 0 && (w != ww || h != wh)) {
+        r = SDL_Rect{r.x * w / ww, r.y * h / wh, r.w * w / ww, r.h * h / wh};
+    }
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    SDL_RenderCopy(win.renderer, win.texture, nullptr, &r);
+    SDL_RenderPresent(win.renderer);
+}
+
+// The running game in its window: events in, frames out on a fixed tick.
+class Shell {
+public:
+    Shell(Application& app, const Window& window)
+        : app_(app),
+          window_(window),
+          director_(Director::getInstance()),
+          frequency_(SDL_GetPerformanceFrequency()),
+          ticksPerFrame_(static_cast<double>(frequency_) / 60.0),
+          due_(static_cast<double>(SDL_GetPerformanceCounter())) {}
+
+    // Polls every waiting event; false once the window is closed.
+    bool handleEvents() {
+        bool quit = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) quit = true;
+            else handle(e);
+        }
+        return !quit;
+    }
+
+    // Fixed tick: run as many frames as are due (at most a few, so a stall
+    // does not fast-forward the game), then show the last one.
+    void runDueFrames() {
+        double now = static_cast<double>(SDL_GetPerformanceCounter());
+        int ran = 0;
+        while (now >= due_ && ran < 4) {
+            director_.mainLoop(false);
+            due_ += ticksPerFrame_;
+            ++ran;
+        }
+        if (now >= due_) due_ = now + ticksPerFrame_;
+        if (ran > 0 && !background_) {
+            director_.drawScene();
+            const Image& canvas = director_.getRenderer().canvas();
+            const size_t bytes = canvas.stride() * static_cast<size_t>(canvas.height());
+            if (shown_.change(canvas.data(), bytes)) present(window_, canvas);
+        }
+    }
+
+    // Sleep until the next frame is due; rounding up means the loop never
+    // wakes a moment early only to spin until then. Input waits in SDL's
+    // queue meanwhile, at most one frame.
+    void sleepUntilDue() const {
+        int sleep = frameSleepMillis(due_ - static_cast<double>(SDL_GetPerformanceCounter()),
+                                     static_cast<double>(frequency_));
+        if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
+    }
+
+    bool inBackground() const { return background_; }
+
+private:
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_WINDOWEVENT:
+                // Exposed, resized, restored ...: the window's picture may be gone.
+                shown_.forget();
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
+                    background_ = true;
+                    app_.applicationDidEnterBackground();
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                           background_) {
+                    background_ = false;
+                    app_.applicationWillEnterForeground();
+                    due_ = static_cast<double>(SDL_GetPerformanceCounter());
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    Vec2 p;
+                    if (toDesign(e.button.x, e.button.y, p)) {
+                        mouseDown_ = true;
+                        director_.queueTouch(Director::TouchPhase::Began, 0, p);
+                    }
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) {
+                    Vec2 p;
+                    toDesign(e.motion.x, e.motion.y, p);
+                    director_.queueTouch(Director::TouchPhase::Moved, 0, p);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    Vec2 p;
+                    toDesign(e.button.x, e.button.y, p);
+                    mouseDown_ = false;
+                    director_.queueTouch(Director::TouchPhase::Ended, 0, p);
+                }
+                break;
+            default: break;
+        }
+    }
+
+    bool toDesign(int x, int y, Vec2& out) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_.window, &w, &h);
+        float dx = 0, dy = 0;
+        bool inside = windowToDesign(w, h, static_cast<float>(x), static_cast<float>(y), dx, dy);
+        out = Vec2(dx, dy);
+        return inside;
+    }
+
+    Application& app_;
+    Window window_;
+    Director& director_;
+    const Uint64 frequency_;
+    const double ticksPerFrame_;
+    double due_;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    ShownPicture shown_;
+};
+
+}  // namespace
+
+int runDesktopShell(Application& app, const ShellOptions& options) {
+    if (std::string reason; !displayAvailable(reason)) {
+        logError("shell", reason);
         return 1;
     }
-    bool quit = false;
-    setMessageBoxHandler([window](const std::string& message, const std::string& title) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window);
+    Window window;
+    if (!openWindow(options, window)) return 1;
+    setMessageBoxHandler([w = window.window](const std::string& message, const std::string& title) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), w);
     });
     AudioEngine::getInstance().useSdlMixer();
     app.initGLContextAttrs();
+    bool quit = false;
     if (!app.applicationDidFinishLaunching()) {
         logError("shell", "the game did not launch");
         quit = true;
     }
 
-    Director& director = Director::getInstance();
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const double ticksPerFrame = static_cast<double>(frequency) / 60.0;
-    double due = static_cast<double>(SDL_GetPerformanceCounter());
-    bool background = false;
-    bool mouseDown = false;
-
-    ShownPicture shown;
-    auto present = [&](const Image& canvas) {
-        SDL_UpdateTexture(texture, nullptr, canvas.data(), static_cast<int>(canvas.stride()));
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_Rect r = canvasRect(ww, wh);
-        // High-density displays: the output is larger than the window.
-        if (ww > 0 && wh > 0 && (w != ww || h != wh)) {
-            r = SDL_Rect{r.x * w / ww, r.y * h / wh, r.w * w / ww, r.h * h / wh};
-        }
-        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer);
-        SDL_RenderCopy(sdlRenderer, texture, nullptr, &r);
-        SDL_RenderPresent(sdlRenderer);
-    };
-
-    auto toDesign = [window](int x, int y, Vec2& out) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        float dx = 0, dy = 0;
-        bool inside = windowToDesign(w, h, static_cast<float>(x), static_cast<float>(y), dx, dy);
-        out = Vec2(dx, dy);
-        return inside;
-    };
-
-    while (!quit) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT: quit = true; break;
-                case SDL_WINDOWEVENT:
-                    // Exposed, resized, restored ...: the window's picture may be gone.
-                    shown.forget();
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
-                        background = true;
-                        app.applicationDidEnterBackground();
-                    } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                                e.window.event == SDL_WINDOWEVENT_SHOWN) && background) {
-                        background = false;
-                        app.applicationWillEnterForeground();
-                        due = static_cast<double>(SDL_GetPerformanceCounter());
-                    }
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        Vec2 p;
-                        if (toDesign(e.button.x, e.button.y, p)) {
-                            mouseDown = true;
-                            director.queueTouch(Director::TouchPhase::Began, 0, p);
-                        }
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (mouseDown) {
-                        Vec2 p;
-                        toDesign(e.motion.x, e.motion.y, p);
-                        director.queueTouch(Director::TouchPhase::Moved, 0, p);
-                    }
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                        Vec2 p;
-                        toDesign(e.button.x, e.button.y, p);
-                        mouseDown = false;
-                        director.queueTouch(Director::TouchPhase::Ended, 0, p);
-                    }
-                    break;
-                default: break;
-            }
-        }
-        if (quit) break;
-
-        // Fixed tick: run as many frames as are due (at most a few, so a stall
-        // does not fast-forward the game), then show the last one.
-        double now = static_cast<double>(SDL_GetPerformanceCounter());
-        int ran = 0;
-        while (now >= due && ran < 4) {
-            director.mainLoop(false);
-            due += ticksPerFrame;
-            ++ran;
-        }
-        if (now >= due) due = now + ticksPerFrame;
-        if (ran > 0 && !background) {
-            director.drawScene();
-            const Image& canvas = director.getRenderer().canvas();
-            const size_t bytes = canvas.stride() * static_cast<size_t>(canvas.height());
-            if (shown.change(canvas.data(), bytes)) present(canvas);
-        }
-        // Sleep until the next frame is due; rounding up means the loop never
-        // wakes a moment early only to spin until then. Input waits in SDL's
-        // queue meanwhile, at most one frame.
-        int sleep = frameSleepMillis(due - static_cast<double>(SDL_GetPerformanceCounter()),
-                                     static_cast<double>(frequency));
-        if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
+    Shell shell(app, window);
+    while (!quit && shell.handleEvents()) {
+        shell.runDueFrames();
+        shell.sleepUntilDue();
     }
 
-    if (!background) app.applicationDidEnterBackground();
+    if (!shell.inBackground()) app.applicationDidEnterBackground();
     setMessageBoxHandler(nullptr);
     // The mixer closes before SDL does, not from a static destructor afterwards.
     AudioEngine::getInstance().useNullBackend();
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(sdlRenderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    closeWindow(window);
     return 0;
 }
 

@@ -137,8 +137,8 @@ void metaTile(Image& t, int kind) {
     }
 }
 
-void paintFloorTile(Image& t, int gid, const Palette& p) {
-    // Wall, river and fall shapes share the 47 edge classes at 1.., 65.., 129...
+// Wall, river and fall shapes share the 47 edge classes at 1.., 65.., 129...
+bool paintEdgeTile(Image& t, int gid, const Palette& p) {
     for (int band = 0; band < 3; ++band) {
         int base = band * 64;
         int tile = gid - base;
@@ -148,134 +148,161 @@ void paintFloorTile(Image& t, int gid, const Palette& p) {
             if (band == 0) wallTile(t, p, *cls, variant);
             if (band == 1) waterTile(t, *cls, p.water, p.bank);
             if (band == 2) waterTile(t, *cls, p.chasm, shade(p.wall, 0.2f));
-            return;
+            return true;
         }
     }
-    if (gid >= 193 && gid <= 206) return itemTile(t, gid - 193);
+    return false;
+}
+
+bool paintTrapTile(Image& t, int gid) {
     static constexpr int kTrapTiles[][2] = {{212, 1900}, {213, 1901}, {214, 1902}, {215, 1903}, {216, 1904},
                                             {217, 1905}, {218, 1906}, {220, 1907}, {221, 1915}, {225, 1908},
                                             {227, 1909}, {229, 1910}, {231, 1911}, {232, 1912}, {233, 1913},
                                             {234, 1914}, {236, 1916}, {237, 1917}, {238, 1918}, {239, 1919},
                                             {240, 1920}};
     for (const auto& tr : kTrapTiles) {
-        if (tr[0] == gid) return trapTile(t, tr[1]);
+        if (tr[0] != gid) continue;
+        trapTile(t, tr[1]);
+        return true;
     }
-    if (gid >= 247) return metaTile(t, gid);
+    return false;
+}
+
+// Town and house pieces: boards, counters, trees, fences, walls and roofs.
+bool paintTownTile(Image& t, int gid) {
     switch (gid) {
         case 41:  // notice board
             fillRect(t, 36, 40, 8, 36, {110, 70, 35, 255});
             fillRect(t, 8, 10, 64, 38, {200, 150, 80, 255});
             strokeRect(t, 8, 10, 64, 38, {90, 55, 25, 255}, 3);
             for (int k = 0; k < 3; ++k) fillRect(t, 16, 18 + k * 9, 48, 3, {90, 55, 25, 255});
-            return;
+            return true;
         case 42:  // stone tablet
             fillRect(t, 16, 8, 48, 66, {150, 150, 160, 255});
             fillDisc(t, 40, 14, 24, {150, 150, 160, 255});
             strokeRect(t, 16, 20, 48, 54, {90, 90, 100, 255}, 2);
             for (int k = 0; k < 4; ++k) fillRect(t, 24, 28 + k * 10, 32, 3, {90, 90, 100, 255});
-            return;
+            return true;
         case 43:  // shop counter
             fillRect(t, 0, 20, 80, 44, {160, 110, 60, 255});
             fillRect(t, 0, 20, 80, 10, {200, 150, 90, 255});
             strokeRect(t, 0, 20, 80, 44, {80, 50, 20, 255}, 2);
-            return;
+            return true;
         case 44: case 45: case 46: case 47: case 48:
-            return boxTile(t, gid - 43);
+            boxTile(t, gid - 43);
+            return true;
         case 59:  // tree
             fillRect(t, 35, 48, 10, 28, {110, 70, 35, 255});
             fillDisc(t, 40, 32, 26, {40, 130, 50, 255});
             fillDisc(t, 32, 26, 10, {70, 170, 70, 255});
-            return;
+            return true;
+        case 105: floorTile(t, {95, 160, 80, 255}); return true;   // grass
+        case 106: floorTile(t, {190, 170, 130, 255}); return true;  // path
+        case 107:                                             // flowers
+            floorTile(t, {95, 160, 80, 255});
+            for (int k = 0; k < 5; ++k) fillDisc(t, 14 + k * 13, 20 + (k * 23) % 45, 4, hueColor(k * 70.0f));
+            return true;
+        case 108:  // bush
+            floorTile(t, {95, 160, 80, 255});
+            fillDisc(t, 40, 44, 24, {50, 120, 55, 255});
+            return true;
+        case 109: case 110: case 111: case 112: case 123: case 124: case 125: case 126:
+            doorTile(t, gid);
+            return true;
+        case 127:  // fence
+            for (int x = 6; x < 80; x += 18) fillRect(t, x, 20, 8, 50, {200, 180, 140, 255});
+            fillRect(t, 0, 30, 80, 6, {170, 150, 110, 255});
+            fillRect(t, 0, 54, 80, 6, {170, 150, 110, 255});
+            return true;
+        case 128:  // house wall
+            fillRect(t, 0, 0, 80, 80, {220, 205, 175, 255});
+            for (int y = 0; y < 80; y += 16) fillRect(t, 0, y, 80, 1, {170, 150, 120, 255});
+            return true;
+        case 169:  // roof
+            fillRect(t, 0, 0, 80, 80, {170, 60, 50, 255});
+            for (int y = 8; y < 80; y += 16) fillRect(t, 0, y, 80, 3, {120, 40, 35, 255});
+            return true;
+        case 170:  // window
+            fillRect(t, 0, 0, 80, 80, {220, 205, 175, 255});
+            fillRect(t, 18, 18, 44, 40, {120, 190, 240, 255});
+            strokeRect(t, 18, 18, 44, 40, {110, 70, 35, 255}, 4);
+            fillRect(t, 38, 18, 4, 40, {110, 70, 35, 255});
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The dungeon's own floors and objects: ice, stairs, gold, holes ...
+bool paintDungeonObjectTile(Image& t, int gid, const Palette& p) {
+    switch (gid) {
         case 60:  // ice
             fillRect(t, 0, 0, 80, 80, {190, 235, 255, 255});
             drawLine(t, 10, 20, 40, 45, kWhite, 2);
             drawLine(t, 40, 45, 70, 30, kWhite, 2);
             drawLine(t, 30, 70, 55, 55, kWhite, 2);
             strokeRect(t, 0, 0, 80, 80, {140, 200, 230, 255}, 1);
-            return;
+            return true;
         case 61:  // damage floor
             fillRect(t, 0, 0, 80, 80, {120, 40, 90, 255});
             for (int k = 0; k < 9; ++k) {
                 int x = 10 + (k % 3) * 25, y = 10 + (k / 3) * 25;
                 fillTriangle(t, x, y + 14, x + 12, y + 14, x + 6, y, {240, 90, 160, 255});
             }
-            return;
-        case 62: return floorTile(t, p.corridor);
-        case 63: return floorTile(t, p.floorA);
-        case 64: return floorTile(t, p.floorB);
-        case 105: return floorTile(t, {95, 160, 80, 255});   // grass
-        case 106: return floorTile(t, {190, 170, 130, 255});  // path
-        case 107:                                             // flowers
-            floorTile(t, {95, 160, 80, 255});
-            for (int k = 0; k < 5; ++k) fillDisc(t, 14 + k * 13, 20 + (k * 23) % 45, 4, hueColor(k * 70.0f));
-            return;
-        case 108:  // bush
-            floorTile(t, {95, 160, 80, 255});
-            fillDisc(t, 40, 44, 24, {50, 120, 55, 255});
-            return;
-        case 109: case 110: case 111: case 112: case 123: case 124: case 125: case 126:
-            return doorTile(t, gid);
-        case 127:  // fence
-            for (int x = 6; x < 80; x += 18) fillRect(t, x, 20, 8, 50, {200, 180, 140, 255});
-            fillRect(t, 0, 30, 80, 6, {170, 150, 110, 255});
-            fillRect(t, 0, 54, 80, 6, {170, 150, 110, 255});
-            return;
-        case 128:  // house wall
-            fillRect(t, 0, 0, 80, 80, {220, 205, 175, 255});
-            for (int y = 0; y < 80; y += 16) fillRect(t, 0, y, 80, 1, {170, 150, 120, 255});
-            return;
-        case 169:  // roof
-            fillRect(t, 0, 0, 80, 80, {170, 60, 50, 255});
-            for (int y = 8; y < 80; y += 16) fillRect(t, 0, y, 80, 3, {120, 40, 35, 255});
-            return;
-        case 170:  // window
-            fillRect(t, 0, 0, 80, 80, {220, 205, 175, 255});
-            fillRect(t, 18, 18, 44, 40, {120, 190, 240, 255});
-            strokeRect(t, 18, 18, 44, 40, {110, 70, 35, 255}, 4);
-            fillRect(t, 38, 18, 4, 40, {110, 70, 35, 255});
-            return;
+            return true;
+        case 62: floorTile(t, p.corridor); return true;
+        case 63: floorTile(t, p.floorA); return true;
+        case 64: floorTile(t, p.floorB); return true;
         case 192:  // water surface: ripples over whatever lies below
             fillRect(t, 0, 0, 80, 80, {60, 120, 230, 110});
             for (int y = 10; y < 80; y += 16) drawLine(t, 8, y, 30, y + 4, {220, 240, 255, 170}, 2);
             for (int y = 18; y < 80; y += 16) drawLine(t, 44, y, 70, y - 3, {220, 240, 255, 170}, 2);
-            return;
+            return true;
         case 208:  // barrel
             fillRect(t, 20, 14, 40, 56, {150, 95, 45, 255});
             fillRect(t, 20, 24, 40, 4, {70, 40, 15, 255});
             fillRect(t, 20, 56, 40, 4, {70, 40, 15, 255});
-            return;
-        case 209: return stairsTile(t, false, false);
-        case 210: return stairsTile(t, true, false);
+            return true;
+        case 209: stairsTile(t, false, false); return true;
+        case 210: stairsTile(t, true, false); return true;
         case 211:  // gold
             for (int k = 0; k < 6; ++k) fillDisc(t, 22 + (k % 3) * 18, 34 + (k / 3) * 16, 9, {255, 215, 40, 255});
             labelTile(t, "$", {120, 80, 0, 255}, 3);
-            return;
+            return true;
         case 219:  // statue made by an item
             fillRect(t, 24, 56, 32, 16, {150, 150, 160, 255});
             fillDisc(t, 40, 36, 16, {170, 170, 180, 255});
-            return;
-        case 222: return stairsTile(t, false, true);
+            return true;
+        case 222: stairsTile(t, false, true); return true;
         case 223: case 224: case 230: {  // valuables
             Color4B gem = gid == 223 ? Color4B{255, 80, 120, 255} : (gid == 224 ? Color4B{80, 220, 255, 255} : Color4B{255, 240, 90, 255});
             fillTriangle(t, 40, 14, 64, 38, 16, 38, gem);
             fillTriangle(t, 16, 38, 64, 38, 40, 68, shade(gem, -0.3f));
-            return;
+            return true;
         }
         case 226:  // a hidden trap shown by the trap-sense ring
             fillTriangle(t, 40, 14, 66, 60, 14, 60, {255, 120, 120, 140});
             labelTile(t, "^", kWhite, 4);
-            return;
+            return true;
         case 228:  // open hole
             fillDisc(t, 40, 42, 28, {10, 5, 15, 255});
             strokeCircle(t, 40, 42, 28, {90, 70, 60, 255}, 4);
-            return;
+            return true;
         case 235:  // top of an object, drawn over the actors' feet
             fillDisc(t, 40, 30, 26, {130, 120, 115, 255});
             fillDisc(t, 34, 24, 10, {170, 160, 150, 255});
-            return;
+            return true;
         default:
-            break;
+            return false;
     }
+}
+
+void paintFloorTile(Image& t, int gid, const Palette& p) {
+    if (paintEdgeTile(t, gid, p)) return;
+    if (gid >= 193 && gid <= 206) return itemTile(t, gid - 193);
+    if (paintTrapTile(t, gid)) return;
+    if (gid >= 247) return metaTile(t, gid);
+    if (paintTownTile(t, gid) || paintDungeonObjectTile(t, gid, p)) return;
     // Ids with no role of their own: a faint numbered square, so a stray id shows.
     strokeRect(t, 2, 2, 76, 76, {255, 0, 255, 150}, 2);
     drawTiny(t, 8, 8, std::to_string(gid), {255, 0, 255, 200}, 3);

@@ -10,6 +10,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "map/camera_light.h"
 #include "map/minimap.h"
@@ -17,14 +18,14 @@
 
 namespace {
 
+using maprules::layerCell;
+
 constexpr int kOverviewCoverTag = 6;
 constexpr int kOverviewCoverZ = 1;
 // Floor pictures a room cell of the minimap is painted on; objects and water are left out.
 constexpr int kPlainFloorTiles[] = {62, 63, 64};
 constexpr int kObjectTop = 235;
 constexpr int kWater = 251;
-
-engine::Vec2 layerCell(TilePos cell) { return {cell.x, cell.y}; }
 
 bool plainFloor(int backGid) {
     for (int gid : kPlainFloorTiles) {

@@ -18,6 +18,7 @@
 
 namespace {
 
+using maprules::gidAt;
 using maprules::layerCell;
 
 constexpr int kOverviewCoverTag = 6;
@@ -32,10 +33,6 @@ bool plainFloor(int backGid) {
         if (gid == backGid) return true;
     }
     return false;
-}
-
-int tileAt(const engine::TileLayer* layer, TilePos cell) {
-    return layer ? layer->getTileGIDAt(layerCell(cell)) : 0;
 }
 
 // A number read back from the floor's files names this whole number; a
@@ -162,8 +159,8 @@ void MapTile::mapHudRemake() {
         for (float y = y0; y < y1; ++y) {
             for (float x = x0; x < x1; ++x) {
                 const TilePos c(x, y);
-                if (plainFloor(tileAt(backLayer, c)) && tileAt(overLayer, c) != kObjectTop &&
-                    tileAt(metaLayer, c) != kWater) {
+                if (plainFloor(gidAt(backLayer, c)) && gidAt(overLayer, c) != kObjectTop &&
+                    gidAt(metaLayer, c) != kWater) {
                     paint(c, hudRoomGid);
                 }
             }

@@ -9,9 +9,9 @@
 
 namespace maprules {
 
-namespace {
-
 int gidAt(const engine::TileLayer* layer, TilePos cell) { return layer ? layer->getTileGIDAt(layerCell(cell)) : 0; }
+
+namespace {
 
 // The verdict of one tested cell: k = 0 is the target, 1 and 2 the side cells
 // a diagonal step passes between. 0 lets the test go on.

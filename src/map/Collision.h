@@ -48,6 +48,9 @@ inline constexpr int kDamageBackTile = 61;
 
 namespace maprules {
 
+// The tile of a layer at a cell; a missing layer reads empty.
+int gidAt(const engine::TileLayer* layer, TilePos cell);
+
 // A read-only view of the floor map's layers; a missing layer reads empty.
 struct FloorView {
     float widthTiles = 0;

@@ -7,6 +7,7 @@
 #include "map/DashStopPatterns.h"
 #include "map/FlipCode.h"
 #include "map/MapTile.h"
+#include "map/room_rules.h"
 
 namespace maprules {
 
@@ -29,13 +30,7 @@ int bendTurn(const CollisionWorld& world, const Enemy& player, int facing, DashA
 }
 
 bool aheadIsRoom(const std::vector<Record4>* rooms, TilePos ahead) {
-    if (!rooms) return false;
-    for (const Record4& room : *rooms) {
-        if (room.z <= 0) continue;
-        const engine::Rect area(room.x, room.y, room.z - 0.1f, room.w - 0.1f);
-        if (area.containsPoint({ahead.x, ahead.y})) return true;
-    }
-    return false;
+    return rooms && roomrules::roomAt(*rooms, ahead) != roomrules::kNoRoom;
 }
 
 }  // namespace

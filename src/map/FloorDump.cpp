@@ -15,16 +15,6 @@ using nlohmann::json;
 
 json pair(float a, float b) { return json::array({a, b}); }
 
-// The running scene's map layer; null outside a dungeon or town scene.
-const MapTile* findMapLayer(const engine::Node* node) {
-    if (!node) return nullptr;
-    if (const auto* layer = dynamic_cast<const MapTile*>(node)) return layer;
-    for (const engine::Node* child : node->getChildren()) {
-        if (const MapTile* found = findMapLayer(child)) return found;
-    }
-    return nullptr;
-}
-
 json floorSection() {
     Hud* hud = Hud::getInstance();
     const MapTile* layer = findMapLayer(engine::Director::getInstance().getActiveScene());
@@ -55,5 +45,14 @@ json floorSection() {
 }
 
 }  // namespace
+
+const MapTile* findMapLayer(const engine::Node* node) {
+    if (!node) return nullptr;
+    if (const auto* layer = dynamic_cast<const MapTile*>(node)) return layer;
+    for (const engine::Node* child : node->getChildren()) {
+        if (const MapTile* found = findMapLayer(child)) return found;
+    }
+    return nullptr;
+}
 
 void registerFloorDumpSection() { dump::registerDumpSection("floor", floorSection); }

@@ -57,8 +57,6 @@ constexpr size_t kRepairRow = 6;
 constexpr int kFloorStateSlot = 0;
 constexpr int kCompanionSlot = 21;
 
-// The floor-build mark at or above which the last build never finished.
-
 // A whole number read from a save file, or nothing when it is not one an int holds.
 bool wholeFromSave(float value, int& out) {
     if (!std::isfinite(value)) return false;

@@ -250,6 +250,24 @@ private:
     void makePlayer(Hud& hud);
     void restoreRunPosition(Hud& hud);
     void buildStartFloor(Hud& hud);
+    // The steps of mapReMake, in its order.
+    // The tune restarts when it changed, unless a resumed floor keeps its
+    // thief or house tune.
+    struct FloorTune {
+        bool change = false;
+        bool keep = false;
+    };
+    void clearOldFloor();
+    FloorTune resetFloorHud(Hud& hud, bool load);
+    void setUpFog(Hud& hud);
+    // Returns the fixed floor's number, 0 for a generated floor.
+    int loadFloorMap(Hud& hud);
+    void startTileAnimation();
+    void emptyFloor(Hud& hud, bool load);
+    void buildFloor(Hud& hud, int fixed, bool load);
+    void setUpBossFloor(Hud& hud, bool load);
+    void playFloorTune(Hud& hud, FloorTune tune);
+    void settlePlayer(Hud& hud);
     // Companions stay (refreshed on a new floor, with their points), every
     // other actor goes.
     void carryCompanions(Hud& hud, bool load);

@@ -10,12 +10,16 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "map/camera_light.h"
 #include "map/minimap.h"
 #include "map/room_rules.h"
 
 namespace {
+
+using maprules::gidAt;
+using maprules::layerCell;
 
 constexpr int kOverviewCoverTag = 6;
 constexpr int kOverviewCoverZ = 1;
@@ -24,17 +28,11 @@ constexpr int kPlainFloorTiles[] = {62, 63, 64};
 constexpr int kObjectTop = 235;
 constexpr int kWater = 251;
 
-engine::Vec2 layerCell(TilePos cell) { return {cell.x, cell.y}; }
-
 bool plainFloor(int backGid) {
     for (int gid : kPlainFloorTiles) {
         if (gid == backGid) return true;
     }
     return false;
-}
-
-int tileAt(const engine::TileLayer* layer, TilePos cell) {
-    return layer ? layer->getTileGIDAt(layerCell(cell)) : 0;
 }
 
 // A number read back from the floor's files names this whole number; a
@@ -161,8 +159,8 @@ void MapTile::mapHudRemake() {
         for (float y = y0; y < y1; ++y) {
             for (float x = x0; x < x1; ++x) {
                 const TilePos c(x, y);
-                if (plainFloor(tileAt(backLayer, c)) && tileAt(overLayer, c) != kObjectTop &&
-                    tileAt(metaLayer, c) != kWater) {
+                if (plainFloor(gidAt(backLayer, c)) && gidAt(overLayer, c) != kObjectTop &&
+                    gidAt(metaLayer, c) != kWater) {
                     paint(c, hudRoomGid);
                 }
             }

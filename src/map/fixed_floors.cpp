@@ -12,7 +12,6 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
-#include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "map/fixed_floor_rules.h"
@@ -173,8 +172,7 @@ void act(Scan& s, int m, Marker marker, TilePos cell, const engine::ValueMap& p)
 
 void MapTile::mapCheck(bool reload, bool itemPass) {
     Hud& hud = *Hud::getInstance();
-    Scan s{*this, hud, Hud::scrambledValue(hud.saveFileRead(savefiles::kUserFile), userkeys::kStoryProgress), reload,
-           itemPass};
+    Scan s{*this, hud, hud.userLoad(userkeys::kStoryProgress), reload, itemPass};
     // The item pass finds no stairs: it keeps the cell the floor pass found.
     if (!itemPass) stairsCell = TilePos();
     // A map without a MakeLayer still has its start cells in the MetaLayer.

@@ -89,6 +89,23 @@ void MapTile::mapReMake(bool load) {
     Hud& hud = *Hud::getInstance();
     hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(50 + platform::roll(50))));
 
+    clearOldFloor();
+    const FloorTune tune = resetFloorHud(hud, load);
+    floorbuild::pouchPass(hud.pouch, hud.floorNumber);
+    setUpFog(hud);
+    const int fixed = loadFloorMap(hud);
+    startTileAnimation();
+    useMinimap(hud);
+    emptyFloor(hud, load);
+    buildFloor(hud, fixed, load);
+    if (hud.dungeonId == kBossDungeon && fixed == kBossFloor) setUpBossFloor(hud, load);
+    playFloorTune(hud, tune);
+    settlePlayer(hud);
+
+    hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(platform::roll(50))));
+}
+
+void MapTile::clearOldFloor() {
     stopAllActions();
     if (floorMap) floorMap->removeFromParentAndCleanup(true);
     if (hudMap) hudMap->removeFromParentAndCleanup(true);
@@ -98,8 +115,11 @@ void MapTile::mapReMake(bool load) {
     makeLayer = overLayer = frontLayer = metaLayer = backLayer = nullptr;
     hudFrontLayer = hudBackLayer = hudEnemyLayer = hudItemLayer = hudOverLayer = nullptr;
     hudCursor = nullptr;
+}
 
-    bool musicChange = hud.stairsFromShop != 0;
+MapTile::FloorTune MapTile::resetFloorHud(Hud& hud, bool load) {
+    FloorTune tune;
+    tune.change = hud.stairsFromShop != 0;
     if (hud.floorLabel) hud.floorLabel->setString(hud.kaiRet());
     hud.shopRoom = -1;
     hud.monsterHouseRoom = -1;
@@ -111,20 +131,20 @@ void MapTile::mapReMake(bool load) {
     hud.shopKeeperCell = TilePos();
 
     const int oldMusic = hud.bgmNumber;
-    bool keepMusic = false;
     if (load) {
-        keepMusic = oldMusic > kNoFloorMusic;
+        tune.keep = oldMusic > kNoFloorMusic;
     } else {
         hud.mapRevealLevel = 0;
         hud.persistentStatus = 0;
         hud.shopDebt = 0;
         hud.unpaidTotal = 0;
         hud.bgmNumber = hud.bgmDungeon();
-        musicChange = oldMusic > kNoFloorMusic || hud.bgmNumber != oldMusic || musicChange;
+        tune.change = oldMusic > kNoFloorMusic || hud.bgmNumber != oldMusic || tune.change;
     }
+    return tune;
+}
 
-    floorbuild::pouchPass(hud.pouch, hud.floorNumber);
-
+void MapTile::setUpFog(Hud& hud) {
     mapValueType(29);
     const int fogMap = mapValueType(30);
     for (engine::TileMap*& clip : clipMaps) {
@@ -147,7 +167,9 @@ void MapTile::mapReMake(bool load) {
         shade->setColor({static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)});
         shade->setOpacity(static_cast<uint8_t>(opacity));
     }
+}
 
+int MapTile::loadFloorMap(Hud& hud) {
     const int fixed = mapValueType(25);
     hud.tilesetNumber = mapValueType(26);
     if (hud.mapRevealLevel < 2) hud.mapRevealLevel = mapValueType(27);
@@ -155,24 +177,28 @@ void MapTile::mapReMake(bool load) {
     useFloorMap(engine::TileMap::create(fixed == 0 ? mapName("map_63x41_%d_%d.tmx", hud.tilesetNumber, variant)
                                                    : mapName("map_%d_%d.tmx", hud.dungeonId, fixed)),
                 kDungeonBackZ);
-    if (floorMap && floorMap->getLayer("AnimLayer1")) {
-        std::array<engine::TileLayer*, 4> frames{};
-        for (size_t i = 0; i < frames.size(); ++i) {
-            frames[i] = floorMap->getLayer("AnimLayer" + std::to_string(i + 1));
-            if (frames[i]) floorMap->reorderChild(frames[i], kAnimZ);
-        }
-        std::vector<engine::Action*> cycle;
-        for (size_t k = 0; k < frames.size(); ++k) {
-            cycle.push_back(engine::CallFunc::create([frames, k] {
-                for (size_t i = 0; i < frames.size(); ++i)
-                    if (frames[i]) frames[i]->setVisible(i == k);
-            }));
-            cycle.push_back(engine::DelayTime::create(kAnimStep));
-        }
-        runAction(engine::Repeat::create(engine::Sequence::create(cycle), kAnimRepeats));
-    }
-    useMinimap(hud);
+    return fixed;
+}
 
+void MapTile::startTileAnimation() {
+    if (!floorMap || !floorMap->getLayer("AnimLayer1")) return;
+    std::array<engine::TileLayer*, 4> frames{};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i] = floorMap->getLayer("AnimLayer" + std::to_string(i + 1));
+        if (frames[i]) floorMap->reorderChild(frames[i], kAnimZ);
+    }
+    std::vector<engine::Action*> cycle;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        cycle.push_back(engine::CallFunc::create([frames, k] {
+            for (size_t i = 0; i < frames.size(); ++i)
+                if (frames[i]) frames[i]->setVisible(i == k);
+        }));
+        cycle.push_back(engine::DelayTime::create(kAnimStep));
+    }
+    runAction(engine::Repeat::create(engine::Sequence::create(cycle), kAnimRepeats));
+}
+
+void MapTile::emptyFloor(Hud& hud, bool load) {
     carryCompanions(hud, load);
     while (!hud.floorItems.empty()) {
         hud.floorItems.back()->removeFromParent();
@@ -182,55 +208,58 @@ void MapTile::mapReMake(bool load) {
     hud.playerStartPos = PixelPos();
     hud.inTown = false;
     hud.setFloorItem();
+}
 
+void MapTile::buildFloor(Hud& hud, int fixed, bool load) {
     if (!load) {
         if (fixed == 0)
             mapMake();
         else
             mapMakeKotei(fixed);
-    } else {
-        mapLoad();
-        if (hud.goldLabel) {
-            hud.goldLabel->setString(stringf("%s %s G\u3000%s %s G", LocalizedString("word_200"),
-                                             Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()),
-                                             LocalizedString("word_201"),
-                                             Hud::convertCommaSeparatedNumber(hud.dungeonGold)));
-        }
+        return;
     }
-
-    if (hud.dungeonId == kBossDungeon && fixed == kBossFloor) {
-        roomStates.push_back(TilePos(0, 0));
-        roomBlocks.push_back(Record4(21, 9, 8, 8));
-        rooms.push_back(Record4(21, 9, 8, 8));
-        hud.uiMode = kBossEventMode;
-        if (load && backLayer)
-            for (float x : {23.0f, 24.0f, 25.0f}) backLayer->setTileGID(kBossGateTile, {x, 10});
+    mapLoad();
+    if (hud.goldLabel) {
+        hud.goldLabel->setString(stringf("%s %s G\u3000%s %s G", LocalizedString("word_200"),
+                                         Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()),
+                                         LocalizedString("word_201"),
+                                         Hud::convertCommaSeparatedNumber(hud.dungeonGold)));
     }
+}
 
-    if ((hud.bgmNumber > kNoFloorMusic || musicChange) && !keepMusic) {
+void MapTile::setUpBossFloor(Hud& hud, bool load) {
+    roomStates.push_back(TilePos(0, 0));
+    roomBlocks.push_back(Record4(21, 9, 8, 8));
+    rooms.push_back(Record4(21, 9, 8, 8));
+    hud.uiMode = kBossEventMode;
+    if (load && backLayer)
+        for (float x : {23.0f, 24.0f, 25.0f}) backLayer->setTileGID(kBossGateTile, {x, 10});
+}
+
+void MapTile::playFloorTune(Hud& hud, FloorTune tune) {
+    if ((hud.bgmNumber > kNoFloorMusic || tune.change) && !tune.keep) {
         hud.bgmNumber = hud.bgmDungeon();
         hud.soundBGM(stringf("bgm_dungeon_%d.mp3", hud.bgmNumber));
     }
+}
 
-    if (playerActor) {
-        playerActor->setPosition(hud.playerStartPos.toVec2());
-        playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
-        playerActor->nextTilePos = playerActor->tilePos;
-        playerActor->stepTargetPos = hud.playerStartPos;
-        playerActor->lastActTurn = hud.turnCounter - 1;
-        updateBack(hud.playerStartPos, false);
-        const int roomResult = isRoomInOut(playerActor->tilePos);
-        playerActor->roomIndex = hud.currentRoom;
-        updateClipper(true);
-        if (hudCursor) {
-            hudCursor->setPosition(tileCoordDecoord(playerActor->tilePos, true, false).toVec2());
-            hudCursor->setColor(kCursorColour);
-            hud.animeSprite(hudCursor, {"spot_3.png", "spot_4.png"}, 0.4f, -1);
-        }
-        hudMapUpdate(playerActor->tilePos, roomResult != 0, 0, 0);
+void MapTile::settlePlayer(Hud& hud) {
+    if (!playerActor) return;
+    playerActor->setPosition(hud.playerStartPos.toVec2());
+    playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
+    playerActor->nextTilePos = playerActor->tilePos;
+    playerActor->stepTargetPos = hud.playerStartPos;
+    playerActor->lastActTurn = hud.turnCounter - 1;
+    updateBack(hud.playerStartPos, false);
+    const int roomResult = isRoomInOut(playerActor->tilePos);
+    playerActor->roomIndex = hud.currentRoom;
+    updateClipper(true);
+    if (hudCursor) {
+        hudCursor->setPosition(tileCoordDecoord(playerActor->tilePos, true, false).toVec2());
+        hudCursor->setColor(kCursorColour);
+        hud.animeSprite(hudCursor, {"spot_3.png", "spot_4.png"}, 0.4f, -1);
     }
-
-    hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(platform::roll(50))));
+    hudMapUpdate(playerActor->tilePos, roomResult != 0, 0, 0);
 }
 
 void MapTile::carryCompanions(Hud& hud, bool load) {

@@ -7,12 +7,15 @@
 #include "engine/ClippingNode.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "map/placing_rules.h"
 #include "map/room_rules.h"
 #include "platform/Random.h"
 
 namespace {
+
+using maprules::layerCell;
 
 constexpr float kSpriteScale = 2.5f;
 constexpr int kHiddenItemZ = -10;
@@ -29,8 +32,6 @@ constexpr int kForever = 9999;
 constexpr int kNoMimicsKind = 29;
 // The reveal level at which every monster shows on the minimap.
 constexpr int kMonstersRevealed = 2;
-
-engine::Vec2 layerCell(TilePos cell) { return {cell.x, cell.y}; }
 
 bool itemLiesOn(const Hud& hud, TilePos cell) {
     for (const Item* item : hud.floorItems) {

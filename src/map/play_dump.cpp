@@ -10,6 +10,7 @@
 #include "catalogue/Item.h"
 #include "engine/Director.h"
 #include "hud/Hud.h"
+#include "map/FloorDump.h"
 #include "map/MapTile.h"
 #include "map/status_mark_table.h"
 
@@ -24,15 +25,6 @@ json listOf(const T& list, F entry) {
     json out = json::array();
     for (const auto& e : list) out.push_back(entry(e));
     return out;
-}
-
-const MapTile* findMap(const engine::Node* node, int depth) {
-    if (!node || depth > 3) return nullptr;
-    if (auto* map = dynamic_cast<const MapTile*>(node)) return map;
-    for (const engine::Node* child : node->getChildren()) {
-        if (const MapTile* map = findMap(child, depth + 1)) return map;
-    }
-    return nullptr;
 }
 
 bool isMarkTag(int tag) { return statusmarks::markRow(tag) != nullptr; }
@@ -67,7 +59,7 @@ json playSection() {
                  {"unpaidTotal", hud->unpaidTotal}};
     j["monsterHouseRoom"] = hud->monsterHouseRoom;
     j["bgmNumber"] = hud->bgmNumber;
-    const MapTile* map = findMap(engine::Director::getInstance().getRunningScene(), 0);
+    const MapTile* map = findMapLayer(engine::Director::getInstance().getRunningScene());
     j["roomStates"] = map ? listOf(map->roomStates, cell) : json(nullptr);
     j["facingLineCells"] = map ? listOf(map->facingLineCells, cell) : json(nullptr);
     return j;

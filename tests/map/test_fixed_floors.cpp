@@ -75,10 +75,8 @@ protected:
     }
     void TearDown() override { Hud::resetForTests(); }
     static MapTile* map() {
-        for (engine::Node* child : engine::Director::getInstance().getActiveScene()->getChildren()) {
-            if (auto* layer = dynamic_cast<GameScene*>(child)) return layer->mapLayer;
-        }
-        return nullptr;
+        GameScene* scene = GameScene::running();
+        return scene ? scene->mapLayer : nullptr;
     }
 };
 

@@ -30,14 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The running dungeon scene's layer.
-GameScene* gameScene() {
-    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
-    }
-    return nullptr;
-}
+GameScene* gameScene() { return GameScene::running(); }
 
 class MapLayerTest : public ::testing::Test {
 protected:

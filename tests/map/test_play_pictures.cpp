@@ -29,12 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 MapTile* runningMap() {
-    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer->mapLayer;
-    }
-    return nullptr;
+    GameScene* scene = GameScene::running();
+    return scene ? scene->mapLayer : nullptr;
 }
 
 int brightness(const engine::Image& picture, int x, int y) {

@@ -16,7 +16,7 @@
 #include "engine/Log.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
-#include "map/run_save.h"
+#include "map/RunSave.h"
 #include "platform/Random.h"
 
 namespace {

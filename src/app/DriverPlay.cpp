@@ -6,7 +6,7 @@
 #include "engine/Director.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
-#include "map/room_rules.h"
+#include "map/RoomRules.h"
 #include "scene/GameScene.h"
 
 namespace app {

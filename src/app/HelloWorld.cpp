@@ -16,7 +16,7 @@
 #include "hud/PadButton.h"
 #include "hud/SaveFiles.h"
 #include "map/MapTile.h"
-#include "map/save_records.h"
+#include "map/SaveRecords.h"
 #include "platform/JNICall.h"
 #include "scene/GameScene.h"
 #include "text/LocalizedString.h"

@@ -7,7 +7,7 @@
 #include "map/DashStopPatterns.h"
 #include "map/FlipCode.h"
 #include "map/MapTile.h"
-#include "map/room_rules.h"
+#include "map/RoomRules.h"
 
 namespace maprules {
 

@@ -15,7 +15,7 @@
 #include "hud/UserFileKeys.h"
 #include "map/ActorMarks.h"
 #include "map/FloorDump.h"
-#include "map/run_save.h"
+#include "map/RunSave.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ public:
     static void saveMap(bool toBackground);
 
     // ------------------------------------------------------------ save files
-    // (src/map/item_files.cpp, geometry_files.cpp, actor_file.cpp). The savers
+    // (src/map/ItemFiles.cpp, GeometryFiles.cpp, ActorFile.cpp). The savers
     // read only the Hud, so they are static; the loaders that lay items and
     // actors on the floor need the layer.
     static void saveItem(int selector);
@@ -100,7 +100,7 @@ public:
 
     // ------------------------------------------------ floor build and reload
     // A new floor of the run's dungeon and floor (false) or the saved floor
-    // (true), guarded by the floor-build mark (src/map/floor_build.cpp).
+    // (true), guarded by the floor-build mark (src/map/FloorBuild.cpp).
     void mapReMake(bool load);
     // The generated floor: built on the plain model, laid, saved (src/mapgen).
     void mapMake();
@@ -133,7 +133,7 @@ public:
     void layStoredGeometry(std::initializer_list<int> steps);
 
     // ---------------------------------------- reloading a saved floor
-    // (src/map/floor_reload.cpp)
+    // (src/map/FloorReload.cpp)
     void mapLoad();
     void mapMakeLoad(int step);
     // false: show again what the worn items showed; true: choose and wear.
@@ -143,7 +143,7 @@ public:
     void setFriendPos();
 
     // ------------------------------------------------- hand-made floors
-    // (src/map/fixed_floors.cpp)
+    // (src/map/FixedFloors.cpp)
     void mapMakeKotei(int number);
     // Turns the marker tiles into the start, rooms, corridors, gates, the
     // magic circle, stairs, monsters (pass 1) and wares (itemPass); a reload

@@ -32,7 +32,7 @@ public:
     void playerYajirusi(bool show, int dir);
 
     // ------------------------------------------- the town and the end of a run
-    // (src/scene/town_flow.cpp)
+    // (src/scene/TownFlow.cpp)
     // The town feature at a cell: stepped when the hero stands on it, else he
     // bumped into it (exits then act only from a straight direction).
     void townFind(const TilePos& cell, bool stepped);

@@ -2,8 +2,8 @@
 // stencils in a room, a corridor, blind, on a lit floor and with the lamp.
 
 #include "map/PlayFixture.h"
-#include "map/camera_light.h"
-#include "map/room_rules.h"
+#include "map/CameraLight.h"
+#include "map/RoomRules.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "hud/Hud.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
-#include "map/fixed_floor_rules.h"
+#include "map/FixedFloorRules.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
 

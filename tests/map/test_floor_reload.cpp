@@ -11,9 +11,9 @@
 #include "hud/Dump.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
-#include "map/run_save.h"
-#include "map/save_manifest.h"
-#include "map/save_records.h"
+#include "map/RunSave.h"
+#include "map/SaveManifest.h"
+#include "map/SaveRecords.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "map/PlayFixture.h"
-#include "map/minimap.h"
+#include "map/Minimap.h"
 
 namespace {
 

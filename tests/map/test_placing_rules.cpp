@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "map/placing_rules.h"
+#include "map/PlacingRules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sleepers waking, the monster house's alarm, the shop and the theft.
 
 #include "map/PlayFixture.h"
-#include "map/room_rules.h"
+#include "map/RoomRules.h"
 
 namespace {
 

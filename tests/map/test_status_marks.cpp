@@ -5,8 +5,8 @@
 
 #include "engine/Label.h"
 #include "map/PlayFixture.h"
-#include "map/status_mark_table.h"
-#include "map/status_marks.h"
+#include "map/StatusMarkTable.h"
+#include "map/StatusMarks.h"
 
 namespace {
 

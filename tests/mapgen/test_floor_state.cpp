@@ -14,7 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "hud/Hud.h"
-#include "map/floor_build.h"
+#include "map/FloorBuild.h"
 #include "mapgen/Captions.h"
 #include "mapgen/Population.h"
 #include "text/LocalizedString.h"

@@ -27,7 +27,7 @@
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
-#include "map/town_rules.h"
+#include "map/TownRules.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
 #include "text/LocalizedString.h"

@@ -2,6 +2,6 @@
 
 #include "hud/Hud.h"
 #include "map/MapTile.h"
-#include "map/status_marks.h"
+#include "map/StatusMarks.h"
 
 void MapTile::enemyStatusEffect(Enemy* unit, int mark) { statusmarks::show(*Hud::getInstance(), unit, mark); }

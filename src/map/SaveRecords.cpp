@@ -1,4 +1,4 @@
-#include "map/save_records.h"
+#include "map/SaveRecords.h"
 
 #include <charconv>
 #include <cmath>

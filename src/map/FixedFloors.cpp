@@ -14,7 +14,7 @@
 #include "hud/Hud.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
-#include "map/fixed_floor_rules.h"
+#include "map/FixedFloorRules.h"
 #include "text/TextFormat.h"
 
 namespace {

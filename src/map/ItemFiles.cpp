@@ -1,4 +1,4 @@
-#include "map/item_files.h"
+#include "map/ItemFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
-#include "map/save_manifest.h"
-#include "map/save_records.h"
+#include "map/SaveManifest.h"
+#include "map/SaveRecords.h"
 #include "text/TextFormat.h"
 
 namespace runsave {

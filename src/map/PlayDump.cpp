@@ -12,7 +12,7 @@
 #include "hud/Hud.h"
 #include "map/FloorDump.h"
 #include "map/MapTile.h"
-#include "map/status_mark_table.h"
+#include "map/StatusMarkTable.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "hud/Hud.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
-#include "map/save_manifest.h"
-#include "map/save_records.h"
+#include "map/SaveManifest.h"
+#include "map/SaveRecords.h"
 #include "platform/Random.h"
 #include "text/TextFormat.h"
 

@@ -3,7 +3,7 @@
 
 #include "hud/Hud.h"
 #include "map/MapTile.h"
-#include "map/room_rules.h"
+#include "map/RoomRules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "map/camera_light.h"
+#include "map/CameraLight.h"
 
 #include <algorithm>
 

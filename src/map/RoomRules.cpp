@@ -1,4 +1,4 @@
-#include "map/room_rules.h"
+#include "map/RoomRules.h"
 
 #include "catalogue/Enemy.h"
 #include "engine/Label.h"

@@ -1,4 +1,4 @@
-#include "map/status_marks.h"
+#include "map/StatusMarks.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
-#include "map/status_mark_table.h"
+#include "map/StatusMarkTable.h"
 #include "text/TextFormat.h"
 
 namespace statusmarks {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "map/save_manifest.h"
+#include "map/SaveManifest.h"
 
 class Hud;
 

@@ -14,8 +14,8 @@
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
-#include "map/item_files.h"
-#include "map/town_rules.h"
+#include "map/ItemFiles.h"
+#include "map/TownRules.h"
 #include "text/TextFormat.h"
 
 namespace {

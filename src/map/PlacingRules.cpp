@@ -1,4 +1,4 @@
-#include "map/placing_rules.h"
+#include "map/PlacingRules.h"
 
 namespace placing {
 

@@ -1,4 +1,4 @@
-#include "map/run_save.h"
+#include "map/RunSave.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,8 +11,8 @@
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
-#include "map/item_files.h"
-#include "map/save_records.h"
+#include "map/ItemFiles.h"
+#include "map/SaveRecords.h"
 #include "platform/Clock.h"
 #include "text/TextFormat.h"
 

@@ -4,7 +4,7 @@
 // shown on the minimap. The floor-build mark stays at 50 or more throughout,
 // so a start after an app stopped mid-build rebuilds instead of resuming.
 
-#include "map/floor_build.h"
+#include "map/FloorBuild.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,8 +9,8 @@
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
 #include "map/MapTile.h"
-#include "map/save_manifest.h"
-#include "map/save_records.h"
+#include "map/SaveManifest.h"
+#include "map/SaveRecords.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 

@@ -9,8 +9,8 @@
 #include "hud/Hud.h"
 #include "map/Coordinates.h"
 #include "map/MapTile.h"
-#include "map/placing_rules.h"
-#include "map/room_rules.h"
+#include "map/PlacingRules.h"
+#include "map/RoomRules.h"
 #include "platform/Random.h"
 
 namespace {

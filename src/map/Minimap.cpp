@@ -1,4 +1,4 @@
-#include "map/minimap.h"
+#include "map/Minimap.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #include "hud/Hud.h"
 #include "map/Coordinates.h"
 #include "map/MapTile.h"
-#include "map/camera_light.h"
-#include "map/minimap.h"
-#include "map/room_rules.h"
+#include "map/CameraLight.h"
+#include "map/Minimap.h"
+#include "map/RoomRules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "map/save_manifest.h"
+#include "map/SaveManifest.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -233,6 +233,35 @@ TEST_F(TurnEngine, StatusesCountDownPerActionAndCompanionsRegenerate) {
     EXPECT_EQ(gauge->getSpriteFrameName(), "effect_life_1_10.png");
 }
 
+TEST_F(TurnEngine, ASleepingPlayerLosesWholeTurnsAndASlowOneEveryOtherTurn) {
+    enterDungeon();
+    layPlayFloor();
+    Enemy* monster = addMonster(7, TilePos(14, 8));
+    Enemy* hero = scene().player;
+    hero->sleepTurns = 3;
+    const int turn = hud().turnCounter;
+    scene().playerRest();
+    ASSERT_GT(untilIdle(400), 0);
+    EXPECT_EQ(hud().turnCounter, turn + 3) << "two turns pass by themselves, the third gives control back";
+    EXPECT_EQ(hero->sleepTurns, 0);
+    EXPECT_EQ(hud().uiMode, UiMode::Free);
+    EXPECT_EQ(monster->lastActTurn, turn + 2) << "the monster acted in every one of them";
+
+    // Slow for 6: control at 5, 3 and 1; the turns at 4 and 2 are skipped.
+    hero->speedState = SpeedState::Slow;
+    hero->speedTurns = 6;
+    int turns = 0;
+    for (int left : {5, 3, 1}) {
+        SCOPED_TRACE(left);
+        const int before = hud().turnCounter;
+        scene().playerRest();
+        ASSERT_GT(untilIdle(400), 0);
+        EXPECT_EQ(hero->speedTurns, left);
+        turns += hud().turnCounter - before;
+    }
+    EXPECT_EQ(turns, 1 + 2 + 2);
+}
+
 TEST_F(TurnEngine, RemainsListedBeforeAWalkerVanishAtTheirSecondActionAndTheWalkerStillSettles) {
     enterDungeon();
     layPlayFloor();

@@ -76,6 +76,14 @@ void stripPouch(Hud& hud) {
             resale.pushBack(item);
         }
     }
+    // The shop shows no more than its cells: what would never be offered goes, oldest first.
+    const auto cells = static_cast<size_t>(runsave::kShopCellCount);
+    if (resale.size() > cells) {
+        const size_t dropped = resale.size() - cells;
+        engine::logInfo(kTag, stringf("resale list over the shop's %d cells: the %d oldest items dropped",
+                                      runsave::kShopCellCount, static_cast<int>(dropped)));
+        for (size_t i = 0; i < dropped; ++i) resale.erase(0);
+    }
     hud.pouch = resale;
     MapTile::saveItem(runsave::ItemListSlot::Resale);
     hud.pouch = kept;

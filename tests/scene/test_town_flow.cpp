@@ -25,6 +25,7 @@
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
+#include "map/ItemFiles.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
 #include "map/TownRules.h"
@@ -510,6 +511,52 @@ TEST_F(TownFlow, RepairFromTheTitleKeepsWornEquipmentAndOffersTheRestInTownFive)
         Item* pot = hud().floorItems.at(2);
         ASSERT_EQ(pot->potContents.size(), 1u);
         EXPECT_EQ(pot->potContents.at(0)->itemId, 1100) << "the pot keeps its bread";
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Strip after strip the resale list never outgrows the shop's 20 cells: the oldest unsold goods go first.
+TEST_F(TownFlow, ResaleListKeepsToTheShopsCellsDroppingTheOldest) {
+    const fs::path dir = testing_support::makeTempDir("town-resale");
+    testing_support::HarnessOptions options;
+    options.dataDir = dir;
+    {
+        testing_support::Harness h(options);
+        newGame(h);
+        readThrough(h);
+        // 19 scrolls left unsold, the first of them a different one.
+        hud().pouch.clear();
+        hud().pouch.pushBack(made(1301));
+        for (int i = 0; i < 18; ++i) hud().pouch.pushBack(made(1300));
+        MapTile::saveItem(14);
+        hud().pouch.clear();
+        hud().pouch.pushBack(made(1500, true));
+        hud().pouch.pushBack(made(1200));
+        hud().pouch.pushBack(made(1100));
+        MapTile::saveMap(false);
+    }
+    Hud::resetForTests();
+    {
+        testing_support::Harness h(options);
+        h.step(2);
+        engine::clearLogLines();
+        runRepair(h);
+        h.tap(320, 568);
+        h.step(120);
+        ASSERT_TRUE(map());
+        const size_t before = hud().floorItems.size();
+        runsave::loadItemList(hud(), nullptr, runsave::ItemListSlot::Resale);
+        std::vector<int> listed;
+        for (size_t i = before; i < hud().floorItems.size(); ++i) listed.push_back(hud().floorItems.at(i)->itemId);
+        ASSERT_EQ(listed.size(), 20u);
+        EXPECT_EQ(listed.front(), 1300) << "the oldest scroll dropped";
+        EXPECT_EQ(listed[18], 1200);
+        EXPECT_EQ(listed[19], 1100);
+        const auto& lines = engine::logLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("resale list over the shop's 20 cells: the 1 oldest items dropped") != std::string::npos;
+        }));
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

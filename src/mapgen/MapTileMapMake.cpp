@@ -17,7 +17,6 @@
 
 namespace {
 
-using mapgen::cellOf;
 using mapgen::tileOf;
 
 struct Stamp {
@@ -33,7 +32,6 @@ void MapTile::mapMake() {
     const size_t actorsBefore = hud.floorMonsters.size();
     mapgen::Occupancy occ;
     occ.recorded = true;
-    for (const Enemy* unit : hud.floorMonsters) occ.carried.push_back(cellOf(unit->nextTilePos));
     // Items are made while the floor map still shows the template: their
     // tiles are stamped again once the floor is laid.
     std::vector<Stamp> stamps;

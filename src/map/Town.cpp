@@ -12,6 +12,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/UserFileKeys.h"
+#include "map/FloorBuild.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
 #include "map/ItemFiles.h"
@@ -87,12 +88,6 @@ void stripPouch(Hud& hud) {
     hud.pouch = resale;
     MapTile::saveItem(runsave::ItemListSlot::Resale);
     hud.pouch = kept;
-}
-
-void showTownPadButtons(Hud& hud, bool show) {
-    for (engine::Sprite* button : {hud.padButton13, hud.padButton14, hud.padButton16, hud.padButton17}) {
-        if (button) button->setVisible(show);
-    }
 }
 
 void dressCompanion(Enemy* unit, const Record4* rows) {
@@ -186,7 +181,7 @@ void MapTile::mapMakeTown() {
     hud.reEquipAll();
 
     if (hud.townNumber == kItemTown) loadItem(runsave::ItemListSlot::Town2);
-    showTownPadButtons(hud, hud.townNumber == kItemTown);
+    floorbuild::showPlacePadButtons(hud, hud.townNumber == kItemTown);
 
     if (playerActor) {
         isRoomInOut(playerActor->tilePos);

@@ -185,8 +185,8 @@ TEST(FloorStairs, CompanionsComeAlongAndGainTheirPoints) {
         sound = sound || call.find("se_nakamaire.wav") != std::string::npos;
     EXPECT_TRUE(sound) << "level 0 to 1";
     bool message = false;
-    for (const std::string& line : hud.messageHistory) message = message || line == textf("text_327", "*pal");
-    for (const std::string& line : hud.messageQueue) message = message || line == textf("text_327", "*pal");
+    for (const std::string& line : hud.messageHistory) message = message || line == testing_support::packTextf("text_327", "*pal");
+    for (const std::string& line : hud.messageQueue) message = message || line == testing_support::packTextf("text_327", "*pal");
     EXPECT_TRUE(message);
     bool strangerLeft = true;
     for (const Enemy* unit : hud.floorMonsters) strangerLeft = strangerLeft && unit != stranger;
@@ -264,7 +264,7 @@ TEST(FloorStairs, CountersOutliveTheFloorAndTheQuestGoalEndsTheRun) {
     gameScene()->stairDownUp(false);
     EXPECT_TRUE(hud.questFloorCleared(4));
     EXPECT_EQ(hud.floorNumber, 4) << "no new floor";
-    EXPECT_EQ(hud.runEndCause, LocalizedString("text_161"));
+    EXPECT_EQ(hud.runEndCause, testing_support::packText("text_161"));
     EXPECT_EQ(hud.uiMode, UiMode::RunEndDarken);
 }
 

@@ -141,7 +141,7 @@ TEST_F(TownFlow, NewGameReachesTownZeroAndThePadClosesItsStory) {
     EXPECT_EQ(d["floor"]["inTown"], true);
     EXPECT_EQ(d["dialog"]["uiMode"], 92);
     EXPECT_EQ(d["dialog"]["dialogTopic"], 8);
-    EXPECT_EQ(d["dialog"]["prompt"], LocalizedString("long_8_1"));
+    EXPECT_EQ(d["dialog"]["prompt"], testing_support::packText("long_8_1"));
     EXPECT_EQ(stored(userkeys::kScenarioStep), 1);
     ASSERT_TRUE(map());
     EXPECT_FALSE(map()->floorMap->isVisible()) << "the story hides the town";
@@ -154,9 +154,9 @@ TEST_F(TownFlow, NewGameReachesTownZeroAndThePadClosesItsStory) {
         h.press(10);
         h.step(1);
         EXPECT_EQ(hud().dialogValue, page);
-        EXPECT_EQ(h.dump()["dialog"]["prompt"], LocalizedString(stringf("long_8_%d", page)));
+        EXPECT_EQ(h.dump()["dialog"]["prompt"], testing_support::packText(stringf("long_8_%d", page)));
     }
-    EXPECT_EQ(h.dump()["dialog"]["confirm"], LocalizedString("word_9")) << "the last page closes";
+    EXPECT_EQ(h.dump()["dialog"]["confirm"], testing_support::packText("word_9")) << "the last page closes";
     h.press(11);
     EXPECT_EQ(hud().uiMode, UiMode::LongMessage) << "cancel does not leave a story";
     h.press(10);
@@ -238,7 +238,7 @@ TEST_F(TownFlow, TownBuildLaysItsMarkersBringsCompanionsAndSavesAtOnce) {
     EXPECT_EQ(hud().mapRevealLevel, 1);
     EXPECT_TRUE(hud().identifyTable.empty());
     EXPECT_TRUE(hud().identifyLabels.empty());
-    EXPECT_EQ(hud().goldLabel->getString(), LocalizedString("word_201") + " 1,234,567 G");
+    EXPECT_EQ(hud().goldLabel->getString(), testing_support::packText("word_201") + " 1,234,567 G");
     EXPECT_TRUE(hud().goldLabel->isVisible());
     ASSERT_EQ(hud().floorStateRecords.size(), 7u);
     EXPECT_EQ(hud().floorStateRecords[4], (Record4{0, 0, 17, 13}));
@@ -320,7 +320,7 @@ TEST_F(TownFlow, BoardOpensOnItsDialogAndCancelPutsItAway) {
     scene()->townFind(TilePos(6, 14), false);
     EXPECT_EQ(hud().uiMode, UiMode::TownBoard);
     ASSERT_TRUE(hud().menuWindow);
-    EXPECT_EQ(hud().menuWindow->getChildByTag<engine::Label>(100)->getString(), LocalizedString("sekiban_1"));
+    EXPECT_EQ(hud().menuWindow->getChildByTag<engine::Label>(100)->getString(), testing_support::packText("sekiban_1"));
     h.step(2);
     keepShot(h, "TOWN_BOARD_SHOT", "town_board.png");
     h.press(10);
@@ -351,7 +351,7 @@ TEST_F(TownFlow, EndOfARunLeadsHomeThroughItsDialogsFrameByFrame) {
     hd.dungeonGold = 1500;
     hd.townGold = 200;
     hd.savedPlayerPos = TilePos(20, 20);
-    hd.runEndCause = LocalizedString("text_162");
+    hd.runEndCause = testing_support::packText("text_162");
     hd.exitDungeon(1);
     EXPECT_EQ(h.dump()["dialog"]["visibleButtons"].size(), 0u) << "no button while darkening";
     h.press(10);
@@ -410,7 +410,7 @@ TEST_F(TownFlow, QuestCountBoardGoesOnBehindAShortCurtainExceptOnTheLastFloor) {
     EXPECT_EQ(hd.uiMode, UiMode::QuestRunEnd85);
     EXPECT_TRUE(hd.menuBackLayer) << "the count board stays";
     EXPECT_EQ(hd.pouch.size(), 1u);
-    EXPECT_EQ(h.dump()["dialog"]["prompt"], LocalizedString("kari_6"));
+    EXPECT_EQ(h.dump()["dialog"]["prompt"], testing_support::packText("kari_6"));
 
     hd.floorNumber = 2;
     h.press(10);

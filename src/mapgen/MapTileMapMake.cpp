@@ -12,6 +12,7 @@
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "mapgen/FloorLaying.h"
+#include "mapgen/GameFloors.h"
 #include "mapgen/HudRunView.h"
 #include "mapgen/Population.h"
 
@@ -108,6 +109,7 @@ void MapTile::mapMake() {
         playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
         playerActor->nextTilePos = playerActor->tilePos;
     }
+    mapgen::noteFloorBuild(build, out, actorsBefore);
     setFriendPos();
     hud.saveLoadVecSave(true, build.plan.floodedRoom, 0, mapgen::rectOf(build.plan.floodRect));
     saveMap0();

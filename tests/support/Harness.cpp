@@ -92,8 +92,16 @@ std::string packText(const std::string& key) {
         absent += ">";
         return absent;
     }
-    std::string text = found->second;
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+    std::string text;
+    const std::string& stored = found->second;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored.compare(i, 2, "\\n") == 0) {
+            text += '\n';
+            ++i;
+        } else {
+            text += stored[i];
+        }
+    }
     return text;
 }
 

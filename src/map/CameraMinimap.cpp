@@ -91,10 +91,11 @@ void MapTile::hudMapUpdate(TilePos cell, bool inRoom, int firstDir, int dir) {
 
     const engine::Rect& r = hud.currentRoomRect;
     if (inRoom && r.origin.x != 0) {
+        // A room's row is found by the room's place in the list: a hand-made
+        // floor numbers every row 0.
         TilePos* state = nullptr;
-        for (TilePos& row : roomStates) {
-            if (namesWhole(row.x, hud.currentRoom)) state = &row;
-        }
+        if (hud.currentRoom >= 0 && static_cast<size_t>(hud.currentRoom) < roomStates.size())
+            state = &roomStates[static_cast<size_t>(hud.currentRoom)];
         if (!state || !namesWhole(state->y, roomrules::RoomState::Entered)) {
             if (state) state->y = roomrules::RoomState::Entered;
             const Record4 room{r.origin.x, r.origin.y, r.size.width, r.size.height};

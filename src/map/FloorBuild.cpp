@@ -61,6 +61,12 @@ bool companionRose(int oldPoints, int newPoints) {
     return newPoints / 10 > oldPoints / 10 && oldPoints / 10 < kTopCompanionLevel;
 }
 
+void showPlacePadButtons(Hud& hud, bool show) {
+    for (engine::Sprite* button : {hud.padButton13, hud.padButton14, hud.padButton16, hud.padButton17}) {
+        if (button) button->setVisible(show);
+    }
+}
+
 }  // namespace floorbuild
 
 namespace {
@@ -101,6 +107,7 @@ void MapTile::mapReMake(bool load) {
     if (hud.dungeonId == kBossDungeon && fixed == kBossFloor) setUpBossFloor(hud, load);
     playFloorTune(hud, tune);
     settlePlayer(hud);
+    floorbuild::showPlacePadButtons(hud, true);
 
     hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(platform::roll(50))));
 }

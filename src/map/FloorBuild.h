@@ -4,6 +4,7 @@
 
 #include "engine/Ref.h"
 
+class Hud;
 class Item;
 
 namespace floorbuild {
@@ -25,5 +26,10 @@ int companionPoints(int oldPoints, int dungeonId);
 // True when the points crossed into a higher level (levels are points / 10,
 // and nothing rises beyond 99).
 bool companionRose(int oldPoints, int newPoints);
+
+// Pad buttons 13, 14, 16 and 17 (map view, rest, wand and arrow quick
+// buttons): a town hides them, a dungeon floor shows them again, so every way
+// onto a floor leaves the same pad.
+void showPlacePadButtons(Hud& hud, bool show);
 
 }  // namespace floorbuild

@@ -12,6 +12,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/UserFileKeys.h"
+#include "map/FloorBuild.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
 #include "map/ItemFiles.h"
@@ -76,15 +77,17 @@ void stripPouch(Hud& hud) {
             resale.pushBack(item);
         }
     }
+    // The shop shows no more than its cells: what would never be offered goes, oldest first.
+    const auto cells = static_cast<size_t>(runsave::kShopCellCount);
+    if (resale.size() > cells) {
+        const size_t dropped = resale.size() - cells;
+        engine::logInfo(kTag, stringf("resale list over the shop's %d cells: the %d oldest items dropped",
+                                      runsave::kShopCellCount, static_cast<int>(dropped)));
+        for (size_t i = 0; i < dropped; ++i) resale.erase(0);
+    }
     hud.pouch = resale;
     MapTile::saveItem(runsave::ItemListSlot::Resale);
     hud.pouch = kept;
-}
-
-void showTownPadButtons(Hud& hud, bool show) {
-    for (engine::Sprite* button : {hud.padButton13, hud.padButton14, hud.padButton16, hud.padButton17}) {
-        if (button) button->setVisible(show);
-    }
 }
 
 void dressCompanion(Enemy* unit, const Record4* rows) {
@@ -178,7 +181,7 @@ void MapTile::mapMakeTown() {
     hud.reEquipAll();
 
     if (hud.townNumber == kItemTown) loadItem(runsave::ItemListSlot::Town2);
-    showTownPadButtons(hud, hud.townNumber == kItemTown);
+    floorbuild::showPlacePadButtons(hud, hud.townNumber == kItemTown);
 
     if (playerActor) {
         isRoomInOut(playerActor->tilePos);

@@ -114,6 +114,19 @@ FloorModel readFloorModel(const MapTile& map, int tilesetNumber) {
     return m;
 }
 
+FloorModel readTemplateModel(const engine::TileMap& floorMap, int tilesetNumber) {
+    const int width = static_cast<int>(floorMap.getMapSize().width);
+    const int height = static_cast<int>(floorMap.getMapSize().height);
+    FloorModel m = makeSolidFloor(tilesetNumber, width, height);
+    m.frontLayer = TileGrid(width, height);
+    m.metaLayer = TileGrid(width, height);
+    readLayer(floorMap.getLayer("FrontLayer"), m.frontLayer);
+    readLayer(floorMap.getLayer("BackLayer"), m.backLayer);
+    readLayer(floorMap.getLayer("MetaLayer"), m.metaLayer);
+    readLayer(floorMap.getLayer("OverLayer"), m.overLayer);
+    return m;
+}
+
 void layFloorModel(const FloorModel& m, MapTile& map) {
     layLayer(m.frontLayer, map.frontLayer);
     layLayer(m.backLayer, map.backLayer);

@@ -7,6 +7,9 @@
 #include "mapgen/FloorModel.h"
 
 class MapTile;
+namespace engine {
+class TileMap;
+}
 
 namespace mapgen {
 
@@ -24,6 +27,8 @@ inline engine::Rect rectOf(const Area& a) {
 
 // The model of the map layer's current floor (an empty model without a floor map).
 FloorModel readFloorModel(const MapTile& map, int tilesetNumber);
+// A template map as the floor build loads it, before anything is carved.
+FloorModel readTemplateModel(const engine::TileMap& floorMap, int tilesetNumber);
 // Every layer cell and every list of the model onto the map layer.
 void layFloorModel(const FloorModel& model, MapTile& map);
 // The end of a build: the model laid, then every floor item's tile stamped again.

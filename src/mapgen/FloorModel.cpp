@@ -7,9 +7,7 @@ FloorModel makeSolidFloor(int tilesetNumber, int width, int height) {
     m.width = width;
     m.height = height;
     m.tilesetNumber = tilesetNumber;
-    uint32_t meta = TerrainKind::Wall;
-    if (tilesetNumber == 2) meta = TerrainKind::River;
-    if (tilesetNumber == 3) meta = TerrainKind::Fall;
+    const uint32_t meta = uncarvedTerrain(tilesetNumber);
     m.frontLayer = TileGrid(width, height, Gid::InnerWall);
     m.metaLayer = TileGrid(width, height, meta);
     m.backLayer = TileGrid(width, height);

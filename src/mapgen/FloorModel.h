@@ -206,8 +206,16 @@ struct FloorModel {
     std::vector<PlacedActor> actors;
 };
 
-// A solid floor of wall as the template maps give it: FrontLayer and MetaLayer
-// wall everywhere (MetaLayer 255 or 254 on tilesets 2 and 3), other layers empty.
+// The MetaLayer gid of an uncarved cell: on tilesets 2 and 3 walls are drawn
+// and retiled as rivers and falls, so their templates carry those kinds.
+constexpr uint32_t uncarvedTerrain(int tilesetNumber) {
+    if (tilesetNumber == 2) return TerrainKind::River;
+    if (tilesetNumber == 3) return TerrainKind::Fall;
+    return TerrainKind::Wall;
+}
+
+// A solid floor of wall as the template maps give it: FrontLayer wall and
+// MetaLayer uncarved terrain everywhere, other layers empty.
 FloorModel makeSolidFloor(int tilesetNumber, int width = kFloorWidth, int height = kFloorHeight);
 
 // Edge kinds of the corridor graph.

@@ -12,12 +12,12 @@
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "mapgen/FloorLaying.h"
+#include "mapgen/GameFloors.h"
 #include "mapgen/HudRunView.h"
 #include "mapgen/Population.h"
 
 namespace {
 
-using mapgen::cellOf;
 using mapgen::tileOf;
 
 struct Stamp {
@@ -33,7 +33,6 @@ void MapTile::mapMake() {
     const size_t actorsBefore = hud.floorMonsters.size();
     mapgen::Occupancy occ;
     occ.recorded = true;
-    for (const Enemy* unit : hud.floorMonsters) occ.carried.push_back(cellOf(unit->nextTilePos));
     // Items are made while the floor map still shows the template: their
     // tiles are stamped again once the floor is laid.
     std::vector<Stamp> stamps;
@@ -110,6 +109,7 @@ void MapTile::mapMake() {
         playerActor->tilePos = tileCoordDecoord(hud.playerStartPos, false, true);
         playerActor->nextTilePos = playerActor->tilePos;
     }
+    mapgen::noteFloorBuild(build, out, actorsBefore);
     setFriendPos();
     hud.saveLoadVecSave(true, build.plan.floodedRoom, 0, mapgen::rectOf(build.plan.floodRect));
     saveMap0();

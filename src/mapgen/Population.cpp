@@ -57,12 +57,10 @@ std::vector<Cell> itemCells(const FloorBuild& b, const Occupancy& occ) {
 }
 
 std::vector<Cell> actorCells(const FloorBuild& b, const Occupancy& occ) {
-    std::vector<Cell> cells = occ.carried;
-    if (occ.recorded) {
-        cells.insert(cells.end(), occ.actors.begin(), occ.actors.end());
-    } else {
-        for (const PlacedActor& a : b.model.actors) cells.push_back(a.cell);
-    }
+    if (occ.recorded) return occ.actors;
+    std::vector<Cell> cells;
+    cells.reserve(b.model.actors.size());
+    for (const PlacedActor& a : b.model.actors) cells.push_back(a.cell);
     return cells;
 }
 
@@ -250,7 +248,8 @@ bool populateFloor(FloorBuild& b, Occupancy& occ, FloorOutcome& out, bool lastTr
     const FloorParams& p = b.plan.params;
     shuffleCells(m.spawnCells);
 
-    // The start and the stairs take the first two bare cells in the new order.
+    // The start and the stairs take the first two cells in the new order that
+    // nothing of the new floor holds.
     const CellMask items(m, itemCells(b, occ));
     const CellMask actors(m, actorCells(b, occ));
     std::vector<Cell> rest;
@@ -303,7 +302,8 @@ bool populateFloor(FloorBuild& b, Occupancy& occ, FloorOutcome& out, bool lastTr
     }
     layBackRecords(m);
 
-    Cell player = occ.carried.empty() ? Cell{} : occ.carried.front();
+    // Items and traps may lie near the player, so where he stands does not matter yet.
+    const Cell player = out.startCell;
     for (int i = 0; i < p.items; ++i) {
         const int id = floorItem(b.run, true);
         const Cell c = pointRandom(b, occ, out.startCell, player, true, true, true);
@@ -314,11 +314,6 @@ bool populateFloor(FloorBuild& b, Occupancy& occ, FloorOutcome& out, bool lastTr
         const Cell c = pointRandom(b, occ, out.startCell, player, true, true, false);
         createItem(b, id, c, true);
     }
-    player = out.startCell;
-    if (occ.carried.empty())
-        occ.carried.push_back(player);
-    else
-        occ.carried.front() = player;
     for (int i = 0; i < p.monsters; ++i) {
         const int kind = floorEnemy(b.run);
         const Cell c = pointRandom(b, occ, out.startCell, player, false, false, true);
@@ -329,7 +324,6 @@ bool populateFloor(FloorBuild& b, Occupancy& occ, FloorOutcome& out, bool lastTr
 
 FloorOutcome generateFloor(FloorBuild& build, const RunView& run, Occupancy& occ,
                            const std::function<void(FloorBuild&, SpecialRooms&)>& prepare, const std::function<void()>& discard) {
-    const std::vector<Cell> carried = occ.carried;
     for (int attempt = 1;; ++attempt) {
         build = startBuild(run);
         FloorOutcome out;
@@ -352,7 +346,6 @@ FloorOutcome generateFloor(FloorBuild& build, const RunView& run, Occupancy& occ
         if (discard) discard();
         occ.items.clear();
         occ.actors.clear();
-        occ.carried = carried;
     }
 }
 

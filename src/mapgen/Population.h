@@ -35,10 +35,10 @@ Cell pixelCell(const FloorModel& m, PixelPoint p, bool actorOffset);
 struct Occupancy {
     bool recorded = false;
     std::vector<Cell> items;
-    std::vector<Cell> actors;  // where the actors' next steps end (the player first)
-    // Actors that were on the floor before it was built: the player and the
-    // companions still stand where the last floor left them.
-    std::vector<Cell> carried;
+    // Where the new floor's actors stand. The party is not among them: it
+    // still stands where the last floor left it until it is placed around
+    // the start, so its cells say nothing about the new floor.
+    std::vector<Cell> actors;
 };
 
 // What the population step leaves for the Hud and the checks.

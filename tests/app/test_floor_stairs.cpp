@@ -76,6 +76,17 @@ FloorPicture picture() {
     return p;
 }
 
+// The pad buttons shown, by number.
+std::vector<int> shownPadButtons() {
+    std::vector<int> shown;
+    const Hud& hud = *Hud::getInstance();
+    if (!hud.padPanel) return shown;
+    for (int number = 1; number <= 18; ++number)
+        if (const engine::Node* button = hud.padPanel->getChildByTag(number); button && button->isVisible())
+            shown.push_back(number);
+    return shown;
+}
+
 std::map<std::string, std::string> saveFiles(const std::filesystem::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -86,13 +97,19 @@ std::map<std::string, std::string> saveFiles(const std::filesystem::path& dir) {
 TEST(FloorStairs, AFloorComesBackAfterARestartAndAMarkOfFiftyRebuildsIt) {
     const std::filesystem::path dir = testing_support::makeTempDir("floor-stairs");
     FloorPicture first;
+    std::vector<int> pad;
     {
         Harness h(HarnessOptions{.seed = 21, .dataDir = dir});
         enterGame(h);
         ASSERT_NE(gameScene(), nullptr);
+        Hud& hud = *Hud::getInstance();
+        // The town's story is read to its end first, as a player does before the stairs.
+        for (int i = 0; i < 12 && hud.uiMode == UiMode::LongMessage; ++i) {
+            h.press(10);
+            h.step(1);
+        }
         takeStairs(2, 4);
         h.step(2);
-        Hud& hud = *Hud::getInstance();
         EXPECT_EQ(hud.floorNumber, -4);
         EXPECT_FALSE(hud.inTown);
         EXPECT_LT(hud.userLoad(userkeys::kFloorBuildMark), 50);
@@ -101,6 +118,8 @@ TEST(FloorStairs, AFloorComesBackAfterARestartAndAMarkOfFiftyRebuildsIt) {
         EXPECT_EQ(gameScene()->player, hud.floorMonsters.at(0));
         first = picture();
         EXPECT_FALSE(first.things.empty());
+        pad = shownPadButtons();
+        EXPECT_EQ(pad.size(), 18u) << "the town's hidden buttons come back on a dungeon floor";
         h.background();
     }
     {
@@ -132,6 +151,7 @@ TEST(FloorStairs, AFloorComesBackAfterARestartAndAMarkOfFiftyRebuildsIt) {
         EXPECT_TRUE(logged);
         EXPECT_NE(picture(), first) << "a fresh floor";
         EXPECT_LT(hud.userLoad(userkeys::kFloorBuildMark), 50);
+        EXPECT_EQ(shownPadButtons(), pad) << "a rebuilt floor has the pad of a stair change";
     }
     std::filesystem::remove_all(dir);
 }
@@ -165,8 +185,8 @@ TEST(FloorStairs, CompanionsComeAlongAndGainTheirPoints) {
         sound = sound || call.find("se_nakamaire.wav") != std::string::npos;
     EXPECT_TRUE(sound) << "level 0 to 1";
     bool message = false;
-    for (const std::string& line : hud.messageHistory) message = message || line == textf("text_327", "*pal");
-    for (const std::string& line : hud.messageQueue) message = message || line == textf("text_327", "*pal");
+    for (const std::string& line : hud.messageHistory) message = message || line == testing_support::packTextf("text_327", "*pal");
+    for (const std::string& line : hud.messageQueue) message = message || line == testing_support::packTextf("text_327", "*pal");
     EXPECT_TRUE(message);
     bool strangerLeft = true;
     for (const Enemy* unit : hud.floorMonsters) strangerLeft = strangerLeft && unit != stranger;
@@ -244,7 +264,7 @@ TEST(FloorStairs, CountersOutliveTheFloorAndTheQuestGoalEndsTheRun) {
     gameScene()->stairDownUp(false);
     EXPECT_TRUE(hud.questFloorCleared(4));
     EXPECT_EQ(hud.floorNumber, 4) << "no new floor";
-    EXPECT_EQ(hud.runEndCause, LocalizedString("text_161"));
+    EXPECT_EQ(hud.runEndCause, testing_support::packText("text_161"));
     EXPECT_EQ(hud.uiMode, UiMode::RunEndDarken);
 }
 

@@ -58,7 +58,7 @@ void expectInsidePopup(const char* step) {
 }
 
 float textWidth(const std::string& key, float size) {
-    engine::Label* label = engine::Label::createWithTTF(LocalizedString(key), "PixelMplus12-Regular.ttf", size);
+    engine::Label* label = engine::Label::createWithTTF(testing_support::packText(key), "PixelMplus12-Regular.ttf", size);
     return label->getContentSize().width;
 }
 
@@ -108,9 +108,9 @@ TEST(TextFit, DialogPromptsFitTheMessageWindowAndAnswersTheirButtons) {
     }
     for (const std::string& key : prompts) {
         engine::Label* label =
-            engine::Label::createWithTTF(LocalizedString(key), "PixelMplus12-Regular.ttf", 32);
+            engine::Label::createWithTTF(testing_support::packText(key), "PixelMplus12-Regular.ttf", 32);
         label->setLineSpacing(2);
-        EXPECT_LE(label->getContentSize().width, lineRoom) << key << ": " << LocalizedString(key);
+        EXPECT_LE(label->getContentSize().width, lineRoom) << key << ": " << testing_support::packText(key);
         EXPECT_LE(label->getContentSize().height, hud->messageWindow->getContentSize().height - 10 - kFrame)
             << key;
     }
@@ -123,6 +123,6 @@ TEST(TextFit, DialogPromptsFitTheMessageWindowAndAnswersTheirButtons) {
         buttonRoom = std::min(buttonRoom, button->getContentSize().width * button->getScaleX() - 2 * kFrame);
     }
     for (const std::string& key : answers) {
-        EXPECT_LE(textWidth(key, 32), buttonRoom) << key << ": " << LocalizedString(key);
+        EXPECT_LE(textWidth(key, 32), buttonRoom) << key << ": " << testing_support::packText(key);
     }
 }

@@ -12,6 +12,8 @@ fs::path packDir() { return DUNGEON_ASSET_DIR; }
 
 fs::path sourceDir() { return fs::path(DUNGEON_FIXTURE_DIR) / ".." / ".." / "assets"; }
 
+fs::path codeDir() { return fs::path(DUNGEON_FIXTURE_DIR) / ".." / ".." / "src"; }
+
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;

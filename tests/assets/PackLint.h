@@ -14,6 +14,8 @@ namespace assetlint {
 // The built pack and the sources it was made from.
 std::filesystem::path packDir();
 std::filesystem::path sourceDir();
+// The game's own sources (src/).
+std::filesystem::path codeDir();
 std::string readText(const std::filesystem::path& file);
 
 // One definition of the text file, read by the game's rules: the line split at

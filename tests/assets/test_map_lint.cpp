@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/TileMap.h"
+#include "mapgen/FloorModel.h"
 
 namespace {
 
@@ -178,7 +179,8 @@ TEST_F(MapLint, EveryGeneratedFloorHasASolidTemplate) {
                 for (int x = 0; x < 63 && faults < 5; ++x) {
                     // Carving skips cells without a wall tile, and retiling needs terrain everywhere.
                     if (gidAt(front, x, y) == 0) ++faults, ADD_FAILURE() << name << " no wall at " << x << "," << y;
-                    if (gidAt(meta, x, y) != 256) ++faults, ADD_FAILURE() << name << " no wall terrain at " << x << "," << y;
+                    if (gidAt(meta, x, y) != static_cast<int>(mapgen::uncarvedTerrain(tileset)))
+                        ++faults, ADD_FAILURE() << name << " no wall terrain of its tileset at " << x << "," << y;
                     int b = gidAt(back, x, y);
                     if (b < 62 || b > 64) ++faults, ADD_FAILURE() << name << " no floor under " << x << "," << y;
                     if (gidAt(map->getLayer("OverLayer"), x, y) || gidAt(map->getLayer("MakeLayer"), x, y))

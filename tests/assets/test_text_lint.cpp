@@ -4,13 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "PackLint.h"
+#include "catalogue/ItemTable.h"
+#include "catalogue/MonsterTable.h"
+#include "map/MapTile.h"
 #include "map/StoryTable.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using assetlint::placeholderSignature;
 
@@ -110,16 +120,7 @@ constexpr Signature kFormatted[] = {
     {"text_80", "s"},           // the broken weapon's name
     {"text_244", "s"},          // the remains' name
     {"text_351", "s"},          // the boss's name: its cure
-};
-
-// Texts shown as they are (prompts, captions, causes): a '%' would show as typed.
-constexpr const char* kPlain[] = {
-    "word_192", "word_194", "text_358", "text_360", "text_359", "word_9",   "word_244", "kari_1",
-    "kari_2",   "text_151", "text_150", "text_152", "text_361", "text_149", "text_36",  "text_340",
-    "text_146", "text_147", "text_148", "text_188", "text_202", "text_211", "word_86",  "word_87",
-    "word_137", "text_157", "text_158", "text_161", "text_162", "text_212", "text_218", "text_350",
-    "text_296", "word_205", "text_169", "sekiban_1000", "sekiban_1005", "sekiban_9999",
-    "text_82",  "text_84",  "text_92",  "text_178", "text_189",
+    {"text_327", "s"},          // the companion who rose a level
 };
 
 TEST(TextLint, FormattedTextsTakeWhatTheirCallersPass) {
@@ -132,11 +133,132 @@ TEST(TextLint, FormattedTextsTakeWhatTheirCallersPass) {
     }
 }
 
-TEST(TextLint, PlainTextsHoldNoPlaceholders) {
-    auto table = assetlint::textTable(builtText());
-    for (const char* key : kPlain) {
-        ASSERT_TRUE(table.count(key)) << key << " is missing";
-        EXPECT_EQ(table[key].find('%'), std::string::npos) << key << " = " << table[key];
+// ------------------------------------------------ keys the code asks for
+
+// Where the sources name text keys: keys written out ("text_327") and keys
+// built from a number ("name_%d"), each with the first place it is found.
+struct CodeKeys {
+    std::map<std::string, std::string> literal;
+    std::map<std::string, std::string> families;
+    std::set<std::string> formatted;  // keys handed to textf, filled with arguments
+};
+
+// Lower-case letters, then one or more "_" groups of digits (or "%d" where
+// numbers may stand).
+bool keyShaped(std::string_view s, bool numbersOnly) {
+    size_t i = 0;
+    while (i < s.size() && s[i] >= 'a' && s[i] <= 'z') ++i;
+    if (i == 0 || i == s.size()) return false;
+    while (i < s.size()) {
+        if (s[i++] != '_') return false;
+        const size_t group = i;
+        if (!numbersOnly && s.substr(i, 2) == "%d") {
+            i += 2;
+            continue;
+        }
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == group) return false;
+    }
+    return true;
+}
+
+// The line up to a "//" comment (keys in usage notes are examples).
+std::string withoutComment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (quoted && line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && line.compare(i, 2, "//") == 0) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+CodeKeys scanCode(const fs::path& root) {
+    CodeKeys keys;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::istringstream in(assetlint::readText(entry.path()));
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            line = withoutComment(line);
+            for (size_t open = line.find('"'); open != std::string::npos;) {
+                const size_t close = line.find('"', open + 1);
+                if (close == std::string::npos) break;
+                const std::string_view text(line.data() + open + 1, close - open - 1);
+                if (keyShaped(text, false)) {
+                    const std::string where = fs::relative(entry.path(), root).string() + ":" + std::to_string(n);
+                    const std::string key(text);
+                    if (key.find("%d") != std::string::npos) {
+                        keys.families.emplace(key, where);
+                    } else {
+                        keys.literal.emplace(key, where);
+                        size_t before = line.find_last_not_of(" \t", open - 1);
+                        if (before != std::string::npos && before >= 5 && line.compare(before - 5, 6, "textf(") == 0)
+                            keys.formatted.insert(key);
+                    }
+                }
+                open = line.find('"', close + 1);
+            }
+        }
+    }
+    return keys;
+}
+
+// Every key a family gives over the numbers the code can pass it; false for a
+// family this check does not know yet.
+bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
+    auto numbered = [&](const char* prefix, int n) { keys.push_back(prefix + std::to_string(n)); };
+    if (family == "dungeon_%d") {
+        for (int id : {int(DungeonId::Town), int(DungeonId::Quest)}) numbered("dungeon_", id);
+        for (int id = DungeonId::First; id <= DungeonId::Last; ++id) numbered("dungeon_", id);
+    } else if (family == "name_%d") {
+        for (int kind = 0; kind < catalogue::kMonsterKindCount; ++kind) numbered("name_", kind);
+    } else if (family == "item_%d") {
+        for (const catalogue::ItemRow& row : catalogue::kItems) numbered("item_", row.id);
+    } else if (family == "long_%d_1" || family == "long_%d_%d") {
+        // The story's scenes; the long texts of town objects come from the
+        // maps' properties and are checked with the maps.
+        for (const story::Scene& scene : story::kScenes)
+            for (int page = 1; page <= (family == "long_%d_1" ? 1 : scene.pages); ++page)
+                keys.push_back("long_" + std::to_string(scene.longMessage) + "_" + std::to_string(page));
+    } else if (family == "sekiban_%d") {
+        // Board numbers are the maps' properties: checked with the maps.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+TEST(TextLint, EveryKeyTheCodeAsksForIsInThePack) {
+    const auto table = assetlint::textTable(builtText());
+    ASSERT_FALSE(table.empty()) << "no Localized_jp.wav in " << assetlint::packDir();
+    const CodeKeys code = scanCode(assetlint::codeDir());
+    ASSERT_GT(code.literal.size(), 50u) << "the sources were not found at " << assetlint::codeDir();
+    for (const auto& [key, where] : code.literal)
+        EXPECT_TRUE(table.count(key)) << key << " (" << where << ") is missing from the pack";
+    for (const auto& [family, where] : code.families) {
+        std::vector<std::string> keys;
+        if (!familyKeys(family, keys)) {
+            ADD_FAILURE() << family << " (" << where << "): a key built from a number this check knows no numbers of";
+            continue;
+        }
+        for (const std::string& key : keys)
+            EXPECT_TRUE(table.count(key)) << key << " (of " << family << ", " << where << ") is missing from the pack";
+    }
+}
+
+// A text the code shows as it is, never filled: a '%' in it would show as typed.
+TEST(TextLint, TextsShownAsTheyAreHoldNoPlaceholders) {
+    const auto table = assetlint::textTable(builtText());
+    const CodeKeys code = scanCode(assetlint::codeDir());
+    for (const auto& [key, where] : code.literal) {
+        if (code.formatted.count(key) || !table.count(key)) continue;
+        EXPECT_EQ(table.at(key).find('%'), std::string::npos) << key << " (" << where << ") = " << table.at(key);
     }
 }
 
@@ -149,8 +271,6 @@ TEST(TextLint, EveryStoryScenePageHasItsText) {
             EXPECT_EQ(table[key].find('%'), std::string::npos) << key << " is shown as it is";
         }
     }
-    // The town's money line.
-    EXPECT_TRUE(table.count("word_201"));
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "catalogue/Enemy.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "platform/Random.h"
-#include "text/LocalizedString.h"
+#include "support/Harness.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ protected:
     void SetUp() override {
         engine::setLogQuiet(true);
         platform::seedRandom(20240501);
+        // Names are read from the pack.
+        engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
     }
     void TearDown() override { engine::AutoreleasePool::getInstance().clear(); }
 };
@@ -70,7 +73,7 @@ TEST_F(EnemyTest, EveryKindFillsEachFieldFromItsOwnColumn) {
         }
         EXPECT_EQ(e.monsterKind, kind);
         EXPECT_EQ(e.hitPoints, e.maxHitPoints);
-        EXPECT_EQ(e.unitName, LocalizedString("name_" + std::to_string(kind)));
+        EXPECT_EQ(e.unitName, testing_support::packText("name_" + std::to_string(kind)));
         // Fields the kind table does not set keep the defaults of a new actor.
         EXPECT_EQ(e.unitLevel, 1);
         EXPECT_EQ(e.satiety, 1009);

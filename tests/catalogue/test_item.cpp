@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "catalogue/Item.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "platform/Random.h"
-#include "text/LocalizedString.h"
+#include "support/Harness.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ protected:
     void SetUp() override {
         engine::setLogQuiet(true);
         platform::seedRandom(424242);
+        // Names are read from the pack.
+        engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
     }
     void TearDown() override { engine::AutoreleasePool::getInstance().clear(); }
 };
@@ -263,7 +266,7 @@ TEST_F(ItemTest, TableValuesAndNameComeFromTheId) {
     EXPECT_EQ(item->itemRank, 4);
     EXPECT_EQ(item->basePrice, 4444);
     EXPECT_EQ(item->floorRequirement, 2);
-    EXPECT_EQ(item->itemName, LocalizedString("item_1321"));
+    EXPECT_EQ(item->itemName, testing_support::packText("item_1321"));
     Item* unknown = Item::createItem(1108, {});
     EXPECT_EQ(unknown->itemCategory, 0);
     EXPECT_EQ(unknown->itemRank, 0);

@@ -46,7 +46,7 @@ protected:
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
     engine::Node* cursor() const { return hud->messageWindow->getChildByTag(1); }
-    static std::string text(const char* key) { return *key ? LocalizedString(key) : std::string(); }
+    static std::string text(const char* key) { return *key ? testing_support::packText(key) : std::string(); }
 };
 
 struct Row {
@@ -111,9 +111,9 @@ TEST_F(Dialog, EveryRowShowsItsPromptCaptionsSoundAndCursor) {
         hud->openSentaku();
 
         if (r.prompt) {
-            EXPECT_EQ(hud->messageLabel->getString(), LocalizedString(r.prompt));
+            EXPECT_EQ(hud->messageLabel->getString(), testing_support::packText(r.prompt));
             EXPECT_EQ(hud->messageTimer, 9999);
-            EXPECT_EQ(hud->messageHistory.back(), LocalizedString(r.prompt));
+            EXPECT_EQ(hud->messageHistory.back(), testing_support::packText(r.prompt));
         } else {
             EXPECT_EQ(hud->messageLabel->getString(), "(earlier line)");
         }
@@ -136,7 +136,7 @@ TEST_F(Dialog, EveryRowShowsItsPromptCaptionsSoundAndCursor) {
         EXPECT_FALSE(hud->shotIcon->isVisible());
         EXPECT_FALSE(hud->shotCountLabel->isVisible());
         if (r.mode == 71) {
-            EXPECT_EQ(hud->padCaption12->getString(), LocalizedString("word_27"));
+            EXPECT_EQ(hud->padCaption12->getString(), testing_support::packText("word_27"));
         }
         if (r.mode == 74 || r.mode == 75) {
             EXPECT_EQ(hud->messageTimer, 1);
@@ -156,8 +156,8 @@ TEST_F(Dialog, ResumePromptSaysWhyTheFloorIsResumed) {
         hud->inputWait = c.waiting;
         hud->uiMode = UiMode::ResumeDialog;
         hud->openSentaku();
-        EXPECT_EQ(hud->messageLabel->getString(), LocalizedString(c.prompt)) << c.dead << c.waiting;
-        EXPECT_EQ(hud->padCaption10->getString(), LocalizedString("word_86"));
+        EXPECT_EQ(hud->messageLabel->getString(), testing_support::packText(c.prompt)) << c.dead << c.waiting;
+        EXPECT_EQ(hud->padCaption10->getString(), testing_support::packText("word_86"));
         EXPECT_EQ(hud->padCaption11->getString(), "");
     }
 }
@@ -168,8 +168,8 @@ TEST_F(Dialog, QuestFloorOffersNoOnwardOnItsLastFloor) {
         hud->floorNumber = floor;
         hud->uiMode = UiMode::QuestRunEnd85;
         hud->openSentaku();
-        EXPECT_EQ(hud->padCaption10->getString(), floor == 5 ? "" : LocalizedString("word_149")) << floor;
-        EXPECT_EQ(hud->padCaption11->getString(), LocalizedString("word_150")) << floor;
+        EXPECT_EQ(hud->padCaption10->getString(), floor == 5 ? "" : testing_support::packText("word_149")) << floor;
+        EXPECT_EQ(hud->padCaption11->getString(), testing_support::packText("word_150")) << floor;
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(Dialog, ClosingGivesThePadBack) {
         EXPECT_TRUE(hud->shotCountLabel->isVisible()) << c.name;
         EXPECT_EQ(hud->padCaption10->getString(), "") << c.name;
         EXPECT_EQ(hud->padCaption11->getString(), "") << c.name;
-        EXPECT_EQ(hud->padCaption12->getString(), LocalizedString("word_4")) << c.name;
+        EXPECT_EQ(hud->padCaption12->getString(), testing_support::packText("word_4")) << c.name;
         EXPECT_EQ(hud->padCaption12->getColor(), engine::Color3B::WHITE) << c.name;
     }
 }
@@ -237,15 +237,15 @@ TEST_F(Dialog, TransformedPlayerGetsItsOwnCaptions) {
     player->monsterKind = 12;
     hud->floorMonsters.pushBack(player);
     hud->closeSentaku(false);
-    EXPECT_EQ(hud->padCaption12->getString(), LocalizedString("word_3"));
+    EXPECT_EQ(hud->padCaption12->getString(), testing_support::packText("word_3"));
     EXPECT_EQ(hud->padCaption12->getColor(), engine::Color3B(255, 0, 255));
-    EXPECT_EQ(hud->padCaption11->getString(), LocalizedString("word_147"));
+    EXPECT_EQ(hud->padCaption11->getString(), testing_support::packText("word_147"));
     EXPECT_EQ(hud->padCaption10->getString(), "");
 }
 
 TEST_F(Dialog, ClosingWithoutAPlayerKeepsTheUsualCaptions) {
     hud->closeSentaku(false);
-    EXPECT_EQ(hud->padCaption12->getString(), LocalizedString("word_4"));
+    EXPECT_EQ(hud->padCaption12->getString(), testing_support::packText("word_4"));
 }
 
 TEST_F(Dialog, CloseFoldsTheWindowOnlyWhenAsked) {
@@ -268,27 +268,27 @@ TEST_F(Dialog, LongMessageShowsItsFirstPageAndTheRightButton) {
         const char* confirm;
     };
     for (const Case& c : {Case{1, "word_9"}, Case{3, "word_137"}}) {
-        hud->longMessage(13, c.pages);
+        hud->longMessage(8, c.pages);
         EXPECT_EQ(hud->uiMode, UiMode::LongMessage);
-        EXPECT_EQ(hud->dialogTopic, 13);
+        EXPECT_EQ(hud->dialogTopic, 8);
         EXPECT_EQ(hud->dialogValue, 1);
         EXPECT_EQ(hud->dialogPageCount, c.pages);
-        EXPECT_EQ(hud->messageLabel->getString(), LocalizedString("long_13_1"));
+        EXPECT_EQ(hud->messageLabel->getString(), testing_support::packText("long_8_1"));
         EXPECT_EQ(hud->messageTimer, 9999);
-        EXPECT_EQ(hud->padCaption10->getString(), LocalizedString(c.confirm)) << c.pages;
+        EXPECT_EQ(hud->padCaption10->getString(), testing_support::packText(c.confirm)) << c.pages;
         EXPECT_EQ(hud->padCaption11->getString(), "");
         EXPECT_NE(cursor(), nullptr);
     }
     // The pad handler turns the pages; on the last one the button closes.
     hud->dialogValue = 3;
     hud->openSentaku();
-    EXPECT_EQ(hud->padCaption10->getString(), LocalizedString("word_9"));
+    EXPECT_EQ(hud->padCaption10->getString(), testing_support::packText("word_9"));
 }
 
 TEST_F(Dialog, LongMessageWithoutPagesIsOnePage) {
     hud->longMessage(4, 0);
     EXPECT_EQ(hud->dialogPageCount, 1);
-    EXPECT_EQ(hud->padCaption10->getString(), LocalizedString("word_9"));
+    EXPECT_EQ(hud->padCaption10->getString(), testing_support::packText("word_9"));
 }
 
 }  // namespace

@@ -323,8 +323,8 @@ TEST_F(HudUtils, UnitsOnTilesAndTheCompanionUnderTheCursor) {
 
 TEST_F(HudUtils, GrowthNamesCoverTheEightCurvesOnly) {
     Hud& hud = makeHud();
-    EXPECT_EQ(hud.nameGrowth(0), LocalizedString("word_158"));
-    EXPECT_EQ(hud.nameGrowth(7), LocalizedString("word_165"));
+    EXPECT_EQ(hud.nameGrowth(0), testing_support::packText("word_158"));
+    EXPECT_EQ(hud.nameGrowth(7), testing_support::packText("word_165"));
     EXPECT_EQ(hud.nameGrowth(8), "");
     EXPECT_EQ(hud.nameGrowth(-1), "");
 }

@@ -310,13 +310,13 @@ TEST_F(HudScreen, BuiltPadHasEighteenButtonsWithPicturesCaptionsAndIcons) {
     const Caption captions[] = {
         {10, hud->padCaption10, ""},
         {11, hud->padCaption11, ""},
-        {12, hud->padCaption12, LocalizedString("word_4")},
-        {13, hud->padCaption13, LocalizedString("word_5")},
-        {14, hud->padCaption14, LocalizedString("word_6")},
-        {15, hud->padCaption15, LocalizedString("word_53")},
+        {12, hud->padCaption12, testing_support::packText("word_4")},
+        {13, hud->padCaption13, testing_support::packText("word_5")},
+        {14, hud->padCaption14, testing_support::packText("word_6")},
+        {15, hud->padCaption15, testing_support::packText("word_53")},
         {16, hud->padCaption16, "▼"},
         {17, hud->padCaption17, "▲"},
-        {18, hud->padCaption18, LocalizedString("word_63")},
+        {18, hud->padCaption18, testing_support::packText("word_63")},
     };
     for (const Caption& c : captions) {
         ASSERT_NE(c.label, nullptr) << c.position;
@@ -337,7 +337,7 @@ TEST_F(HudScreen, PiercingToggleChoosesTheCompanionButtonCaption) {
     hud->setPierceChange = 1;
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("control_16_1.png");
     hud->labelBtnMake(sprite, 18);
-    EXPECT_EQ(hud->padCaption18->getString(), LocalizedString("word_122"));
+    EXPECT_EQ(hud->padCaption18->getString(), testing_support::packText("word_122"));
 }
 
 TEST_F(HudScreen, PreviewDimsAllButTheEditingButtonsAndHidesThemAfter) {

@@ -94,7 +94,7 @@ TEST_F(PadScenario, PressesReachTheListAndShowInTheDumpAndThePicture) {
         EXPECT_EQ(b["visible"], true) << number;
         EXPECT_GT(b["width"].get<float>(), 0) << number;
     }
-    EXPECT_EQ(buttonOf(dump, 12)["caption"], LocalizedString("word_4"));
+    EXPECT_EQ(buttonOf(dump, 12)["caption"], testing_support::packText("word_4"));
     EXPECT_EQ(buttonOf(dump, 12)["frame"], "control_16_1.png");
     EXPECT_EQ(dump["pad"]["divider"]["y"], 111);
     EXPECT_EQ(dump["messages"]["lines"], nlohmann::json::array({"You step onto the second floor."}));
@@ -122,11 +122,11 @@ TEST_F(PadScenario, PressesReachTheListAndShowInTheDumpAndThePicture) {
     hud->openSentaku();
     const nlohmann::json asked = h.dump();
     EXPECT_EQ(asked["dialog"]["open"], true);
-    EXPECT_EQ(asked["dialog"]["prompt"], LocalizedString("text_150"));
-    EXPECT_EQ(asked["dialog"]["confirm"], LocalizedString("word_86"));
-    EXPECT_EQ(asked["dialog"]["cancel"], LocalizedString("word_87"));
+    EXPECT_EQ(asked["dialog"]["prompt"], testing_support::packText("text_150"));
+    EXPECT_EQ(asked["dialog"]["confirm"], testing_support::packText("word_86"));
+    EXPECT_EQ(asked["dialog"]["cancel"], testing_support::packText("word_87"));
     EXPECT_EQ(asked["dialog"]["visibleButtons"], nlohmann::json::array({10, 11}));
-    EXPECT_EQ(asked["messages"]["lines"], nlohmann::json::array({LocalizedString("text_150")}));
+    EXPECT_EQ(asked["messages"]["lines"], nlohmann::json::array({testing_support::packText("text_150")}));
     hud->closeSentaku(true);
     h.step(1);
     EXPECT_EQ(h.dump()["dialog"]["open"], false);
@@ -153,7 +153,7 @@ TEST_F(PadScenario, DriverScriptPressesThePadAndDumpsIt) {
     const nlohmann::json down = buttonOf(dump, 6);
     EXPECT_EQ(down["visible"], true);
     EXPECT_EQ(down["frame"], "control_6_1.png");
-    EXPECT_EQ(buttonOf(dump, 14)["caption"], LocalizedString("word_6"));
+    EXPECT_EQ(buttonOf(dump, 14)["caption"], testing_support::packText("word_6"));
     EXPECT_TRUE(dump["messages"].contains("history"));
     EXPECT_TRUE(dump["dialog"].contains("open"));
     EXPECT_TRUE(fs::exists(dir / "hud_pad_press.png"));

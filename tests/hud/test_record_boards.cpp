@@ -206,7 +206,7 @@ TEST_F(Boards, WindowTakesItsLayoutAndMainTextFromTheBoardNumber) {
         float w, h, x, y, mainY;
     };
     for (const Case& c : {Case{1, 590, 460, 25, 550, 395}, Case{105, 300, 200, 160, 690, 135},
-                          Case{106, 150, 100, 250, 820, 70}, Case{107, 590, 590, 25, 480, 525}}) {
+                          Case{106, 150, 100, 250, 820, 70}, Case{103, 590, 590, 25, 480, 525}}) {
         hud->keijibanOpen(c.board);
         SCOPED_TRACE(c.board);
         ASSERT_TRUE(hud->menuBackLayer && window());
@@ -218,7 +218,7 @@ TEST_F(Boards, WindowTakesItsLayoutAndMainTextFromTheBoardNumber) {
         EXPECT_TRUE(window()->getChildByTag(80)) << "no frame";
         auto* main = window()->getChildByTag<engine::Label>(100);
         ASSERT_TRUE(main);
-        EXPECT_EQ(main->getString(), LocalizedString(stringf("sekiban_%d", c.board)));
+        EXPECT_EQ(main->getString(), testing_support::packText(stringf("sekiban_%d", c.board)));
         EXPECT_EQ(main->getPosition(), engine::Vec2(5, c.mainY));
         EXPECT_EQ(main->getAnchorPoint(), engine::Vec2(0, 1));
         EXPECT_EQ(labels().size(), 1u) << "a sign has only its text";
@@ -247,8 +247,8 @@ TEST_F(Boards, StatisticsShowTheStoredCountersAndBookThePlayTime) {
     hud->keijibanOpen(9999);
     EXPECT_EQ(stored(userkeys::kPlayTimeTotal), "7290");
     EXPECT_EQ(saveTime, kPinnedEpoch);
-    EXPECT_TRUE(labelWithText(LocalizedString("text_296")));
-    engine::Label* values = labelWithText(textf("text_297", 2, 1, 12, 345, 2, 9, 1));
+    EXPECT_TRUE(labelWithText(testing_support::packText("text_296")));
+    engine::Label* values = labelWithText(testing_support::packTextf("text_297", 2, 1, 12, 345, 2, 9, 1));
     ASSERT_TRUE(values) << "values column";
     EXPECT_EQ(values->getPosition(), engine::Vec2(490 / 2 + 25, 535 - 120));
     EXPECT_EQ(values->getLineSpacing(), 10);
@@ -266,7 +266,7 @@ TEST_F(Boards, StatisticsStopAtTheCap) {
     saveTime = static_cast<int>(kPinnedEpoch - 5000);
     hud->keijibanOpen(9999);
     EXPECT_EQ(stored(userkeys::kPlayTimeTotal), "99999999");
-    EXPECT_TRUE(labelWithText(textf("text_297", 27777, 46, 0, 0, 0, 0, 0)));
+    EXPECT_TRUE(labelWithText(testing_support::packTextf("text_297", 27777, 46, 0, 0, 0, 0, 0)));
 }
 
 TEST_F(Boards, RunRecordShowsTimeCauseAndRevealedEquipment) {
@@ -292,10 +292,10 @@ TEST_F(Boards, RunRecordShowsTimeCauseAndRevealedEquipment) {
     hud->keijibanOpen(1000);
     EXPECT_EQ(hud->markedMonsterKind, 0);
     EXPECT_EQ(stored(userkeys::kMarkedMonsterKind), Hud::angou("0"));
-    EXPECT_TRUE(labelWithText(textf("text_153", 4, 1, 2, 5))) << "run 4, 1:02:05";
-    EXPECT_TRUE(labelWithText(textf("text_154", LocalizedString("dungeon_2"), hud->kaiRet(), "fell to a trap")));
-    const std::string shieldLine = stringf("%s:%s", LocalizedString("word_128"), hud->nameItem(shield));
-    engine::Label* gear = labelWithText(textf("text_155", hud->nameItem(sword), shieldLine, ""));
+    EXPECT_TRUE(labelWithText(testing_support::packTextf("text_153", 4, 1, 2, 5))) << "run 4, 1:02:05";
+    EXPECT_TRUE(labelWithText(testing_support::packTextf("text_154", testing_support::packText("dungeon_2"), hud->kaiRet(), "fell to a trap")));
+    const std::string shieldLine = stringf("%s:%s", testing_support::packText("word_128"), hud->nameItem(shield));
+    engine::Label* gear = labelWithText(testing_support::packTextf("text_155", hud->nameItem(sword), shieldLine, ""));
     ASSERT_TRUE(gear);
     EXPECT_EQ(gear->getLineSpacing(), 20);
     EXPECT_EQ(sword->identifyState, 0);
@@ -326,7 +326,7 @@ TEST_F(Boards, RunRecordTimeStopsAtTheCap) {
     saveTime = static_cast<int>(kPinnedEpoch - 100);
     addUnit(0, true);
     hud->keijibanOpen(1000);
-    EXPECT_TRUE(labelWithText(textf("text_153", 0, 27777, 46, 39)));
+    EXPECT_TRUE(labelWithText(testing_support::packTextf("text_153", 0, 27777, 46, 39)));
     EXPECT_EQ(stored(userkeys::kRunPlayTime), scrambled(99999999)) << "the record books nothing";
 }
 
@@ -343,7 +343,7 @@ TEST_F(Boards, PartyOfSixShowsFourPictures) {
     auto* level = dynamic_cast<engine::Label*>(shown[1]->getChildren().at(0));
     ASSERT_TRUE(level);
     EXPECT_EQ(level->getString(), "Lv13");
-    EXPECT_TRUE(labelWithText(LocalizedString("word_63")));
+    EXPECT_TRUE(labelWithText(testing_support::packText("word_63")));
 }
 
 TEST_F(Boards, CountBoardShowsTheRunAndTheFloor) {
@@ -353,10 +353,10 @@ TEST_F(Boards, CountBoardShowsTheRunAndTheFloor) {
     hud->inTown = false;
     hud->runEndCause = "cleared";
     hud->keijibanOpen(1005);
-    engine::Label* runs = labelWithText(textf("text_295", 3));
+    engine::Label* runs = labelWithText(testing_support::packTextf("text_295", 3));
     ASSERT_TRUE(runs);
     EXPECT_EQ(runs->getPosition(), engine::Vec2(490 - 30, 215 - 30));
-    engine::Label* where = labelWithText(textf("text_154", LocalizedString("dungeon_70"), hud->kaiRet(), "cleared"));
+    engine::Label* where = labelWithText(testing_support::packTextf("text_154", testing_support::packText("dungeon_70"), hud->kaiRet(), "cleared"));
     ASSERT_TRUE(where);
     EXPECT_EQ(where->getPosition(), engine::Vec2(490 / 2, 215 - 104));
 }
@@ -364,7 +364,7 @@ TEST_F(Boards, CountBoardShowsTheRunAndTheFloor) {
 TEST_F(Boards, MissingUserFileReadsZeroEverywhere) {
     std::filesystem::remove(hud->savePath(savefiles::kUserFile));
     hud->keijibanOpen(1005);
-    EXPECT_TRUE(labelWithText(textf("text_295", 0)));
+    EXPECT_TRUE(labelWithText(testing_support::packTextf("text_295", 0)));
 }
 
 }  // namespace

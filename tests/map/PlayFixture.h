@@ -129,7 +129,7 @@ protected:
 
     // The line reached the message window (shown, or waiting its turn).
     bool said(const std::string& key) const {
-        const std::string text = LocalizedString(key);
+        const std::string text = testing_support::packText(key);
         const auto has = [&](const std::vector<std::string>& v) {
             return std::find(v.begin(), v.end(), text) != v.end();
         };

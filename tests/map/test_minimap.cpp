@@ -56,6 +56,21 @@ TEST_F(Minimap, FirstEntryRevealsTheRoomAndItsBorderOnceOnly) {
     EXPECT_EQ(hud->exploredFrontCells.size(), before);
 }
 
+// A hand-made floor stores every room's row as (0, 0): each room still keeps its own state.
+TEST_F(Minimap, HandMadeFloorRowsAreFoundByTheRoomsPlace) {
+    for (TilePos& row : map->roomStates) row = TilePos(0, 0);
+    arrive({27, 6}, 2);  // room 1
+    EXPECT_EQ(roomState(1), 2);
+    EXPECT_EQ(roomState(0), 0);
+    EXPECT_EQ(roomState(3), 0);
+    hud->exploredFrontCells.clear();
+    arrive({28, 6}, 4);
+    EXPECT_TRUE(hud->exploredFrontCells.empty()) << "room 1 revealed itself again";
+    arrive({13, 8}, 8);  // room 0
+    EXPECT_EQ(roomState(0), 2);
+    EXPECT_EQ(roomState(3), 0);
+}
+
 TEST_F(Minimap, ABlindPlayerSeesOnlyTheNeighbours) {
     map->playerActor->blindTurns = 3;
     arrive({14, 8}, 8);

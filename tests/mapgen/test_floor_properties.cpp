@@ -22,7 +22,7 @@ Floor buildFloor(int dungeonId, int floorNumber, uint32_t seed) {
     engine::setLogQuiet(true);
     platform::seedRandom(seed);
     Floor f;
-    f.b = startBuild(runOf(dungeonId, floorNumber));
+    f.b = mapgen::testing::templateBuild(runOf(dungeonId, floorNumber));
     planBlocksAndRooms(f.b);
     f.roomsBefore = f.b.model.rooms;
     floodAndRebuildRooms(f.b, f.s);

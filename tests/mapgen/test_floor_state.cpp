@@ -11,10 +11,12 @@
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "hud/Hud.h"
 #include "map/FloorBuild.h"
+#include "support/Harness.h"
 #include "mapgen/Captions.h"
 #include "mapgen/Population.h"
 #include "text/LocalizedString.h"
@@ -28,6 +30,8 @@ protected:
         engine::setLogQuiet(true);
         Hud::resetForTests();
         hud = Hud::getInstance();
+        // Names and labels are read from the pack.
+        engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
     }
     void TearDown() override {
         Hud::resetForTests();
@@ -73,7 +77,7 @@ TEST_F(FloorState, AreaNamesAndLabels) {
                          Name{0, 0, "dungeon_0"}}) {
         hud->dungeonId = c.dungeon;
         hud->floorNumber = c.floor;
-        EXPECT_EQ(hud->kaiString(), LocalizedString(c.key)) << c.dungeon << " " << c.floor;
+        EXPECT_EQ(hud->kaiString(), testing_support::packText(c.key)) << c.dungeon << " " << c.floor;
     }
     hud->inTown = false;
     struct Label {
@@ -87,14 +91,14 @@ TEST_F(FloorState, AreaNamesAndLabels) {
     }
     hud->dungeonId = 70;
     hud->floorNumber = -12;
-    EXPECT_EQ(hud->kaiRet(), textf("text_217", 12));
+    EXPECT_EQ(hud->kaiRet(), testing_support::packTextf("text_217", 12));
     hud->floorNumber = 3;  // quests are numbered upwards from 1
-    EXPECT_EQ(hud->kaiRet(), textf("text_217", 3));
+    EXPECT_EQ(hud->kaiRet(), testing_support::packTextf("text_217", 3));
     hud->inTown = true;
     const char* towns[] = {"word_138", "word_184", "word_185", "word_189", "word_186", "word_187", "word_138"};
     for (int town = 0; town <= 6; ++town) {
         hud->townNumber = town;
-        EXPECT_EQ(hud->kaiRet(), LocalizedString(towns[town])) << town;
+        EXPECT_EQ(hud->kaiRet(), testing_support::packText(towns[town])) << town;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "FloorRun.h"
 #include "catalogue/ItemTable.h"
 #include "mapgen/BlockGraph.h"
 #include "mapgen/Carving.h"
@@ -31,8 +32,9 @@ constexpr int kFloorsPerDungeon = 1000;
 constexpr int kFloorsPerDungeon = 1000;
 #endif
 
-// A floor of the dungeon at the depth, built from the seed as far as the
-// block corridors, then its rooms carved and every queued cell retiled.
+// A floor of the dungeon at the depth, built from the seed on the shipped
+// template as far as the block corridors, then its rooms carved and every
+// queued cell retiled.
 FloorBuild sweepFloor(int dungeon, int floor, uint32_t seed) {
     platform::seedRandom(seed);
     RunView run;
@@ -40,7 +42,7 @@ FloorBuild sweepFloor(int dungeon, int floor, uint32_t seed) {
     run.floorNumber = floor;
     run.tilesetNumber = mapValue(MapParam::Tileset, dungeon, floor);
     buildItemPools(dungeon, floor, false, run.floorItemKinds, run.specialItemKinds);
-    FloorBuild build = startBuild(run);
+    FloorBuild build = mapgen::testing::templateBuild(run);
     planBlocksAndRooms(build);
     for (int step = 1; step <= 4; ++step) layListedGeometry(build.model, step);
     return build;

@@ -25,6 +25,7 @@
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
+#include "map/ItemFiles.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
 #include "map/TownRules.h"
@@ -140,7 +141,7 @@ TEST_F(TownFlow, NewGameReachesTownZeroAndThePadClosesItsStory) {
     EXPECT_EQ(d["floor"]["inTown"], true);
     EXPECT_EQ(d["dialog"]["uiMode"], 92);
     EXPECT_EQ(d["dialog"]["dialogTopic"], 8);
-    EXPECT_EQ(d["dialog"]["prompt"], LocalizedString("long_8_1"));
+    EXPECT_EQ(d["dialog"]["prompt"], testing_support::packText("long_8_1"));
     EXPECT_EQ(stored(userkeys::kScenarioStep), 1);
     ASSERT_TRUE(map());
     EXPECT_FALSE(map()->floorMap->isVisible()) << "the story hides the town";
@@ -153,9 +154,9 @@ TEST_F(TownFlow, NewGameReachesTownZeroAndThePadClosesItsStory) {
         h.press(10);
         h.step(1);
         EXPECT_EQ(hud().dialogValue, page);
-        EXPECT_EQ(h.dump()["dialog"]["prompt"], LocalizedString(stringf("long_8_%d", page)));
+        EXPECT_EQ(h.dump()["dialog"]["prompt"], testing_support::packText(stringf("long_8_%d", page)));
     }
-    EXPECT_EQ(h.dump()["dialog"]["confirm"], LocalizedString("word_9")) << "the last page closes";
+    EXPECT_EQ(h.dump()["dialog"]["confirm"], testing_support::packText("word_9")) << "the last page closes";
     h.press(11);
     EXPECT_EQ(hud().uiMode, UiMode::LongMessage) << "cancel does not leave a story";
     h.press(10);
@@ -237,7 +238,7 @@ TEST_F(TownFlow, TownBuildLaysItsMarkersBringsCompanionsAndSavesAtOnce) {
     EXPECT_EQ(hud().mapRevealLevel, 1);
     EXPECT_TRUE(hud().identifyTable.empty());
     EXPECT_TRUE(hud().identifyLabels.empty());
-    EXPECT_EQ(hud().goldLabel->getString(), LocalizedString("word_201") + " 1,234,567 G");
+    EXPECT_EQ(hud().goldLabel->getString(), testing_support::packText("word_201") + " 1,234,567 G");
     EXPECT_TRUE(hud().goldLabel->isVisible());
     ASSERT_EQ(hud().floorStateRecords.size(), 7u);
     EXPECT_EQ(hud().floorStateRecords[4], (Record4{0, 0, 17, 13}));
@@ -319,7 +320,7 @@ TEST_F(TownFlow, BoardOpensOnItsDialogAndCancelPutsItAway) {
     scene()->townFind(TilePos(6, 14), false);
     EXPECT_EQ(hud().uiMode, UiMode::TownBoard);
     ASSERT_TRUE(hud().menuWindow);
-    EXPECT_EQ(hud().menuWindow->getChildByTag<engine::Label>(100)->getString(), LocalizedString("sekiban_1"));
+    EXPECT_EQ(hud().menuWindow->getChildByTag<engine::Label>(100)->getString(), testing_support::packText("sekiban_1"));
     h.step(2);
     keepShot(h, "TOWN_BOARD_SHOT", "town_board.png");
     h.press(10);
@@ -350,7 +351,7 @@ TEST_F(TownFlow, EndOfARunLeadsHomeThroughItsDialogsFrameByFrame) {
     hd.dungeonGold = 1500;
     hd.townGold = 200;
     hd.savedPlayerPos = TilePos(20, 20);
-    hd.runEndCause = LocalizedString("text_162");
+    hd.runEndCause = testing_support::packText("text_162");
     hd.exitDungeon(1);
     EXPECT_EQ(h.dump()["dialog"]["visibleButtons"].size(), 0u) << "no button while darkening";
     h.press(10);
@@ -409,7 +410,7 @@ TEST_F(TownFlow, QuestCountBoardGoesOnBehindAShortCurtainExceptOnTheLastFloor) {
     EXPECT_EQ(hd.uiMode, UiMode::QuestRunEnd85);
     EXPECT_TRUE(hd.menuBackLayer) << "the count board stays";
     EXPECT_EQ(hd.pouch.size(), 1u);
-    EXPECT_EQ(h.dump()["dialog"]["prompt"], LocalizedString("kari_6"));
+    EXPECT_EQ(h.dump()["dialog"]["prompt"], testing_support::packText("kari_6"));
 
     hd.floorNumber = 2;
     h.press(10);
@@ -510,6 +511,52 @@ TEST_F(TownFlow, RepairFromTheTitleKeepsWornEquipmentAndOffersTheRestInTownFive)
         Item* pot = hud().floorItems.at(2);
         ASSERT_EQ(pot->potContents.size(), 1u);
         EXPECT_EQ(pot->potContents.at(0)->itemId, 1100) << "the pot keeps its bread";
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Strip after strip the resale list never outgrows the shop's 20 cells: the oldest unsold goods go first.
+TEST_F(TownFlow, ResaleListKeepsToTheShopsCellsDroppingTheOldest) {
+    const fs::path dir = testing_support::makeTempDir("town-resale");
+    testing_support::HarnessOptions options;
+    options.dataDir = dir;
+    {
+        testing_support::Harness h(options);
+        newGame(h);
+        readThrough(h);
+        // 19 scrolls left unsold, the first of them a different one.
+        hud().pouch.clear();
+        hud().pouch.pushBack(made(1301));
+        for (int i = 0; i < 18; ++i) hud().pouch.pushBack(made(1300));
+        MapTile::saveItem(14);
+        hud().pouch.clear();
+        hud().pouch.pushBack(made(1500, true));
+        hud().pouch.pushBack(made(1200));
+        hud().pouch.pushBack(made(1100));
+        MapTile::saveMap(false);
+    }
+    Hud::resetForTests();
+    {
+        testing_support::Harness h(options);
+        h.step(2);
+        engine::clearLogLines();
+        runRepair(h);
+        h.tap(320, 568);
+        h.step(120);
+        ASSERT_TRUE(map());
+        const size_t before = hud().floorItems.size();
+        runsave::loadItemList(hud(), nullptr, runsave::ItemListSlot::Resale);
+        std::vector<int> listed;
+        for (size_t i = before; i < hud().floorItems.size(); ++i) listed.push_back(hud().floorItems.at(i)->itemId);
+        ASSERT_EQ(listed.size(), 20u);
+        EXPECT_EQ(listed.front(), 1300) << "the oldest scroll dropped";
+        EXPECT_EQ(listed[18], 1200);
+        EXPECT_EQ(listed[19], 1100);
+        const auto& lines = engine::logLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("resale list over the shop's 20 cells: the 1 oldest items dropped") != std::string::npos;
+        }));
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -1,11 +1,16 @@
 #include "support/Harness.h"
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <memory>
 #include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
 #include "app/BackHud.h"
@@ -53,6 +58,52 @@ std::string readBytes(const std::filesystem::path& file) {
 }
 
 std::string assetDir() { return DUNGEON_ASSET_DIR; }
+
+namespace {
+// Read here rather than through LocalizedString, whose fallback is the key.
+std::map<std::string, std::string> readPackTexts() {
+    std::map<std::string, std::string> table;
+    std::istringstream in(readBytes(std::filesystem::path(assetDir()) / "Localized_jp.wav"));
+    const auto trimmed = [](std::string s) {
+        const char* blanks = "; \t\v\r\n\"'";
+        const size_t a = s.find_first_not_of(blanks);
+        if (a == std::string::npos) return std::string();
+        return s.substr(a, s.find_last_not_of(blanks) - a + 1);
+    };
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> pieces;
+        std::istringstream parts(line);
+        for (std::string piece; std::getline(parts, piece, '=');)
+            if (!trimmed(piece).empty()) pieces.push_back(trimmed(piece));
+        if (pieces.size() >= 2) table.emplace(pieces[0], pieces[1]);
+    }
+    return table;
+}
+}  // namespace
+
+std::string packText(const std::string& key) {
+    static const std::map<std::string, std::string> table = readPackTexts();
+    const auto found = table.find(key);
+    if (found == table.end()) {
+        ADD_FAILURE() << "text key " << key << " is not in the pack";
+        std::string absent = "<no text ";
+        absent += key;
+        absent += ">";
+        return absent;
+    }
+    std::string text;
+    const std::string& stored = found->second;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored.compare(i, 2, "\\n") == 0) {
+            text += '\n';
+            ++i;
+        } else {
+            text += stored[i];
+        }
+    }
+    return text;
+}
 
 Harness::Harness(HarnessOptions options) {
     engine::setLogQuiet(true);

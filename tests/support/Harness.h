@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Types.h"
+#include "text/TextFormat.h"
 
 namespace testing_support {
 
@@ -57,5 +58,14 @@ std::filesystem::path makeTempDir(const std::string& prefix);
 std::string readBytes(const std::filesystem::path& file);
 // Where the built asset pack is.
 std::string assetDir();
+// The text of a key as the built pack holds it ("\\n" made a line break). A
+// key the pack lacks fails the test: the game would show the key itself, and
+// so would a comparison with LocalizedString.
+std::string packText(const std::string& key);
+// The pack's text of a key filled with the arguments, as textf fills it.
+template <class... Args>
+std::string packTextf(const std::string& key, const Args&... args) {
+    return formatText(key, packText(key), {TextArg(args)...});
+}
 
 }  // namespace testing_support

@@ -1,22 +1,26 @@
-// floorsweep: generates floors on the plain model and checks each one.
+// floorsweep: builds floors as the game does, from the shipped asset pack,
+// and checks each one.
 //
 //   floorsweep [--dungeons 1-5] [--depths 1-30] [--seeds 0-99] [--bound-ms 250]
-//              [--png FILE --floor D:DEPTH:SEED] [--no-repeat] [--quiet]
+//              [--png FILE --floor D:DEPTH:SEED] [--no-repeat] [--quiet] [--assets DIR]
 //
-// Every floor is built twice from its seed and must come out the same. Exits
-// 1 naming the dungeon, depth and seed of the first floor that breaks a rule
-// or takes longer than the bound; 2 on a bad argument.
+// Every floor is built twice from its seed and must come out the same; depths
+// the game does not generate are passed over. Exits 1 naming the dungeon, depth
+// and seed of the first floor that breaks a rule or takes longer than the
+// bound; 2 on a bad argument.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "mapgen/FloorChecks.h"
-#include "platform/Random.h"
+#include "mapgen/GameFloors.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ bool parseRange(const char* text, Range& out) {
 
 struct Totals {
     long floors = 0;
+    long notGenerated = 0;
     long retried = 0;
     long shops = 0;
     long houses = 0;
@@ -50,17 +55,14 @@ struct Totals {
 };
 
 struct Built {
-    mapgen::FloorBuild build;
-    mapgen::FloorOutcome out;
+    mapgen::GameFloors::Floor floor;
     double ms = 0;
 };
 
-Built buildFloor(int dungeon, int depth, uint32_t seed) {
+Built buildFloor(mapgen::GameFloors& floors, int dungeon, int depth, uint32_t seed) {
     Built b;
     const auto t0 = std::chrono::steady_clock::now();
-    platform::seedRandom(seed);
-    const mapgen::RunView run = mapgen::sweepRun(dungeon, -depth);
-    b.out = mapgen::generateModelFloor(b.build, run);
+    b.floor = floors.build(dungeon, depth, seed);
     b.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     return b;
 }
@@ -77,12 +79,15 @@ void progress(long done, long total, bool quiet) {
 
 constexpr const char* kUsage =
     "usage: floorsweep [--dungeons A-B] [--depths A-B] [--seeds A-B] [--bound-ms N] [--no-repeat] "
-    "[--quiet] [--png FILE --floor D:DEPTH:SEED]\n"
+    "[--quiet] [--png FILE --floor D:DEPTH:SEED] [--assets DIR]\n"
     "\n"
     "Generates every floor of the ranges (default dungeons 1-5, depths 1-30, seeds 0-99), each twice\n"
     "from its seed, and checks it; exits 1 naming the first floor that breaks a rule or takes longer\n"
     "than --bound-ms. --no-repeat builds each floor once; --quiet drops the progress bar.\n"
-    "--png FILE --floor D:DEPTH:SEED draws that one floor as a picture instead.\n";
+    "--png FILE --floor D:DEPTH:SEED draws that one floor as a picture instead.\n"
+    "Floors are built by the game's own floor build from the asset pack in --assets DIR\n"
+    "(default: the pack of this build); depths the game does not generate (hand-made floors,\n"
+    "depths past a dungeon's end) are passed over.\n";
 
 int usage(const char* why) {
     std::fprintf(stderr, "floorsweep: %s\n%s", why, kUsage);
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
     bool repeat = true;
     bool quiet = false;
     const char* png = nullptr;
+    std::string assets = DUNGEON_ASSET_DIR;
     int pd = 0, pdepth = 0;
     long pseed = -1;
     for (int i = 1; i < argc; ++i) {
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
         else if (a == "--bound-ms" && v) boundMs = std::atof(argv[++i]);
         else if (a == "--png" && v) png = argv[++i];
         else if (a == "--floor" && v && std::sscanf(v, "%d:%d:%ld", &pd, &pdepth, &pseed) == 3) ++i;
+        else if (a == "--assets" && v) assets = argv[++i];
         else if (a == "--no-repeat") repeat = false;
         else if (a == "--quiet") quiet = true;
         else return usage(("bad argument " + a).c_str());
@@ -121,13 +128,27 @@ int main(int argc, char** argv) {
     if (dungeons.first < 1 || dungeons.last > 5 || depths.first < 1 || seeds.first < 0)
         return usage("dungeons are 1 to 5, depths from 1, seeds from 0");
     engine::setLogQuiet(true);
+    if (!std::filesystem::exists(std::filesystem::path(assets) / "map_63x41_1_1.tmx")) {
+        std::fprintf(stderr, "floorsweep: no asset pack in %s (no map_63x41_1_1.tmx); name it with --assets DIR\n",
+                     assets.c_str());
+        return 2;
+    }
+    // Floor saves are synced to disk as in the game; in memory that costs nothing.
+    const std::filesystem::path scratch =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    mapgen::GameFloors floors(assets, scratch);
 
     if (png) {
         if (pseed < 0) return usage("--png needs --floor D:DEPTH:SEED");
-        Built b = buildFloor(pd, pdepth, static_cast<uint32_t>(pseed));
-        if (!mapgen::floorPicture(b.build, b.out).savePNG(png)) return usage("cannot write the picture");
+        Built b = buildFloor(floors, pd, pdepth, static_cast<uint32_t>(pseed));
+        if (!b.floor.generated) {
+            std::fprintf(stderr, "floorsweep: dungeon %d depth %d is not a generated floor\n", pd, pdepth);
+            return 2;
+        }
+        const mapgen::FloorBuild& fb = b.floor.build;
+        if (!mapgen::floorPicture(fb, b.floor.out).savePNG(png)) return usage("cannot write the picture");
         std::printf("dungeon %d depth %d seed %ld: layout %d, %zu items, %zu actors -> %s\n", pd, pdepth, pseed,
-                    b.build.plan.layout, b.build.model.items.size(), b.build.model.actors.size(), png);
+                    fb.plan.layout, fb.model.items.size(), fb.model.actors.size(), png);
         return 0;
     }
 
@@ -138,35 +159,44 @@ int main(int argc, char** argv) {
         Totals t;
         for (long depth = depths.first; depth <= depths.last; ++depth) {
             for (long seed = seeds.first; seed <= seeds.last; ++seed) {
-                Built b = buildFloor(static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
-                std::vector<std::string> faults = mapgen::checkFloor(b.build, b.out);
+                Built b = buildFloor(floors, static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
+                if (!b.floor.generated) {
+                    ++t.notGenerated;
+                    progress(++done, total, quiet);
+                    continue;
+                }
+                const mapgen::FloorBuild& fb = b.floor.build;
+                const mapgen::FloorOutcome& out = b.floor.out;
+                std::vector<std::string> faults = mapgen::checkFloor(fb, out);
                 if (repeat) {
-                    Built again = buildFloor(static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
-                    if (mapgen::floorFingerprint(again.build, again.out) != mapgen::floorFingerprint(b.build, b.out))
+                    Built again = buildFloor(floors, static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
+                    if (!again.floor.generated ||
+                        mapgen::floorFingerprint(again.floor.build, again.floor.out) != mapgen::floorFingerprint(fb, out))
                         faults.push_back("the same seed gave another floor");
                 }
                 if (b.ms > boundMs) faults.push_back("took " + std::to_string(b.ms) + " ms");
                 if (!faults.empty()) {
                     std::fprintf(stderr, "\nFAILED: dungeon %ld depth %ld seed %ld (layout %d)\n", d, depth, seed,
-                                 b.build.plan.layout);
+                                 fb.plan.layout);
                     for (const std::string& f : faults) std::fprintf(stderr, "  %s\n", f.c_str());
                     return 1;
                 }
                 ++t.floors;
-                t.retried += b.out.attempts > 1 ? 1 : 0;
-                t.shops += b.out.special.shopRoom >= 0 ? 1 : 0;
-                t.houses += b.out.special.monsterHouseRoom >= 0 ? 1 : 0;
-                t.items += static_cast<long>(b.build.model.items.size());
-                t.actors += static_cast<long>(b.build.model.actors.size());
+                t.retried += out.attempts > 1 ? 1 : 0;
+                t.shops += out.special.shopRoom >= 0 ? 1 : 0;
+                t.houses += out.special.monsterHouseRoom >= 0 ? 1 : 0;
+                t.items += static_cast<long>(fb.model.items.size());
+                t.actors += static_cast<long>(fb.model.actors.size());
                 t.totalMs += b.ms;
                 if (b.ms > t.maxMs) t.maxMs = b.ms;
                 progress(++done, total, quiet);
             }
         }
-        std::printf("dungeon %ld: %ld floors ok, %ld drawn again, %ld shops, %ld monster houses, "
-                    "%.1f items and %.1f actors a floor, %.3f ms a floor (slowest %.2f ms)\n",
-                    d, t.floors, t.retried, t.shops, t.houses, double(t.items) / double(t.floors),
-                    double(t.actors) / double(t.floors), t.totalMs / double(t.floors), t.maxMs);
+        const double n = t.floors > 0 ? double(t.floors) : 1.0;
+        std::printf("dungeon %ld: %ld floors ok, %ld depths not generated, %ld drawn again, %ld shops, "
+                    "%ld monster houses, %.1f items and %.1f actors a floor, %.3f ms a floor (slowest %.2f ms)\n",
+                    d, t.floors, t.notGenerated, t.retried, t.shops, t.houses, double(t.items) / n,
+                    double(t.actors) / n, t.totalMs / n, t.maxMs);
     }
     return 0;
 }

@@ -104,7 +104,18 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
                 error = arg + " needs a value";
                 return false;
             }
-            into = argv[++i];
+            const std::string next = argv[i + 1];
+            // "--script --data x" is a forgotten value, not a script named "--data".
+            if (next.rfind("--", 0) == 0) {
+                error = arg + " needs a value before the next option " + next;
+                return false;
+            }
+            if (next.empty()) {
+                error = arg + " needs a value, not an empty word";
+                return false;
+            }
+            into = next;
+            ++i;
             return true;
         };
         std::string v;
@@ -207,6 +218,39 @@ std::string defaultDataDir() {
 }
 
 std::string defaultAssetDir() { return executableDir() + "/assets"; }
+
+const char* const kPackFiles[3] = {"_sheet_Zentharo.plist", "_sheet_Zentharo.png", "Localized_jp.wav"};
+
+bool checkAssetPack(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string hint = "; choose the pack with --assets DIR (it is built into build/<preset>/assets/)";
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) {
+        error = "the asset folder " + dir + " does not exist" + hint;
+        return false;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        error = "the asset folder " + dir + " is not a folder" + hint;
+        return false;
+    }
+    fs::directory_iterator list(dir, ec);
+    if (ec) {
+        error = "cannot read the asset folder " + dir + " (" + ec.message() + ")" + hint;
+        return false;
+    }
+    static const char* const kWhat[3] = {"the sprite sheet", "the sprite sheet's picture", "the text file"};
+    std::string missing;
+    for (int i = 0; i < 3; ++i) {
+        const fs::path file = fs::path(dir) / kPackFiles[i];
+        std::ifstream in(file, std::ios::binary);
+        if (fs::is_regular_file(file, ec) && in && in.peek() != std::ifstream::traits_type::eof()) continue;
+        missing += missing.empty() ? "" : ", ";
+        missing += std::string(kWhat[i]) + " " + kPackFiles[i];
+    }
+    if (missing.empty()) return true;
+    error = "the asset folder " + dir + " is not an asset pack: missing, empty or unreadable: " + missing + hint;
+    return false;
+}
 
 void configure(const LaunchOptions& options) {
     engine::FileUtils& files = engine::FileUtils::getInstance();

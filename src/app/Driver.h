@@ -43,6 +43,12 @@ void configure(const LaunchOptions& options);
 std::string defaultDataDir();
 // The asset pack next to the executable.
 std::string defaultAssetDir();
+// The files without which the game shows nothing but raw keys and black frames:
+// the sprite sheet (its list and picture) and the text file.
+extern const char* const kPackFiles[3];
+// True when `dir` is a readable folder holding every file of kPackFiles;
+// otherwise false with a message naming the folder and what is missing.
+bool checkAssetPack(const std::string& dir, std::string& error);
 
 // Where pad button B (1..18) is centred now, in design points; nothing while
 // the pad is not on screen.

@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Without its pack the game shows raw keys on black frames: name what is missing instead.
+    if (!app::checkAssetPack(options.assetDir.empty() ? app::defaultAssetDir() : options.assetDir, error)) {
+        std::fprintf(stderr, "dungeon: %s\n", error.c_str());
+        return 1;
+    }
     app::configure(options);
     // A game that could never be saved is not worth starting.
     if (!app::prepareDataDir(engine::FileUtils::getInstance().getWritablePath(), error)) {
@@ -37,7 +42,8 @@ int main(int argc, char** argv) {
     AppDelegate delegate;
     int status = 0;
     if (!options.headless) {
-        status = engine::runDesktopShell(delegate);
+        status = engine::runDesktopShell(delegate, error);
+        if (status != 0) std::fprintf(stderr, "dungeon: %s; add --headless to run without a window\n", error.c_str());
     } else {
         delegate.applicationDidFinishLaunching();
         if (options.script.empty()) {

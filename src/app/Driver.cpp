@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <climits>
 #include <cstdlib>
@@ -273,8 +274,15 @@ std::optional<engine::Vec2> padButtonCentre(int button) {
     return centre;
 }
 
+namespace {
+volatile std::sig_atomic_t gStopSignal = 0;
+}  // namespace
+
+void noteStopSignal(int signal) { gStopSignal = signal; }
+int stopSignal() { return gStopSignal; }
+
 void ScriptRunner::stepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(false);
+    for (int i = 0; i < frames && !gStopSignal; ++i) engine::Director::getInstance().mainLoop(false);
 }
 
 void ScriptRunner::touchDown(engine::Vec2 p) {
@@ -565,11 +573,17 @@ int ScriptRunner::run(std::istream& script, std::string& error) {
     while (std::getline(script, line)) {
         ++number;
         std::string message;
+        if (gStopSignal) break;
         if (!execute(line, message)) {
             error = "line " + std::to_string(number) + ": " + message;
             return 2;
         }
         if (quit_) break;
+    }
+    if (gStopSignal) {
+        error = std::string("stopped by ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM") + " at line " +
+                std::to_string(number);
+        return 128 + gStopSignal;
     }
     if (script.bad()) {
         error = "cannot read the script";

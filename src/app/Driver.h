@@ -54,7 +54,14 @@ bool checkAssetPack(const std::string& dir, std::string& error);
 // the pad is not on screen.
 std::optional<engine::Vec2> padButtonCentre(int button);
 
-// Runs a script headless on an app that has launched. Returns the exit status.
+// A headless run stopped by SIGTERM or SIGINT ends its script at the next
+// frame and saves as a closed window does. The handler only notes the signal.
+void noteStopSignal(int signal);
+// The signal that asked the run to stop, 0 while none did.
+int stopSignal();
+
+// Runs a script headless on an app that has launched. Returns the exit status
+// (128 + the signal when a stop signal ended it).
 class ScriptRunner {
 public:
     explicit ScriptRunner(engine::Application& app) : app_(app) {}

@@ -1,4 +1,5 @@
 // The desktop entry point: a window, or a headless scripted run.
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -52,9 +53,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dungeon: cannot read script %s\n", options.script.c_str());
             status = 2;
         } else {
+            std::signal(SIGTERM, app::noteStopSignal);
+            std::signal(SIGINT, app::noteStopSignal);
             app::ScriptRunner runner(delegate);
             status = runner.run(script, error);
-            if (status != 0) std::fprintf(stderr, "dungeon: %s: %s\n", options.script.c_str(), error.c_str());
+            if (app::stopSignal()) {
+                // As a closed window: the run is saved before the process ends.
+                delegate.applicationDidEnterBackground();
+                std::fprintf(stderr, "dungeon: %s: %s; the run was saved\n", options.script.c_str(), error.c_str());
+            } else if (status != 0) {
+                std::fprintf(stderr, "dungeon: %s: %s\n", options.script.c_str(), error.c_str());
+            }
         }
     }
     // Ends the running scene while the engine's registries are all alive.

@@ -207,3 +207,31 @@ TEST(CommandLine, AnOptionValueThatIsAnotherOptionOrEmptyIsRefused) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("--script needs a value before the next option --data"), std::string::npos) << r.output;
 }
+
+TEST(CommandLine, AHeadlessRunEndedBySigtermOrSigintSavesAsTheWindowDoes) {
+    namespace fs = std::filesystem;
+    for (const char* signal : {"TERM", "INT"}) {
+        SCOPED_TRACE(signal);
+        auto dir = testing_support::makeTempDir("stopsignal");
+        // Into the town, its story closed; then a marker, and a wait that only the signal ends.
+        std::ofstream(dir / "s.txt") << "wait 3\ntap 320 568\nwait 120\npress 10\npress 10\npress 10\npress 10\n"
+                                        "press 10\nwait 5\ndump "
+                                     << (dir / "ready.json").string() << "\nwait 10000000\n";
+        // The town's own save is removed once the marker is there: only the stop can write the files again.
+        const std::string data = (dir / "data").string();
+        const std::string shell =
+            std::string("env ") + kNoDisplay + " " + DUNGEON_BINARY + " --headless --seed 3 --data " + data +
+            " --script " + (dir / "s.txt").string() + " >" + (dir / "out.txt").string() + " 2>&1 & pid=$!; " +
+            "for i in $(seq 600); do [ -e " + (dir / "ready.json").string() + " ] && break; sleep 0.1; done; " +
+            "rm -f " + data + "/S1*; kill -" + signal + " $pid; wait $pid; exit $?";
+        const int status = std::system(("sh -c '" + shell + "'").c_str());
+        const std::string out = testing_support::readBytes(dir / "out.txt");
+        EXPECT_EQ(WEXITSTATUS(status), std::string(signal) == "TERM" ? 143 : 130) << out;
+        EXPECT_NE(out.find(std::string("stopped by SIG") + signal), std::string::npos) << out;
+        EXPECT_NE(out.find("the run was saved"), std::string::npos) << out;
+        int files = 0;
+        for (const auto& e : fs::directory_iterator(dir / "data")) files += e.path().filename().string().rfind("S1", 0) == 0;
+        EXPECT_GT(files, 5) << out;
+        fs::remove_all(dir);
+    }
+}

@@ -23,6 +23,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
+#include "mapgen/MapParams.h"
 #include "scene/GameScene.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -464,8 +465,14 @@ bool ScriptRunner::cmdArrows(const Line& line) {
 
 bool ScriptRunner::cmdFloor(const Line& line) {
     long long dungeon = 0, depth = 0;
-    if (!line.args(2, "floor DUNGEON DEPTH") || !line.count(1, dungeon, 1, 5) || !line.count(2, depth, 1, 99))
+    if (!line.args(2, "floor DUNGEON DEPTH") || !line.count(1, dungeon, 1, 5)) return false;
+    // A dungeon ends on its last hand-made floor: every deeper floor number repeats it.
+    const int last = mapgen::mapValue(mapgen::MapParam::FixedFloor, static_cast<int>(dungeon), -99);
+    if (!parseLong(line.words[2], depth) || depth < 1 || depth > last) {
+        line.error = "dungeon " + std::to_string(dungeon) + " has floors 1 to " + std::to_string(last) + ", not " +
+                     line.words[2];
         return false;
+    }
     GameScene* scene = line.scene("floor");
     if (!scene) return false;
     // As the stairs take the run one floor deeper.
@@ -505,7 +512,9 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"foreground", "foreground", "bring it back", &ScriptRunner::cmdForeground},
     {"shot", "shot FILE", "draw the frame and save it as a PNG picture", &ScriptRunner::cmdShot},
     {"dump", "dump FILE", "write the game state as JSON", &ScriptRunner::cmdDump},
-    {"floor", "floor D N", "take the stairs to floor N of dungeon D (1 to 5); from the town this starts a run",
+    {"floor", "floor D N",
+     "take the stairs to floor N of dungeon D (1 to 5, of 5, 5, 10, 20 and 31 floors); from the town this "
+     "starts a run",
      &ScriptRunner::cmdFloor},
     {"load-floor", "load-floor FILE [X Y]",
      "lay a floor map file as the current floor, the player on cell X Y or the first open cell",

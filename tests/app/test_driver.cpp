@@ -49,6 +49,13 @@ TEST(ScriptedDriver, ABadLineStopsWithItsNumberAndStatusTwo) {
         {"release\n", "line 1: release without a touch down"},
         {"tap nan 5\n", "line 1: coordinates must be numbers"},
         {"tap 1e99 5\n", "line 1: coordinates must be numbers"},
+        // A floor beyond the dungeon's last one would show "6F" on the last floor's map.
+        {"floor 1 6\n", "line 1: dungeon 1 has floors 1 to 5, not 6"},
+        {"floor 1 99\n", "line 1: dungeon 1 has floors 1 to 5, not 99"},
+        {"floor 3 11\n", "line 1: dungeon 3 has floors 1 to 10, not 11"},
+        {"floor 4 0\n", "line 1: dungeon 4 has floors 1 to 20, not 0"},
+        {"floor 5 32\n", "line 1: dungeon 5 has floors 1 to 31, not 32"},
+        {"floor 6 1\n", "line 1: expected a whole number from 1 to 5, not 6"},
     };
     for (const auto& [script, message] : cases) {
         SCOPED_TRACE(script);

@@ -177,7 +177,10 @@ public:
         }
         if (now >= due_) due_ = now + ticksPerFrame_;
         if (ran > 0 && !background_) {
+            // Nothing in the tree changed since the frame shown: drawing would repeat it.
+            if (shown_.valid() && sceneRevision() == drawnRevision_) return;
             director_.drawScene();
+            drawnRevision_ = sceneRevision();
             const Image& canvas = director_.getRenderer().canvas();
             const size_t bytes = canvas.stride() * static_cast<size_t>(canvas.height());
             if (shown_.change(canvas.data(), bytes)) present(window_, canvas);
@@ -257,6 +260,7 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     ShownPicture shown_;
+    unsigned long long drawnRevision_ = 0;
 };
 
 }  // namespace

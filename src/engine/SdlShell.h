@@ -46,6 +46,7 @@ public:
     bool change(const uint8_t* bytes, size_t size);
     // The window lost its picture: the next one goes out whatever it holds.
     void forget() { valid_ = false; }
+    bool valid() const { return valid_; }
 
 private:
     std::vector<uint8_t> bytes_;

@@ -96,7 +96,8 @@ bool HelloWorld::init() {
     }
 
     Label* version = withShadow(titleLabel("v6", 26, Vec2(1, 0)));
-    version->setPosition(W - 10, 230);
+    // Below the title's popups (their frame reaches x 604 from y 196 up), not half under their edge.
+    version->setPosition(W - 10, 150);
     addChild(version, 1);
 
     if (engine::TileMap* map = engine::TileMap::create("map_title_2_jp.tmx")) {

@@ -68,7 +68,7 @@ TEST(TitleScene, LaysOutVersionCaptionEntriesAndFigures) {
     const json* version = findNode(layer, [](const json& n) { return n.value("text", "") == "v6"; });
     ASSERT_NE(version, nullptr);
     EXPECT_EQ((*version)["x"], W - 10);
-    EXPECT_EQ((*version)["y"], 230);
+    EXPECT_EQ((*version)["y"], 150);  // under the popups' frame (y 196 up), not half behind its edge
     EXPECT_EQ((*version)["anchor"], json::array({1.0, 0.0}));
     EXPECT_EQ((*version)["z"], 1);
 

@@ -131,6 +131,8 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
             if (!value(out.assetDir)) return false;
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
+        } else if (arg == "--out") {
+            if (!value(out.outDir)) return false;
         } else if (arg == "--seed") {
             long long n = 0;
             if (!value(v)) return false;
@@ -151,6 +153,10 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (!out.outDir.empty() && out.script.empty()) {
+        error = "--out is where a script's pictures and dumps go: add --script FILE";
+        return false;
     }
     if (!out.script.empty() && !out.headless) {
         error = "--script runs headless only: add --headless";
@@ -174,6 +180,8 @@ std::string usageText() {
            "  --seed N         seed of the random numbers, 0 to 4294967295\n"
            "  --clock EPOCH    pin the clock to EPOCH seconds; it then advances 1/60 s a frame\n"
            "  --script FILE    headless only: run the commands of FILE, one a line\n"
+           "  --out DIR        with --script: the folder for its shot and dump files (created if\n"
+           "                   missing; default: the current folder)\n"
            "\n"
            "script commands ('#' starts a comment; points are design points of the\n"
            "640 x 1136 canvas, origin at the bottom left; a frame is 1/60 s):\n" +
@@ -420,19 +428,32 @@ bool ScriptRunner::cmdForeground(const Line& line) {
     return true;
 }
 
+void ScriptRunner::setPaths(std::string outDir, std::string scriptDir) {
+    outDir_ = std::move(outDir);
+    scriptDir_ = std::move(scriptDir);
+}
+
+std::string ScriptRunner::outputPath(const std::string& name) const {
+    const std::filesystem::path file(name);
+    if (outDir_.empty() || file.is_absolute()) return name;
+    return (std::filesystem::path(outDir_) / file).string();
+}
+
 bool ScriptRunner::cmdShot(const Line& line) {
     if (!line.args(1, "shot FILE")) return false;
     engine::Director::getInstance().drawScene();
-    if (engine::Director::getInstance().getRenderer().canvas().savePNG(line.words[1])) return true;
-    line.error = "cannot write " + line.words[1];
+    const std::string file = outputPath(line.words[1]);
+    if (engine::Director::getInstance().getRenderer().canvas().savePNG(file)) return true;
+    line.error = "cannot write " + file;
     return false;
 }
 
 bool ScriptRunner::cmdDump(const Line& line) {
     if (!line.args(1, "dump FILE")) return false;
     std::string text = dump::dumpState().dump(1);
-    if (engine::FileUtils::getInstance().writeStringToFile(text, line.words[1])) return true;
-    line.error = "cannot write " + line.words[1];
+    const std::string file = outputPath(line.words[1]);
+    if (engine::FileUtils::getInstance().writeStringToFile(text, file)) return true;
+    line.error = "cannot write " + file;
     return false;
 }
 
@@ -448,7 +469,12 @@ bool ScriptRunner::cmdLoadFloor(const Line& line) {
         if (!line.count(2, x, 0, 10'000) || !line.count(3, y, 0, 10'000)) return false;
         cell = TilePos(static_cast<float>(x), static_cast<float>(y));
     }
-    if (!loadFloor(words[1], words.size() == 4 ? &cell : nullptr, line.error)) return false;
+    std::string file = words[1];
+    if (std::error_code ec; !scriptDir_.empty() && std::filesystem::path(file).is_relative() &&
+                            std::filesystem::exists(std::filesystem::path(scriptDir_) / file, ec)) {
+        file = (std::filesystem::path(scriptDir_) / file).string();
+    }
+    if (!loadFloor(file, words.size() == 4 ? &cell : nullptr, line.error)) return false;
     stepFrames(1);
     return true;
 }

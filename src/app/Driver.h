@@ -26,6 +26,7 @@ struct LaunchOptions {
     std::string dataDir;
     std::string assetDir;
     std::string script;
+    std::string outDir;  // where a script's shot and dump files go (default: the current folder)
     std::optional<unsigned> seed;
     std::optional<long long> clock;
 };
@@ -69,6 +70,10 @@ public:
     bool execute(const std::string& line, std::string& error);
     int run(std::istream& script, std::string& error);
     bool quitRequested() const { return quit_; }
+    // Relative names of `shot` and `dump` are taken in `outDir` (none: the
+    // current folder); a relative `load-floor` file is looked for next to the
+    // script first, then in the current folder.
+    void setPaths(std::string outDir, std::string scriptDir);
 
     // Primitive steps, shared with the test harness.
     static void stepFrames(int frames);
@@ -111,6 +116,9 @@ private:
     engine::Vec2 last_;
     bool down_ = false;
     bool quit_ = false;
+    std::string outDir_;
+    std::string scriptDir_;
+    std::string outputPath(const std::string& name) const;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The desktop entry point: a window, or a headless scripted run.
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
             std::signal(SIGTERM, app::noteStopSignal);
             std::signal(SIGINT, app::noteStopSignal);
             app::ScriptRunner runner(delegate);
+            std::error_code ec;
+            if (!options.outDir.empty()) std::filesystem::create_directories(options.outDir, ec);
+            runner.setPaths(options.outDir, std::filesystem::path(options.script).parent_path().string());
             status = runner.run(script, error);
             if (app::stopSignal()) {
                 // As a closed window: the run is saved before the process ends.

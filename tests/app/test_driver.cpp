@@ -145,3 +145,20 @@ TEST(ScriptedDriver, DumpListsTheNodeTreeWithItsFields) {
 }
 
 }  // namespace
+
+TEST(ScriptedDriver, OutPutsTheScriptsFilesInItsFolderAndFloorsAreFoundNextToTheScript) {
+    auto dir = makeTempDir("driver");
+    std::filesystem::create_directories(dir / "scripts");
+    std::filesystem::copy_file(std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_rules.tmx", dir / "scripts" / "f.tmx");
+    std::ofstream(dir / "scripts" / "s.txt") << "wait 3\ntap 320 568\nwait 120\nload-floor f.tmx\nshot a.png\n"
+                                                "dump b.json\n";
+    RunResult r = runBinary("--headless --data " + (dir / "data").string() + " --seed 1 --out " +
+                            (dir / "pictures").string() + " --script " + (dir / "scripts" / "s.txt").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "pictures" / "a.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "pictures" / "b.json"));
+    RunResult alone = runBinary("--out " + (dir / "pictures").string());
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.output.find("--out is where a script's pictures and dumps go"), std::string::npos) << alone.output;
+    std::filesystem::remove_all(dir);
+}

@@ -21,6 +21,26 @@ void registerDumpSection(const std::string& name, DumpSection section) {
     sections()[name] = std::move(section);
 }
 
+bool shownOnScreen(const engine::Node* node) {
+    const engine::Node* top = nullptr;
+    for (const engine::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+        top = n;
+    }
+    const engine::Director& director = engine::Director::getInstance();
+    return top && (top == director.getRunningScene() || top == director.getActiveScene());
+}
+
+namespace {
+DumpSection& popupSection() {
+    static DumpSection popup;
+    return popup;
+}
+}  // namespace
+
+void setScreenPopup(DumpSection popup) { popupSection() = std::move(popup); }
+const DumpSection& screenPopup() { return popupSection(); }
+
 nlohmann::json dumpNode(const engine::Node* node) {
     nlohmann::json j;
     j["type"] = node->typeName();

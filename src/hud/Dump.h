@@ -23,5 +23,12 @@ void registerDumpSection(const std::string& name, DumpSection section);
 nlohmann::json dumpState();
 // One node and its subtree, as the dump shows it.
 nlohmann::json dumpNode(const engine::Node* node);
+// True when the node and every ancestor are visible and its root is the scene
+// the player sees: what the dump calls "visible" for the pad and its buttons.
+bool shownOnScreen(const engine::Node* node);
+// A screen without the Hud's pad (the title) tells the dialog section what
+// popup it shows: a null result for none. Set by that screen, null to clear.
+void setScreenPopup(DumpSection popup);
+const DumpSection& screenPopup();
 
 }  // namespace dump

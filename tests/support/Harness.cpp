@@ -50,6 +50,15 @@ std::filesystem::path makeTempDir(const std::string& prefix) {
     }
 }
 
+TempSaveFolder::TempSaveFolder(const std::string& prefix) : dir_(makeTempDir(prefix)) {
+    engine::FileUtils::getInstance().setWritablePath(dir_.string());
+}
+
+TempSaveFolder::~TempSaveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
 std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream bytes;

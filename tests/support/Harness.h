@@ -52,6 +52,22 @@ private:
     engine::Vec2 lastTouch_;
 };
 
+// For tests that build the Hud or save without a Harness: a fresh temporary
+// folder is the game's writable folder while this lives, and is removed after.
+// The writable path is left on the removed folder, never put back on the
+// default, so a later stray save lands where the test main reports it.
+class TempSaveFolder {
+public:
+    explicit TempSaveFolder(const std::string& prefix = "saves");
+    ~TempSaveFolder();
+    TempSaveFolder(const TempSaveFolder&) = delete;
+    TempSaveFolder& operator=(const TempSaveFolder&) = delete;
+    const std::filesystem::path& path() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+};
+
 // A fresh empty temporary folder, removed by the caller.
 std::filesystem::path makeTempDir(const std::string& prefix);
 // A whole file's bytes; empty when it cannot be read.

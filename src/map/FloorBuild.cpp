@@ -16,6 +16,7 @@
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
 #include "engine/Label.h"
+#include "hud/SaveCommit.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
@@ -87,6 +88,8 @@ std::string mapName(const char* format, int a, int b) { return stringf(format, a
 
 void MapTile::mapReMake(bool load) {
     Hud& hud = *Hud::getInstance();
+    // The whole build is one save: its marks, its files and the run save.
+    savecommit::Batch batch(hud);
     hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(50 + platform::roll(50))));
 
     clearOldFloor();

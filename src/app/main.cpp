@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Driver.h"
+#include "app/FileKillSwitch.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/SdlShell.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         }
     }
     app::configure(options);
+    app::armFileKillSwitch();
     // A game that could never be saved is not worth starting.
     if (!app::prepareDataDir(engine::FileUtils::getInstance().getWritablePath(), error)) {
         std::fprintf(stderr, "dungeon: %s\n", error.c_str());

@@ -194,8 +194,12 @@ bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const st
     return true;
 }
 
+// A temporary file of this slot or of a file of no slot (the settings store);
+// another slot's may still be needed by its own start.
 bool isLeftoverTemp(const std::string& name, const std::string& prefix) {
-    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    const bool ours = name.compare(0, prefix.size(), prefix) == 0;
+    const bool otherSlot = name.size() > 2 && name[0] == 'S' && name[1] >= '1' && name[1] <= '3';
+    if (!ours && otherSlot) return false;
     const size_t mark = name.rfind(engine::FileUtils::kTempMark);
     if (mark == std::string::npos) return false;
     const std::string tail = name.substr(mark + std::strlen(engine::FileUtils::kTempMark));

@@ -5,9 +5,13 @@
 #include "SaveFixture.h"
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "hud/SaveCommit.h"
@@ -281,4 +285,115 @@ TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesResumesAWholeSave) {
     std::printf("damage test: %d cases: %d restored from an identical copy, %d resumed from the previous save, "
                 "%d lost a file written once (%d of them rebuilt the floor), 0 mixed\n",
                 cases, restored, previous, lost, rebuilt);
+}
+
+namespace {
+// A small tmpfs of its own, unmounted when the test ends.
+struct SmallDisk {
+    fs::path at;
+    bool mounted = false;
+    std::string why;
+    explicit SmallDisk(fs::path where) : at(std::move(where)) {
+        fs::create_directories(at);
+        mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+        if (!mounted) why = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (mounted) ::umount2(at.c_str(), MNT_DETACH);
+    }
+    // Leaves `pages` pages free.
+    void fill(size_t pages) const {
+        struct statvfs s {};
+        ::statvfs(at.c_str(), &s);
+        const size_t free = static_cast<size_t>(s.f_bavail) * s.f_frsize;
+        const size_t keep = pages * static_cast<size_t>(s.f_frsize);
+        std::ofstream out(at / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (size_t n = 0; n + keep < free; n += block.size()) out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), free - keep - n)));
+    }
+};
+}  // namespace
+
+TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
+    playFloor(0);
+    MapTile::saveMap(false);
+    const auto before = saveFiles();
+    playFloor(1);
+    MapTile::saveMap(false);
+    const auto after = mainFiles(saveFiles());
+
+    SmallDisk disk(dir_ / "disk");
+    if (!disk.mounted) GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why << "): the full-disk test is skipped";
+    auto& files = engine::FileUtils::getInstance();
+    int failed = 0;
+    int saved = 0;
+    int told = 0;
+    int streaks = 0;
+    bool lastOk = true;
+    for (size_t pages = 0; pages <= 24; ++pages) {
+        SCOPED_TRACE(pages);
+        for (const auto& e : fs::directory_iterator(disk.at)) fs::remove(e.path());
+        for (const auto& [name, bytes] : before) writeBytes(disk.at / name, bytes);
+        disk.fill(pages);
+        files.setWritablePath(disk.at.string());
+        engine::clearLogLines();
+        playFloor(1);
+        MapTile::saveMap(false);
+        const bool ok = savecommit::lastCommitSucceeded();
+        (ok ? saved : failed) += 1;
+        streaks += !ok && lastOk ? 1 : 0;
+        lastOk = ok;
+        told += logHas("the run could not be saved") ? 1 : 0;
+        fs::remove(disk.at / "filler");
+        startAgain();
+        std::map<std::string, std::string> now;
+        for (const auto& e : fs::directory_iterator(disk.at)) now[e.path().filename().string()] = testing_support::readBytes(e.path());
+        for (const auto& [name, bytes] : now) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        if (ok) {
+            EXPECT_EQ(mainFiles(now), after);
+        } else {
+            EXPECT_EQ(now, before) << "the old save stays whole, byte for byte";
+        }
+        files.setWritablePath(dir_.string());
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(told, streaks) << "said once each time saving stops working";
+    std::printf("full-disk test: 0 to 24 free pages: %d saves refused with the old save whole, %d saved whole\n", failed,
+                saved);
+}
+
+TEST_F(SaveFaults, AnEmptiedUserFileNeverResumesOnAFloorThatDoesNotExist) {
+    playFloor(0);
+    MapTile::saveMap(false);
+    playFloor(1);
+    MapTile::saveMap(false);
+    const auto whole = saveFiles();
+    const std::string user = "S1" + std::string(savefiles::kUserFile);
+    for (bool withRecord : {true, false}) {
+        SCOPED_TRACE(withRecord);
+        restore(whole);
+        writeBytes(dir_ / user, "");
+        if (!withRecord) fs::remove(dir_ / ("S1" + std::string(runsave::kManifestFile)));
+        layer_->release();
+        Hud::resetForTests();
+        engine::clearLogLines();
+        hud_ = Hud::getInstance();
+        layer_ = MapTile::create();
+        layer_->retain();
+        if (withRecord) {
+            // The record tells the user file is not the one saved: the run
+            // resumes the save before, whole, at the floor it was on then.
+            EXPECT_EQ(hud().dungeonId, 2);
+            EXPECT_EQ(hud().floorNumber, -3);
+            EXPECT_EQ(hud().pouch.size(), 1u);
+            EXPECT_TRUE(hud().resumeFlag);
+        } else {
+            // Nothing tells the floor: back to the town, as the title's repair sends a run.
+            EXPECT_EQ(hud().dungeonId, DungeonId::Town);
+            EXPECT_TRUE(hud().inTown);
+            EXPECT_TRUE(logHas("a floor that does not exist"));
+            const ValueMap rows = readMap(savefiles::kVecListFiles[0]);
+            EXPECT_EQ(rows.at("4").asString().rfind("0,0,", 0), 0u);
+        }
+    }
 }

@@ -150,11 +150,17 @@ void tellFailure(Hud& hud) {
     hud.labelMake(LocalizedString("save_1"), 0);
 }
 
+// What the new record says of the generation before it.
+enum class Before {
+    Replaced,  // the generation this commit replaces: the usual case
+    Kept,      // the one the old record named: a repair within one generation
+    None,      // none: after going back to an older generation
+};
+
 // One transaction: every staged file durable in a temporary file, the record,
-// then the moves. `removed` files leave the generation; `keepPrevious` false
-// starts a history of one generation (after going back to an older one).
+// then the moves. `removed` files leave the generation.
 bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const std::set<std::string>& removed,
-            bool keepPrevious) {
+            Before before) {
     if (staged.empty() && removed.empty()) return true;
     auto& files = engine::FileUtils::getInstance();
     bool present = false;
@@ -163,7 +169,8 @@ bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const st
     Record next;
     next.generation = old.generation + 1;
     next.files = old.files;
-    if (keepPrevious) next.previous = old.files;
+    if (before == Before::Replaced) next.previous = old.files;
+    if (before == Before::Kept) next.previous = old.previous;
     std::vector<std::string> temps;
     for (const auto& [key, bytes] : staged) {
         if (gWriteHook) gWriteHook(key);
@@ -264,7 +271,7 @@ bool restoreWhole(Hud& hud, const Record& record, const std::vector<std::string>
     std::set<std::string> removed;
     if (currentAllowed && gather(hud, record.files, record.files, &stage, &removed)) {
         setAside(hud, damaged);
-        if (!commit(hud, stage, removed, true)) return false;
+        if (!commit(hud, stage, removed, Before::Kept)) return false;
         engine::logWarn(kTag, "damaged save file " + damaged.front() + " (" + why +
                                   ") restored from its copy; the run resumes at generation " +
                                   std::to_string(record.generation));
@@ -274,7 +281,7 @@ bool restoreWhole(Hud& hud, const Record& record, const std::vector<std::string>
     removed.clear();
     if (record.previous.empty() || !gather(hud, record.previous, record.files, &stage, &removed)) return false;
     setAside(hud, damaged);
-    if (!commit(hud, stage, removed, false)) return false;
+    if (!commit(hud, stage, removed, Before::None)) return false;
     engine::logWarn(kTag, "damaged save file " + damaged.front() + " (" + why +
                               "); the run resumes from the previous save, generation " +
                               std::to_string(record.generation - 1));
@@ -352,7 +359,7 @@ bool write(Hud& hud, const std::string& fileKey, std::string bytes) {
     }
     std::map<std::string, std::string> one;
     one[fileKey] = std::move(bytes);
-    return commit(hud, one, {}, true);
+    return commit(hud, one, {}, Before::Replaced);
 }
 
 const std::string* staged(const std::string& fileKey) {
@@ -369,7 +376,7 @@ Batch::~Batch() {
     if (--gDepth > 0) return;
     std::map<std::string, std::string> staged = std::move(gStaged);
     gStaged.clear();
-    commit(hud_, staged, {}, true);
+    commit(hud_, staged, {}, Before::Replaced);
 }
 
 bool lastCommitSucceeded() { return gLastCommitOk; }

@@ -265,7 +265,10 @@ TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
     };
     std::vector<Resume> resumes;
     const size_t perSave = kSanitized ? 1 : 2;
+    size_t picked = 0;
     for (const auto& [commit, kills] : byCommit) {
+        // Under the sanitizer a start is slow: every fourth save.
+        if (kSanitized && picked++ % 4 != 0) continue;
         const fs::path base = root_ / ("resume-" + std::to_string(commit));
         resumes.push_back({base / "uncut", commit, 0});
         std::set<int> picked = {kills.back()};
@@ -316,7 +319,8 @@ TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
     for (size_t i = 0; i < real.size(); ++i) {
         ASSERT_TRUE(WIFSIGNALED(realStatus[i]) && WTERMSIG(realStatus[i]) == SIGKILL) << real[i];
         const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
-        EXPECT_EQ(recovered(dir / "data", root_ / "work-real"), recovered(keep / std::to_string(real[i]), root_ / "work"))
+        const Files kept = recovered(keep / std::to_string(real[i]), root_ / "work");
+        EXPECT_EQ(recovered(dir / "data", root_ / "work-real"), kept)
             << real[i];
     }
 

@@ -204,7 +204,8 @@ namespace {
 std::map<std::string, std::string> mainFiles(const std::map<std::string, std::string>& files) {
     std::map<std::string, std::string> out;
     for (const auto& [name, bytes] : files) {
-        if (name.find('.') == std::string::npos && name != "S1" + std::string(runsave::kManifestFile)) out[name] = bytes;
+        const bool record = name == "S1" + std::string(runsave::kManifestFile);
+        if (name.find('.') == std::string::npos && !record) out[name] = bytes;
     }
     return out;
 }
@@ -309,7 +310,9 @@ struct SmallDisk {
         const size_t keep = pages * static_cast<size_t>(s.f_frsize);
         std::ofstream out(at / "filler", std::ios::binary);
         const std::string block(4096, 'x');
-        for (size_t n = 0; n + keep < free; n += block.size()) out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), free - keep - n)));
+        for (size_t n = 0; n + keep < free; n += block.size()) {
+            out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), free - keep - n)));
+        }
     }
 };
 }  // namespace
@@ -323,7 +326,9 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
     const auto after = mainFiles(saveFiles());
 
     SmallDisk disk(dir_ / "disk");
-    if (!disk.mounted) GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why << "): the full-disk test is skipped";
+    if (!disk.mounted) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why << "): the full-disk test is skipped";
+    }
     auto& files = engine::FileUtils::getInstance();
     int failed = 0;
     int saved = 0;
@@ -347,7 +352,9 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
         fs::remove(disk.at / "filler");
         startAgain();
         std::map<std::string, std::string> now;
-        for (const auto& e : fs::directory_iterator(disk.at)) now[e.path().filename().string()] = testing_support::readBytes(e.path());
+        for (const auto& e : fs::directory_iterator(disk.at)) {
+            now[e.path().filename().string()] = testing_support::readBytes(e.path());
+        }
         for (const auto& [name, bytes] : now) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
         if (ok) {
             EXPECT_EQ(mainFiles(now), after);
@@ -358,8 +365,8 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
     }
     EXPECT_GT(failed, 0);
     EXPECT_EQ(told, streaks) << "said once each time saving stops working";
-    std::printf("full-disk test: 0 to 24 free pages: %d saves refused with the old save whole, %d saved whole\n", failed,
-                saved);
+    std::printf("full-disk test: 0 to 24 free pages: %d saves refused with the old save whole, %d saved whole\n",
+                failed, saved);
 }
 
 TEST_F(SaveFaults, AnEmptiedUserFileNeverResumesOnAFloorThatDoesNotExist) {

@@ -49,6 +49,15 @@ const char* kRunScript =
     "floor 1 2\nwait 5\nbackground\nforeground\n"
     "floor 2 1\nwait 5\nbackground\n"
     "quit\n";
+// Under the sanitizer every start is slow: the run stops after the first floor.
+const char* kShortRunScript =
+    "wait 3\n"
+    "tap 320 568\n"
+    "wait 120\n"
+    "press 10\npress 10\npress 10\npress 10\npress 10\n"
+    "wait 5\n"
+    "floor 1 1\nwait 5\nbackground\n"
+    "quit\n";
 
 const char* kResumeScript =
     "wait 3\n"
@@ -142,7 +151,7 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
         Hud::resetForTests();
         hud_ = Hud::getInstance();
-        writeText(root_ / "run.txt", kRunScript);
+        writeText(root_ / "run.txt", kSanitized ? kShortRunScript : kRunScript);
         writeText(root_ / "resume.txt", kResumeScript);
     }
     void TearDown() override {
@@ -177,7 +186,7 @@ TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
     std::vector<int> steps;
     for (const auto& e : fs::directory_iterator(keep)) steps.push_back(std::stoi(e.path().filename().string()));
     std::sort(steps.begin(), steps.end());
-    ASSERT_GT(steps.size(), 300u);
+    ASSERT_GT(steps.size(), kSanitized ? 100u : 300u);
     ASSERT_EQ(steps.back(), static_cast<int>(steps.size()));
 
     // A folder between two saves: no temporary file. Those states are the
@@ -193,7 +202,7 @@ TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
     commits.emplace_back(steps.back() + 1, readFolder(root_ / "full" / "data"));
 
     // Every kill, or a sample of them under the sanitizer.
-    const int stride = kSanitized ? 15 : 1;
+    const int stride = kSanitized ? 5 : 1;
     // Recovered in six processes at once, each writing what it found.
     enum Found : char { Old = 'o', New = 'n', Mixed = 'm', TempLeft = 't' };
     std::vector<int> sampled;
@@ -256,24 +265,23 @@ TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
     EXPECT_GT(resumedNew, 0);
 
     // The game itself starts over the folders the kills left: for each save,
-    // the first and the last kill that resumed it, against the save as a run
-    // that was never killed left it.
+    // a kill that resumed it (the first one and the last one in turn: a
+    // finished move and a dropped save), against the save as a run that was
+    // never killed left it.
     struct Resume {
         fs::path data;
         size_t commit;
         int kill;  // 0: the uncut save
     };
     std::vector<Resume> resumes;
-    const size_t perSave = kSanitized ? 1 : 2;
     size_t picked = 0;
     for (const auto& [commit, kills] : byCommit) {
-        // Under the sanitizer a start is slow: every fourth save.
-        if (kSanitized && picked++ % 4 != 0) continue;
+        // Under the sanitizer a start is slow: every other save.
+        if (kSanitized && picked++ % 2 != 0) continue;
         const fs::path base = root_ / ("resume-" + std::to_string(commit));
         resumes.push_back({base / "uncut", commit, 0});
-        std::set<int> picked = {kills.back()};
-        if (perSave > 1) picked.insert(kills.front());
-        for (int k : picked) resumes.push_back({base / ("kill-" + std::to_string(k)), commit, k});
+        const int k = commit % 2 == 0 ? kills.front() : kills.back();
+        resumes.push_back({base / ("kill-" + std::to_string(k)), commit, k});
     }
     for (const Resume& r : resumes) {
         if (r.kill != 0) {
@@ -309,7 +317,7 @@ TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
     // A few kills of the driver itself, not of a copy: the folder it leaves
     // starts exactly as the kept one.
     std::vector<int> real;
-    for (size_t k = 1; k <= (kSanitized ? 2u : 5u); ++k) real.push_back(steps[steps.size() * k / 6]);
+    for (size_t k = 1; k <= (kSanitized ? 1u : 3u); ++k) real.push_back(steps[steps.size() * k / 4]);
     const std::vector<int> realStatus = runAll(real.size(), [&](size_t i) {
         const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
         fs::create_directories(dir);

@@ -205,8 +205,9 @@ void MapTile::buildStartFloor(Hud& hud) {
         return;
     }
     const int mark = hud.userLoad(userkeys::kFloorBuildMark);
-    // A save cut off between two of its files, or one holding what no floor
-    // can, is rebuilt like a floor build cut off.
+    // A save holding what no floor can goes back to the save before it; only
+    // when that one is not whole either is the floor rebuilt, like a floor
+    // build cut off.
     runsave::FilesCheck files = runsave::checkRunFiles(hud);
     if (files.state == runsave::FilesState::Damaged && savecommit::fallBack(hud, files.file, files.detail)) {
         // The previous save is whole: the run resumes there, user file and all.

@@ -167,8 +167,9 @@ TEST_F(SaveFaults, AKilledRunSaveResumesTheOldOrTheNewSaveWhole) {
     // Killed before its record the save is the old one; after it, the new one.
     EXPECT_GT(resumedOld, 0);
     EXPECT_GT(resumedNew, 1);
+    // The last run was not killed and resumed the new save.
     std::printf("run-save kill test: %d kills landed, %d resumed the old save, %d the new one, 0 rebuilt, 0 mixed\n",
-                ops, resumedOld, resumedNew);
+                ops, resumedOld, resumedNew - 1);
 }
 
 TEST_F(SaveFaults, TheRealStartResumesThePreviousSaveWhenAFileOfTheLastIsDamaged) {

@@ -7,6 +7,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Driver.h"
+#include "app/FileKillSwitch.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/SdlShell.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app::configure(options);
+    app::armFileKillSwitch();
     // A game that could never be saved is not worth starting.
     if (!app::prepareDataDir(engine::FileUtils::getInstance().getWritablePath(), error)) {
         std::fprintf(stderr, "dungeon: %s\n", error.c_str());

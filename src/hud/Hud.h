@@ -430,7 +430,8 @@ public:
     // Sets an unreadable save file aside (path + ".bad", then ".bad.2" ...: no
     // backup is replaced); false when it stays.
     bool saveFileSetAside(const std::string& path);
-    // Writes a whole save file of the current slot atomically.
+    // Writes a whole save file of the current slot as one transaction, or as
+    // part of the save under way (SaveCommit.h).
     bool saveFileWrite(const std::string& fileKey, const engine::ValueMap& map);
     // The number stored scrambled under `key` in `map` (decimal rule; missing 0).
     static int scrambledValue(const engine::ValueMap& map, const std::string& key);

@@ -71,8 +71,9 @@ protected:
     engine::ValueMap readMap(const std::string& fileKey) const {
         return engine::FileUtils::getInstance().getValueMapFromFile(path(fileKey));
     }
+    // As the game writes it: the slot's record learns of it.
     void writeMap(const std::string& fileKey, const engine::ValueMap& map) const {
-        ASSERT_TRUE(engine::FileUtils::getInstance().writeValueMapToFile(map, path(fileKey)));
+        ASSERT_TRUE(hud_->saveFileWrite(fileKey, map));
     }
     // Every file of the folder by name, with its bytes.
     std::map<std::string, std::string> snapshot() const {

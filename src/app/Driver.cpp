@@ -492,6 +492,12 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      &ScriptRunner::cmdPlay},
     {"monster", "monster KIND X Y MARK", "a monster on the cell wearing status mark MARK (0 none)",
      &ScriptRunner::cmdPlay},
+    {"pass", "pass", "what the idle pad's rest button does (nothing in a town but the second); exit status 3 "
+     "unless the game is idle",
+     &ScriptRunner::cmdProbe},
+    {"turn", "turn [MAX]", "run frames until the game waits for input; past MAX frames (default 5000) stop, "
+     "exit status 3, naming what still runs",
+     &ScriptRunner::cmdProbe},
     {"expect", "expect PATH VALUE",
      "PATH a JSON pointer into the dump (/hud/turnCounter); VALUE a JSON value it must equal, or <, <=, > or >= "
      "and a number; a miss stops the run with what was found, exit status 3",

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Driver.h"
 #include "app/TurnProbe.h"
 #include "catalogue/Item.h"
 #include "catalogue/ItemTable.h"
@@ -188,6 +189,46 @@ int cmdCheck(const std::vector<std::string>& words, std::string& error) {
     return kMissedStatus;
 }
 
+// What the idle pad's rest button does; the towns but the second keep it off.
+int cmdPass(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 1) {
+        error = "usage: pass";
+        return kBadLineStatus;
+    }
+    GameScene* scene = GameScene::running();
+    Hud* hud = Hud::hud_Singleton;
+    if (!scene || !hud) {
+        error = "pass needs a dungeon or town scene";
+        return kBadLineStatus;
+    }
+    const std::string runs = turnprobe::whatStillRuns();
+    if (hud->uiMode != UiMode::Free || !runs.empty()) {
+        error = "pass: the game is not idle (uiMode " + std::to_string(hud->uiMode) +
+                (runs.empty() ? std::string(")") : "; " + runs + ")");
+        return kMissedStatus;
+    }
+    if (hud->inTown && hud->townNumber != 2) return 0;
+    scene->playerRest();
+    return 0;
+}
+
+int cmdTurn(const std::vector<std::string>& words, std::string& error) {
+    long limit = 5000;
+    if (words.size() > 2 || (words.size() == 2 && !wholeNumber(words[1], 0, 10'000'000, limit, error))) {
+        if (error.empty()) error = "usage: turn [MAX]";
+        return kBadLineStatus;
+    }
+    for (long frames = 0;; ++frames) {
+        const std::string runs = turnprobe::whatStillRuns();
+        if (runs.empty()) return 0;
+        if (frames >= limit) {
+            error = "turn: still not waiting for input after " + std::to_string(limit) + " frames: " + runs;
+            return kMissedStatus;
+        }
+        ScriptRunner::stepFrames(1);
+    }
+}
+
 struct ProbeCommand {
     const char* name;
     int (*run)(const std::vector<std::string>&, std::string&);
@@ -196,6 +237,7 @@ struct ProbeCommand {
 constexpr ProbeCommand kCommands[] = {
     {"expect", cmdExpect}, {"set", cmdSet},         {"item", cmdItem},
     {"give", cmdGive},     {"hashlog", cmdHashlog}, {"check", cmdCheck},
+    {"pass", cmdPass},     {"turn", cmdTurn},
 };
 
 }  // namespace

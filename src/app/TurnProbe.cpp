@@ -11,6 +11,7 @@
 #include "catalogue/FieldVisit.h"
 #include "catalogue/Item.h"
 #include "engine/Director.h"
+#include "hud/Dump.h"
 #include "hud/Hud.h"
 #include "map/Collision.h"
 #include "map/MapTile.h"
@@ -141,25 +142,69 @@ bool stepping(const Enemy& unit) {
     return unit.stepVelocityX != 0 || unit.stepVelocityY != 0 || unit.tilePos != unit.nextTilePos;
 }
 
+int indexIn(const Hud& hud, const Enemy* unit) {
+    for (size_t i = 0; i < hud.floorMonsters.size(); ++i)
+        if (hud.floorMonsters.at(i) == unit) return static_cast<int>(i);
+    return -1;
+}
+
 }  // namespace
 
-std::string whatStillRuns() {
-    const engine::Director& director = engine::Director::getInstance();
-    if (director.isInTransition()) return "a scene transition";
+Activity activityNow() {
+    Activity a;
+    a.transition = engine::Director::getInstance().isInTransition();
     const Hud* hud = Hud::hud_Singleton;
     const GameScene* scene = GameScene::running();
-    if (!hud || !scene) return "no dungeon or town scene";
-    if (scene->floorRebuilding) return "the floor rebuild";
-    if (hud->uiMode == UiMode::TurnRunning) return "the turn (uiMode 1)";
-    for (size_t i = 0; i < hud->floorMonsters.size(); ++i) {
-        const Enemy& unit = *hud->floorMonsters.at(i);
-        const int index = static_cast<int>(i);
-        if (stepping(unit)) return "the step of " + actorName(unit, index);
-        if (unit.hitTimer != 0 || unit.attackMotion != 0)
-            return "the attack timers of " + actorName(unit, index);
+    if (!hud || !scene) {
+        a.noScene = true;
+        return a;
     }
+    a.rebuild = scene->floorRebuilding;
+    a.stepFramesLeft = scene->stepFramesLeft;
+    for (const auto& [name, due] : scene->liveContinuationsDue()) {
+        if (a.continuation.empty()) a.continuation = name + " (" + std::to_string(due) + " frames left)";
+        ++a.liveContinuations;
+    }
+    for (const engine::RefPtr<Enemy>& unit : scene->animatedActors()) {
+        if (scene->attackTimersLive(*unit)) {
+            a.attackTimers = "the attack timers of " + actorName(*unit, indexIn(*hud, unit.get()));
+            break;
+        }
+    }
+    for (size_t i = 0; i < hud->floorMonsters.size() && a.stepping.empty(); ++i) {
+        if (stepping(*hud->floorMonsters.at(i)))
+            a.stepping = "the step of " + actorName(*hud->floorMonsters.at(i), static_cast<int>(i));
+    }
+    a.inputLocked = scene->inputLocked;
+    a.turnRunning = hud->uiMode == UiMode::TurnRunning;
+    a.held = scene->turnHeld();
+    a.sceneLock = scene->sceneLock;
+    return a;
+}
+
+std::string Activity::stillRuns() const {
+    if (noScene) return "no dungeon or town scene";
+    if (transition) return "a scene transition";
+    if (rebuild) return "the floor rebuild";
+    if (stepFramesLeft != 0) return "the walking step (" + std::to_string(stepFramesLeft) + " frames left)";
+    if (!continuation.empty()) return "the continuation " + continuation;
+    if (!attackTimers.empty()) return attackTimers;
+    if (!stepping.empty()) return stepping;
+    if (inputLocked) return "input locked";
+    if (turnRunning) return "the turn (uiMode 1)";
     return {};
 }
+
+bool Activity::stuck() const {
+    if (noScene || transition || rebuild || stepFramesLeft != 0 || liveContinuations != 0 || !attackTimers.empty() ||
+        !stepping.empty())
+        return false;
+    // A hold, a fall or a scenario has its own flow to bring the turn back.
+    if (held || sceneLock != 0) return false;
+    return inputLocked || turnRunning;
+}
+
+std::string whatStillRuns() { return activityNow().stillRuns(); }
 
 // ------------------------------------------------------------- invariants
 
@@ -231,6 +276,52 @@ void checkPlayerIdentity(const World& world, Violations& out) {
     const Enemy* first = world.hud->floorMonsters.empty() ? nullptr : world.hud->floorMonsters.at(0);
     if (!first || first != world.map->playerActor)
         out.push_back({"player", "floorMonsters[0] is not the map layer's playerActor"});
+    else if (world.scene && world.scene->player.get() != first)
+        out.push_back({"player", "the scene's player is not floorMonsters[0]"});
+}
+
+void checkHandles(const World& world, Violations& out) {
+    if (!world.hud || !world.scene) return;
+    const GameScene& scene = *world.scene;
+    auto onFloor = [&](const char* name, const ActorHandle& h) {
+        const Enemy* unit = h.get();
+        if (unit && indexIn(*world.hud, unit) < 0)
+            out.push_back({"handles", std::string(name) + " names an actor that is not on the floor"});
+    };
+    onFloor("chaseTarget", scene.chaseTarget);
+    onFloor("actingUnit", scene.actingUnit);
+    onFloor("actionTarget", scene.actionTarget);
+    for (const ActorHandle& h : scene.areaTargets) onFloor("an area target", h);
+    const auto& list = world.hud->floorMonsters;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Enemy& unit = *list.at(i);
+        if (unit.offFloor || !unit.getParent())
+            out.push_back({"removed", actorName(unit, static_cast<int>(i)) + " was taken off the floor but is listed"});
+    }
+}
+
+void checkContinuations(const World& world, Violations& out) {
+    if (!world.scene) return;
+    const int live = world.scene->liveContinuations();
+    if (live > 1) {
+        std::string names;
+        for (const std::string& n : world.scene->liveContinuationNames()) names += " " + n;
+        out.push_back({"continuations", std::to_string(live) + " live continuations:" + names});
+    }
+    const TurnTrace& t = world.scene->trace;
+    if (t.ends() > t.starts())
+        out.push_back({"turn ends", std::to_string(t.ends()) + " turn ends for " + std::to_string(t.starts()) +
+                                        " turn starts"});
+}
+
+void checkSceneAtRest(const World& world, Violations& out) {
+    if (!world.scene) return;
+    const GameScene& scene = *world.scene;
+    // A fall (1) and a scenario monster's defeat (99) keep the lock while their flow runs.
+    if (scene.sceneLock != 0 && scene.sceneLock != 1 && scene.sceneLock != 99)
+        out.push_back({"scene lock", "sceneLock " + std::to_string(scene.sceneLock) + " at rest"});
+    if (scene.attackPending) out.push_back({"pending attack", "attackPending at rest"});
+    if (scene.turnHeld()) out.push_back({"hold", "the turn is held at rest"});
 }
 
 ItemCounts countItems(const Hud& hud) {
@@ -277,6 +368,8 @@ void ItemLedger::check(const Hud& hud, Violations& out) {
 Violations checkEveryFrame(const World& world) {
     Violations out;
     checkPlayerIdentity(world, out);
+    checkHandles(world, out);
+    checkContinuations(world, out);
     if (!world.hud) return out;
     const auto& list = world.hud->floorMonsters;
     for (size_t i = 0; i < list.size(); ++i) checkActorValues(*list.at(i), static_cast<int>(i), out);
@@ -294,6 +387,7 @@ Violations checkAtRest(const World& world) {
         checkActorAtRest(world, unit, static_cast<int>(i), out);
     }
     checkOnePerCell(world, out);
+    checkSceneAtRest(world, out);
     return out;
 }
 
@@ -317,8 +411,14 @@ void Watch::frame() {
         wasWaiting_ = false;
         return;
     }
-    const bool waiting = waitingForInput();
+    const Activity activity = activityNow();
+    const bool waiting = activity.stillRuns().empty();
     const int turn = world.hud->turnCounter;
+    // Two frame ends in a row rule out a state caught between two of its steps.
+    stuckFrames_ = activity.stuck() ? stuckFrames_ + 1 : 0;
+    if (stuckFrames_ == 2)
+        add({{"liveness", "nothing can resume the turn: " + activity.stillRuns() + " with no step, continuation or "
+                          "timer left"}});
     if (waiting || turn != lastTurn_) framesBusy_ = 0;
     else if (++framesBusy_ > frameLimit) {
         add({{"liveness", "no wait for input and turnCounter still " + std::to_string(turn) +
@@ -386,6 +486,12 @@ void installWatch() {
     if (installed) return;
     installed = true;
     engine::Director::getInstance().addFrameEndHook([] { watch().frame(); });
+    dump::registerSectionExtra("turn", [](nlohmann::json& turn) {
+        turn["hash"] = hashText(currentHash());
+        const std::string runs = whatStillRuns();
+        turn["waitingForInput"] = runs.empty();
+        turn["stillRuns"] = runs;
+    });
 }
 
 }  // namespace turnprobe

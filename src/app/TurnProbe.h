@@ -57,6 +57,28 @@ uint64_t stateHash(const Hud& hud, const platform::DrawCounts& draws);
 uint64_t currentHash();
 
 // ------------------------------------------------------ waiting for input
+// What runs now that keeps the game from waiting for input.
+struct Activity {
+    bool noScene = false;
+    bool transition = false;
+    bool rebuild = false;
+    int stepFramesLeft = 0;
+    int liveContinuations = 0;
+    std::string continuation;  // the first live one, with its frames left
+    std::string attackTimers;  // whose timers still count
+    std::string stepping;      // who is between two cells
+    bool inputLocked = false;
+    bool turnRunning = false;  // uiMode 1
+    bool held = false;
+    int sceneLock = 0;
+
+    // Empty when the game waits for input.
+    std::string stillRuns() const;
+    // Not waiting, and nothing left that could bring the wait back.
+    bool stuck() const;
+};
+Activity activityNow();
+
 // Why the game is not waiting for the player's input; empty when it is.
 // Waiting means: no step, no live continuation, no attack timer counting,
 // input not locked, no floor rebuild and no scene transition.
@@ -89,6 +111,12 @@ void checkOnePerCell(const World& world, Violations& out);
 void checkActorAtRest(const World& world, const Enemy& unit, int index, Violations& out);
 // player = floorMonsters[0] = the map layer's playerActor.
 void checkPlayerIdentity(const World& world, Violations& out);
+// Handles read null or name a listed actor; no listed actor was taken off.
+void checkHandles(const World& world, Violations& out);
+// At most one live continuation; no more turn ends than turn starts.
+void checkContinuations(const World& world, Violations& out);
+// At rest: no scene lock but a fall's or a scenario's, no pending attack, no hold.
+void checkSceneAtRest(const World& world, Violations& out);
 
 // What every item list holds, by item id, pots' contents included.
 using ItemCounts = std::map<int, long>;
@@ -138,6 +166,7 @@ private:
     void add(Violations found);
     Violations violations_;
     long framesBusy_ = 0;
+    int stuckFrames_ = 0;
     int lastTurn_ = -1;
     int loggedTurn_ = -1;
     bool wasWaiting_ = false;

@@ -94,6 +94,7 @@ void visitEnemyFields(Unit& unit, Visit&& visit) {
     visit("trappedTurns", unit.trappedTurns);
     visit("specialSeal", unit.specialSeal);
     visit("orderMode", unit.orderMode);
+    visit("offFloor", unit.offFloor);
 }
 
 // potContents is left to the caller, which decides how deep to go.

@@ -26,6 +26,13 @@ void registerDumpSection(const std::string& name, DumpSection section) {
     sections()[name] = std::move(section);
 }
 
+static std::map<std::string, SectionExtra>& sectionExtras() {
+    static std::map<std::string, SectionExtra> registered;
+    return registered;
+}
+
+void registerSectionExtra(const std::string& name, SectionExtra extra) { sectionExtras()[name] = std::move(extra); }
+
 void registerSetSection(const std::string& name, SetSection section) { setSections()[name] = std::move(section); }
 
 bool setState(const std::string& pointer, const nlohmann::json& value, std::string& error) {
@@ -109,7 +116,11 @@ nlohmann::json dumpState() {
     j["nodes"] = scene ? dumpNode(scene) : nlohmann::json();
     j["audio"] = engine::AudioEngine::getInstance().calls();
     j["log"] = engine::logLines();
-    for (const auto& [name, section] : sections()) j[name] = section();
+    for (const auto& [name, section] : sections()) {
+        j[name] = section();
+        auto extra = sectionExtras().find(name);
+        if (extra != sectionExtras().end() && j[name].is_object()) extra->second(j[name]);
+    }
     return j;
 }
 

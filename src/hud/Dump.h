@@ -20,6 +20,11 @@ using DumpSection = std::function<nlohmann::json()>;
 
 // Registering a name twice replaces the earlier function.
 void registerDumpSection(const std::string& name, DumpSection section);
+// Adds keys to a section another folder builds (the turn section's state hash,
+// which only the driver's folder can compute); one per section.
+using SectionExtra = std::function<void(nlohmann::json& section)>;
+void registerSectionExtra(const std::string& name, SectionExtra extra);
+
 // Writes `value` at the place a path (the parts of a JSON pointer after the
 // section's name) names in a section; false with a message when it cannot.
 using SetSection =

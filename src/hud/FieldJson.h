@@ -20,6 +20,8 @@ template <class T>
 nlohmann::json fieldJson(const T& v) {
     if constexpr (std::is_same_v<T, TilePos> || std::is_same_v<T, PixelPos> || std::is_same_v<T, engine::Vec2>) {
         return nlohmann::json::array({v.x, v.y});
+    } else if constexpr (std::is_same_v<T, engine::Rect>) {
+        return nlohmann::json::array({v.origin.x, v.origin.y, v.size.width, v.size.height});
     } else if constexpr (std::is_array_v<T>) {
         nlohmann::json out = nlohmann::json::array();
         for (const auto& e : v) out.push_back(e);
@@ -69,7 +71,8 @@ bool assignField(T& field, const nlohmann::json& v, std::string& error) {
         }
         error = "expected a string, not " + v.dump();
         return false;
-    } else if constexpr (std::is_same_v<T, TilePos> || std::is_same_v<T, PixelPos>) {
+    } else if constexpr (std::is_same_v<T, TilePos> || std::is_same_v<T, PixelPos> ||
+                         std::is_same_v<T, engine::Vec2>) {
         if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
             field = T(v[0].get<float>(), v[1].get<float>());
             return true;

@@ -300,18 +300,21 @@ void checkHandles(const World& world, Violations& out) {
     }
 }
 
+void checkTurnCounts(const std::vector<std::string>& live, long starts, long ends, Violations& out) {
+    if (live.size() > 1) {
+        std::string names;
+        for (const std::string& n : live) names += " " + n;
+        out.push_back({"continuations", std::to_string(live.size()) + " live continuations:" + names});
+    }
+    if (ends > starts)
+        out.push_back({"turn ends", std::to_string(ends) + " turn ends for " + std::to_string(starts) +
+                                        " turn starts"});
+}
+
 void checkContinuations(const World& world, Violations& out) {
     if (!world.scene) return;
-    const int live = world.scene->liveContinuations();
-    if (live > 1) {
-        std::string names;
-        for (const std::string& n : world.scene->liveContinuationNames()) names += " " + n;
-        out.push_back({"continuations", std::to_string(live) + " live continuations:" + names});
-    }
     const TurnTrace& t = world.scene->trace;
-    if (t.ends() > t.starts())
-        out.push_back({"turn ends", std::to_string(t.ends()) + " turn ends for " + std::to_string(t.starts()) +
-                                        " turn starts"});
+    checkTurnCounts(world.scene->liveContinuationNames(), t.starts(), t.ends(), out);
 }
 
 void checkSceneAtRest(const World& world, Violations& out) {

@@ -114,6 +114,7 @@ void checkPlayerIdentity(const World& world, Violations& out);
 // Handles read null or name a listed actor; no listed actor was taken off.
 void checkHandles(const World& world, Violations& out);
 // At most one live continuation; no more turn ends than turn starts.
+void checkTurnCounts(const std::vector<std::string>& live, long starts, long ends, Violations& out);
 void checkContinuations(const World& world, Violations& out);
 // At rest: no scene lock but a fall's or a scenario's, no pending attack, no hold.
 void checkSceneAtRest(const World& world, Violations& out);

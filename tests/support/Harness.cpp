@@ -11,6 +11,7 @@
 #include "app/BackHud.h"
 #include "app/GameGlobals.h"
 #include "app/Driver.h"
+#include "app/TurnProbe.h"
 #include "hud/Dump.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -84,6 +85,8 @@ Harness::Harness(HarnessOptions options) {
 }
 
 Harness::~Harness() {
+    turnprobe::watch().closeHashLog();
+    turnprobe::watch().clearViolations();
     engine::Director::getInstance().reset();
     Hud::resetForTests();
     BackHud::resetForTests();

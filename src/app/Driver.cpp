@@ -11,7 +11,9 @@
 #include <sstream>
 #include <vector>
 
+#include "app/BackHud.h"
 #include "app/DriverPlay.h"
+#include "app/GameGlobals.h"
 #include "app/DriverProbe.h"
 #include "app/TurnProbe.h"
 #include "hud/Dump.h"
@@ -457,6 +459,20 @@ bool ScriptRunner::cmdProbe(const Line& line) {
     return false;
 }
 
+bool ScriptRunner::cmdRelaunch(const Line& line) {
+    if (!line.args(0, "relaunch")) return false;
+    // As a process that was killed in the background and started again: the
+    // data folder stays, everything in memory goes; the random streams go on.
+    down_ = false;
+    engine::Director::getInstance().reset();
+    Hud::resetForTests();
+    BackHud::resetForTests();
+    isLoadFirst = false;
+    isStart = false;
+    app_.applicationDidFinishLaunching();
+    return true;
+}
+
 bool ScriptRunner::cmdQuit(const Line& line) {
     if (!line.args(0, "quit")) return false;
     quit_ = true;
@@ -475,6 +491,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"hold", "hold B N", "hold pad button B for N frames", &ScriptRunner::cmdHold},
     {"background", "background", "send the app to the background", &ScriptRunner::cmdBackground},
     {"foreground", "foreground", "bring it back", &ScriptRunner::cmdForeground},
+    {"relaunch", "relaunch", "start the app again on the same data folder, as after the system ended it",
+     &ScriptRunner::cmdRelaunch},
     {"shot", "shot FILE", "draw the frame and save it as a PNG picture", &ScriptRunner::cmdShot},
     {"dump", "dump FILE", "write the game state as JSON", &ScriptRunner::cmdDump},
     {"floor", "floor D N", "take the stairs to floor N of dungeon D (1 to 5); from the town this starts a run",

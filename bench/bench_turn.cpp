@@ -49,12 +49,14 @@ void BM_DecisionRoundWith50Actors(benchmark::State& state) {
     stage(h, 50);
     GameScene& scene = *GameScene::running();
     Hud& hud = *Hud::getInstance();
+    long movers = 0;
     for (auto _ : state) {
         hud.uiMode = UiMode::TurnRunning;
         scene.turnStart1(true);
         benchmark::DoNotOptimize(scene.stepFramesLeft);
         scene.stepFramesLeft = 0;
         for (Enemy* unit : hud.floorMonsters) {
+            movers += unit->nextTilePos != unit->tilePos ? 1 : 0;
             unit->nextTilePos = unit->tilePos;
             unit->stepVelocityX = unit->stepVelocityY = 0;
             unit->moveDecision = 0;
@@ -62,6 +64,8 @@ void BM_DecisionRoundWith50Actors(benchmark::State& state) {
         hud.uiMode = UiMode::Free;
     }
     state.counters["actors"] = static_cast<double>(hud.floorMonsters.size());
+    // Actors that chose a step, a round on average (none while monster moves stand in).
+    state.counters["movers"] = static_cast<double>(movers) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DecisionRoundWith50Actors)->Unit(benchmark::kMicrosecond);
 

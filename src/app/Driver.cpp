@@ -55,11 +55,16 @@ bool parseFloat(const std::string& text, float& out) {
 }
 
 // The actors (the hero excepted) and items of the floor being replaced go with
-// it, so a script staged on the new floor meets only what it puts there.
-void clearFloorOccupants(Hud& hud) {
+// it, so a script staged on the new floor meets only what it puts there. The
+// actors leave as any actor leaves the floor: at once from every list, their
+// sprites after the frame's loops.
+void clearFloorOccupants(GameScene& scene, Hud& hud) {
+    std::vector<engine::RefPtr<Enemy>> others;
+    for (size_t i = 1; i < hud.floorMonsters.size(); ++i) others.emplace_back(hud.floorMonsters.at(i));
+    for (const engine::RefPtr<Enemy>& unit : others) scene.retire(unit.get());
+    // One already marked off the floor yet still listed would stay: it goes now.
     while (hud.floorMonsters.size() > 1) {
-        Enemy* unit = hud.floorMonsters.at(hud.floorMonsters.size() - 1);
-        unit->removeFromParent();
+        hud.floorMonsters.at(hud.floorMonsters.size() - 1)->removeFromParent();
         hud.floorMonsters.popBack();
     }
     for (Item* item : hud.floorItems) item->removeFromParent();
@@ -91,7 +96,7 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
     }
     MapTile* layer = scene->mapLayer;
     Hud& hud = *Hud::getInstance();
-    clearFloorOccupants(hud);
+    clearFloorOccupants(*scene, hud);
     layer->shokika();
     hud.inTown = false;
     layer->useFloorMap(map, -22);
@@ -184,7 +189,8 @@ std::string usageText() {
            "640 x 1136 canvas, origin at the bottom left; a frame is 1/60 s):\n" +
            ScriptRunner::commandHelp() +
            "\n"
-           "A bad script line stops the run with its line number, exit status 2.\n";
+           "A bad script line stops the run with its line number, exit status 2; a missed\n"
+           "expect, check, pass or turn stops it the same way with exit status 3.\n";
 }
 
 bool prepareDataDir(const std::string& dir, std::string& error) {
@@ -517,8 +523,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      "exit status 3, naming what still runs",
      &ScriptRunner::cmdProbe},
     {"expect", "expect PATH VALUE",
-     "PATH a JSON pointer into the dump (/hud/turnCounter); VALUE a JSON value it must equal, or <, <=, > or >= "
-     "and a number; a miss stops the run with what was found, exit status 3",
+     "check the dump: PATH is a JSON pointer into it (/hud/turnCounter), VALUE a JSON value it must equal, or <, "
+     "<=, > or >= and a number; a miss stops the run with what was found, exit status 3",
      &ScriptRunner::cmdProbe},
     {"set", "set PATH VALUE", "write a JSON value at a path of the dump's hud or turn section (an actor's field: "
      "/hud/floorMonsters/N/FIELD)",

@@ -15,8 +15,12 @@ std::mt19937& twister();
 // Stands in for one draw from the random device (seeding a shuffle's own
 // twister); from a third seeded stream once seedRandom was called.
 uint32_t deviceSeed();
+// Draws that only change what is shown (a pop-up's random colour) come from a
+// stream of their own, so a display option never shifts the game's rolls.
+uint32_t presentationRandom32();
 
-// Seeds the uniform source, the twister and the device stream, each
+// Seeds the uniform source, the twister, the device and the presentation
+// streams, each
 // differently, from one number.
 void seedRandom(uint32_t seed);
 bool isRandomSeeded();

@@ -2,6 +2,8 @@
 // The dungeon scene's layer: it runs the turn. A dungeon scene holds this
 // layer at z 0, the Hud singleton at z 1 and the backdrop at z -1.
 
+#include <string>
+
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
 
@@ -45,6 +47,22 @@ public:
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);
     static int nextFloorNumber(const Hud& hud);
+
+    // ------------------------------------- pop-ups, warp picture and effects
+    // (src/scene/PopUps.cpp, src/scene/Effects.cpp)
+    // Floats `text` (shown literally) over the map at a map-layer position;
+    // `kind` picks size, colour and motion under the pop-up option.
+    void labelPopUp(const std::string& text, PixelPos position, int kind);
+    // Hides the actor and flies a copy of it up off the map.
+    void warpEffect(Enemy* unit);
+    // The colour of a colour code; 17 and 18 are drawn anew at each call.
+    static engine::Color3B color3Ret(int kind);
+    // The kind number of an actor's frame names: a decoy wears the player's look.
+    static int nameFile(const Enemy* unit);
+    // Starts the one-shot effect `effectId` at a map-layer position; `param`
+    // is a tint code, an item category or a direction by effect, `unit` the
+    // actor the effect copies or hides. Unknown ids do nothing.
+    void effectMake(int effectId, PixelPos position, int param, Enemy* unit);
 
     const char* typeName() const override { return "GameScene"; }
 

@@ -6,11 +6,15 @@
 #include "catalogue/Enemy.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "hud/Hud.h"
 #include "map/ActorMarks.h"
 #include "map/MapTile.h"
 #include "platform/Clock.h"
+#include "scene/TurnRules.h"
+
+#include <new>
 
 engine::Scene* GameScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -30,7 +34,8 @@ GameScene* GameScene::running() {
 }
 
 GameScene* GameScene::create() {
-    auto* layer = new GameScene();
+    auto* layer = new (std::nothrow) GameScene();
+    if (!layer) return nullptr;
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -39,11 +44,18 @@ GameScene* GameScene::create() {
     return layer;
 }
 
-bool GameScene::init() {
-    if (!Layer::init()) return false;
-    saveTime = static_cast<int>(platform::epochSeconds());
-    BackHud::getInstance()->hudMake();
+GameScene::~GameScene() { areaTargets.clear(); }
 
+namespace {
+
+constexpr int kWeaponOverlay = 0;
+constexpr int kShieldOverlay = 1;
+constexpr int kFrontPose = 6;
+
+}  // namespace
+
+void GameScene::initTouch() {
+    // The pad's own touch handlers replace these lambdas.
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
         changeBtn(t->getLocation(), 0);
@@ -53,18 +65,68 @@ bool GameScene::init() {
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event*) { changeBtn(t->getLocation(), 2); };
     listener->onTouchCancelled = [this](engine::Touch* t, engine::Event*) { changeBtn(t->getLocation(), 2); };
     addTouchListener(listener);
+}
+
+bool GameScene::init() {
+    if (!Layer::init()) return false;
+    Hud& hud = *Hud::getInstance();
+    saveTime = static_cast<int>(platform::epochSeconds());
+    BackHud::getInstance()->hudMake();
+    initTouch();
+
+    const turnrules::GameSpeed speed = turnrules::gameSpeed(hud.setGameSpeed);
+    stepFrames = speed.stepFrames;
+    hud.baseWaitSeconds = speed.baseWaitSeconds;
+    stepFramesNow = stepFrames;
+    areaTargets.clear();
 
     mapLayer = MapTile::create();
     addChild(mapLayer);
     MapTile::registerPlayDump();
+    registerTurnDump();
     // A story scene of the town build hides the backdrop too; this scene's
     // backdrop joins it only now.
-    if (Hud::getInstance()->uiMode == UiMode::LongMessage) BackHud::getInstance()->setVisible(false);
-    if (Hud::getInstance()->resumeFlag) {
-        Hud::getInstance()->uiMode = UiMode::ResumeDialog;
-        Hud::getInstance()->openSentaku();
+    if (hud.uiMode == UiMode::LongMessage) BackHud::getInstance()->setVisible(false);
+    player = hud.floorMonsters.empty() ? nullptr : hud.floorMonsters.at(0);
+    enemyReMigawari(true);
+    if (!hud.resumeFlag) {
+        scheduleUpdate();
+        return true;
     }
+    // A resumed floor waits for the resume dialog's answer before anything moves.
+    Enemy* hero = player;
+    if (hero && hero->monsterKind != 0) {
+        henge(true, true, hero->monsterKind);
+        changeSprite(Enemy::frameName(hero->monsterKind, kFrontPose, 1), hero);
+    }
+    if (hero && hud.persistentStatus == 1) mapLayer->enemyStatusEffect(hero, 15);
+    if (hero && hud.persistentStatus == 2) mapLayer->enemyStatusEffect(hero, 16);
+    hud.uiMode = UiMode::ResumeDialog;
+    hud.openSentaku();
+    if (hero) {
+        if (engine::Node* weapon = hero->getChildByTag(kWeaponOverlay)) weapon->setVisible(false);
+        if (engine::Node* shield = hero->getChildByTag(kShieldOverlay)) shield->setVisible(false);
+    }
+    enemyHakkaku();
+    soubi(true, false);
     return true;
+}
+
+void GameScene::update(float) { updateEnemy(); }
+
+void GameScene::updateEnemy() {
+    updateEnemySprite();
+    if (Hud::getInstance()->inputWait == 0) updateEnemyMove();
+    flushRetired();
+}
+
+int GameScene::nameFile(const Enemy* actor) {
+    if (!actor) return 0;
+    return actor->decoyState != 0 ? 0 : actor->monsterKind;
+}
+
+void GameScene::changeSprite(const std::string& frameName, engine::Sprite* sprite) {
+    if (sprite) sprite->setSpriteFrame(frameName);
 }
 
 int GameScene::padButtonAt(const engine::Vec2& point) const {
@@ -115,16 +177,16 @@ void GameScene::returnToTitle() {
 
 void GameScene::playerYajirusi(bool show, int dir) {
     if (!mapLayer || !mapLayer->playerActor || dir < 0 || dir > 8) return;
-    Enemy* player = mapLayer->playerActor;
-    const engine::Size size = player->getContentSize();
+    Enemy* hero = mapLayer->playerActor;
+    const engine::Size size = hero->getContentSize();
     const engine::Vec2 centre(size.width / 2, size.height / 2);
     for (int code = 1; code <= 8; ++code) {
-        if (engine::Node* arrow = player->getChildByTag(maprules::kFirstArrowTag + code - 1)) {
+        if (engine::Node* arrow = hero->getChildByTag(maprules::kFirstArrowTag + code - 1)) {
             arrow->setVisible(dir == 0 ? show : code == dir);
         }
     }
     for (int n = 0; n < maprules::kCellMarks; ++n) {
-        engine::Node* mark = player->getChildByTag(maprules::kFirstCellMarkTag + n);
+        engine::Node* mark = hero->getChildByTag(maprules::kFirstCellMarkTag + n);
         if (!mark) continue;
         mark->setPosition(dir == 0 ? centre : centre + maprules::cellMarkOffset(dir, n));
         mark->setVisible(dir == 0 ? show : true);

@@ -250,6 +250,27 @@ void longMessageNext(GameScene& scene, Hud& hud) {
     hud.closeSentaku(true);
 }
 
+// The saved floor was built with its update stopped: the yes lets it run, and
+// a turn that was still running when the game was saved goes on with the
+// monsters first.
+void resumeConfirmed(GameScene& scene, Hud& hud) {
+    if (Enemy* hero = scene.player) {
+        if (engine::Node* weapon = hero->getChildByTag(0)) weapon->setVisible(true);
+        if (engine::Node* shield = hero->getChildByTag(1)) shield->setVisible(true);
+    }
+    scene.playerSpUpdate(1);
+    hud.uiMode = UiMode::Free;
+    hud.closeSentaku(true);
+    hud.soundEffect("se_select_2.wav");
+    scene.scheduleUpdate();
+    Enemy* hero = scene.player;
+    if (hud.inputWait == 0 || (hero && hero->speedState == SpeedState::Fast)) {
+        hud.uiMode = UiMode::TurnRunning;
+        scene.skipNextAction = true;
+        scene.turnStart1(true);
+    }
+}
+
 struct AnswerRow {
     int uiMode;
     Answer confirm;
@@ -257,7 +278,8 @@ struct AnswerRow {
 };
 
 // Modes whose presses this file answers; the darkening steps swallow both.
-constexpr std::array<AnswerRow, 10> kAnswers = {{
+constexpr std::array<AnswerRow, 11> kAnswers = {{
+    {UiMode::ResumeDialog, resumeConfirmed, nothing},
     {UiMode::TownBoard, nothing, closeBoard},
     {UiMode::RunEndDarken, nothing, nothing},
     {UiMode::RunEndRecord, recordConfirmed, nothing},

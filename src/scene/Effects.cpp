@@ -4,10 +4,10 @@
 
 #include "catalogue/Enemy.h"
 #include "engine/Actions.h"
-#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
+#include "scene/ActorHandle.h"
 #include "scene/EffectId.h"
 #include "scene/EffectNodes.h"
 #include "scene/GameScene.h"
@@ -212,26 +212,10 @@ void playFrames(const Stage& stage, const FrameRow& row, PixelPos position, int 
     if (row.sound && (row.extra & SoundAfter)) stage.hud->soundEffect(numbered(row.sound, elementNumber(row.id)));
 }
 
-// An actor an effect hides and shows again at its end: kept alive meanwhile,
-// and left alone when it has left the floor by then.
-class UnitHold {
-public:
-    UnitHold(Hud* hud, Enemy* unit) : hud_(hud), unit_(unit) {}
-    Enemy* get() const {
-        if (!unit_) return nullptr;
-        for (Enemy* actor : hud_->floorMonsters) {
-            if (actor == unit_.get()) return actor;
-        }
-        return nullptr;
-    }
-
-private:
-    Hud* hud_;
-    engine::RefPtr<Enemy> unit_;
-};
-
-std::function<void()> showAgain(const Stage& stage, Enemy* unit) {
-    UnitHold hold(stage.hud, unit);
+// The end step of an effect that hid its actor: one that left the floor
+// meanwhile stays gone.
+std::function<void()> showAgain(Enemy* unit) {
+    ActorHandle hold(unit);
     return [hold] {
         if (Enemy* actor = hold.get()) actor->setVisible(true);
     };
@@ -346,7 +330,7 @@ void heroPose(const Stage& stage, int id, PixelPos position) {
         frames = {numbered("obj_000_6_%d.png", b), numbered("obj_000_6_%d.png", b + 1)};
     }
     engine::Sprite* pose = place(stage, blankBase(), position, 2.5f, 14);
-    stage.hud->animeSprite(pose, frames, delay, loops, showAgain(stage, stage.player));
+    stage.hud->animeSprite(pose, frames, delay, loops, showAgain(stage.player));
 }
 
 // The copy flies from the position back to where the unit stands now.
@@ -361,7 +345,7 @@ void glideBack(const Stage& stage, PixelPos position, Enemy* unit) {
     engine::Sprite* copy = unitCopy(stage, unit, MapTile::flipOverSet(unit->facing + 4), 4, position);
     copy->setOpacity(150);
     copy->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, unit->getPosition()),
-                                             engine::CallFunc::create(showAgain(stage, unit)),
+                                             engine::CallFunc::create(showAgain(unit)),
                                              engine::RemoveSelf::create(true)));
 }
 
@@ -372,7 +356,7 @@ void cannonShot(const Stage& stage, PixelPos position, Enemy* unit) {
     engine::Sprite* copy = unitCopy(stage, unit, unit->facing, 1, position);
     const float seconds = stage.hud->baseWaitSeconds / 4 + 0.1f;
     copy->runAction(engine::Sequence::create(engine::JumpTo::create(seconds, unit->getPosition(), 70, 1),
-                                             engine::CallFunc::create(showAgain(stage, unit)),
+                                             engine::CallFunc::create(showAgain(unit)),
                                              engine::RemoveSelf::create(true)));
 }
 
@@ -382,7 +366,7 @@ void actorSpin(const Stage& stage, PixelPos position, Enemy* unit) {
     std::vector<std::string> frames;
     for (int pose = 1; pose <= 8; ++pose) frames.push_back(Enemy::frameName(GameScene::nameFile(unit), pose, 1));
     engine::Sprite* spin = place(stage, blankBase(), position, 2.5f, 14);
-    stage.hud->animeSprite(spin, frames, 0.05f, 1, showAgain(stage, unit));
+    stage.hud->animeSprite(spin, frames, 0.05f, 1, showAgain(unit));
 }
 
 bool needsUnit(int id) {
@@ -409,7 +393,7 @@ bool isEffect(int effectId) {
 void play(const Stage& stage, int id, PixelPos position, int param, Enemy* unit) {
     if (!stage.layer || !stage.hud || !isEffect(id)) return;
     // An effect that copies or moves an actor does nothing without one.
-    if (needsUnit(id) && !UnitHold(stage.hud, unit).get()) return;
+    if (needsUnit(id) && !ActorHandle(unit).get()) return;
     if (const FrameRow* row = frameRow(id)) {
         playFrames(stage, *row, position, param, unit);
         return;
@@ -439,6 +423,6 @@ void play(const Stage& stage, int id, PixelPos position, int param, Enemy* unit)
 
 }  // namespace effects
 
-void GameScene::effectMake(int effectId, PixelPos position, int param, Enemy* unit) {
-    effects::play({mapLayer, Hud::getInstance(), player}, effectId, position, param, unit);
+void GameScene::effectMake(int effectId, const engine::Vec2& position, int param, Enemy* unit) {
+    effects::play({mapLayer, Hud::getInstance(), player}, effectId, PixelPos(position), param, unit);
 }

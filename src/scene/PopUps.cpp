@@ -54,9 +54,9 @@ engine::Sprite* showWarp(engine::Node& layer, Enemy& unit, int spriteKind) {
 
 }  // namespace popup
 
-void GameScene::labelPopUp(const std::string& text, PixelPos position, int kind) {
+void GameScene::labelPopUp(const std::string& text, const engine::Vec2& position, int kind) {
     if (!mapLayer) return;
-    popup::showLabel(*mapLayer, text, position, kind, Hud::getInstance()->setPopup);
+    popup::showLabel(*mapLayer, text, PixelPos(position), kind, Hud::getInstance()->setPopup);
 }
 
 void GameScene::warpEffect(Enemy* unit) {
@@ -66,7 +66,3 @@ void GameScene::warpEffect(Enemy* unit) {
 
 engine::Color3B GameScene::color3Ret(int kind) { return popup::colorOf(kind, platform::presentationRandom32); }
 
-int GameScene::nameFile(const Enemy* unit) {
-    if (!unit) return 0;
-    return unit->decoyState != 0 ? 0 : unit->monsterKind;
-}

@@ -233,12 +233,9 @@ TEST_F(Effects, AnActorThatLeftTheFloorMeanwhileStaysGone) {
         Enemy* unit = addActor(9, {50, 50});
         effects::play(stage(), id, {10, 10}, 0, unit);
         EXPECT_FALSE(unit->isVisible()) << id;
-        unit->retain();
-        hud->floorMonsters.eraseObject(unit);
-        unit->removeFromParent();
+        unit->offFloor = true;  // taken off the floor, its sprite not yet erased
         framesUntilClear();
         EXPECT_FALSE(unit->isVisible()) << id;
-        unit->release();
     }
 }
 

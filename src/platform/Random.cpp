@@ -27,9 +27,11 @@ uint32_t deviceDraw() {
 
 struct Streams {
     std::mt19937 uniform;
-    std::mt19937 twister;
+    CountingTwister twister;
     std::mt19937 device;
     std::mt19937 presentation;
+    uint64_t uniformDraws = 0;
+    uint64_t deviceDraws = 0;
     bool seeded = false;
 
     Streams() {
@@ -49,17 +51,22 @@ Streams& streams() {
 
 }  // namespace
 
-uint32_t random32() { return static_cast<uint32_t>(streams().uniform()); }
+uint32_t random32() {
+    Streams& s = streams();
+    ++s.uniformDraws;
+    return static_cast<uint32_t>(s.uniform());
+}
 
 int roll(int n) {
     if (n <= 0) return 0;
     return static_cast<int>(random32() % static_cast<uint32_t>(n));
 }
 
-std::mt19937& twister() { return streams().twister; }
+CountingTwister& twister() { return streams().twister; }
 
 uint32_t deviceSeed() {
     Streams& s = streams();
+    ++s.deviceDraws;
     if (s.seeded) return static_cast<uint32_t>(s.device());
     return deviceDraw();
 }
@@ -77,8 +84,16 @@ void seedRandom(uint32_t seed) {
     s.device.seed(deviceSeq);
     s.presentation.seed(presentationSeq);
     s.seeded = true;
+    s.uniformDraws = 0;
+    s.deviceDraws = 0;
+    s.twister.resetDraws();
 }
 
 bool isRandomSeeded() { return streams().seeded; }
+
+DrawCounts drawCounts() {
+    const Streams& s = streams();
+    return {s.uniformDraws, s.twister.draws(), s.deviceDraws};
+}
 
 }  // namespace platform

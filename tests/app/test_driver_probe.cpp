@@ -6,6 +6,7 @@
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "engine/Ref.h"
 #include "hud/Hud.h"
 #include "support/Harness.h"
 
@@ -109,11 +110,14 @@ TEST(LoadFloor, TheReplacedFloorsActorsAndItemsGoTheHeroStays) {
     ASSERT_GT(hud.floorMonsters.size(), 1u) << "a generated floor has monsters";
     ASSERT_GT(hud.floorItems.size(), 0u) << "and items";
     Enemy* hero = hud.floorMonsters.at(0);
+    engine::RefPtr<Enemy> old(hud.floorMonsters.at(1));
     h.commands({std::string("load-floor ") + DUNGEON_FIXTURE_DIR + "/tmx/floor_play.tmx 10 8"});
     ASSERT_EQ(hud.floorMonsters.size(), 1u);
     EXPECT_EQ(hud.floorMonsters.at(0), hero);
     EXPECT_TRUE(hud.floorItems.empty());
     EXPECT_EQ(hero->getParent() != nullptr, true) << "the hero stays on the floor";
+    EXPECT_TRUE(old->offFloor);
+    EXPECT_EQ(old->getParent(), nullptr) << "its sprite goes once the frame's loops are done";
 }
 
 }  // namespace

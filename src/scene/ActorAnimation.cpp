@@ -5,6 +5,9 @@
 // An actor taken off the floor while a blow is still coming at it keeps
 // counting that blow until its end has fired, so every attack ends once.
 
+#include <string>
+#include <vector>
+
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Sprite.h"
@@ -12,7 +15,6 @@
 #include "map/MapTile.h"
 #include "scene/AnimationRules.h"
 #include "scene/EffectId.h"
-#include "scene/EffectNodes.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -50,11 +52,9 @@ void setOverlayOpacity(Enemy& hero, uint8_t opacity) {
     }
 }
 
-}  // namespace
-
 // The picture of the actor's facing at a frame; a fixture always shows its
 // one picture.
-static void showFrame(GameScene& scene, Enemy& actor, int frame) {
+void showFrame(GameScene& scene, Enemy& actor, int frame) {
     if (actor.isFixture) {
         scene.changeSprite(Enemy::frameName(GameScene::nameFile(&actor), 6, 1), &actor);
         return;
@@ -63,7 +63,7 @@ static void showFrame(GameScene& scene, Enemy& actor, int frame) {
 }
 
 // The hero's weapon during his own lunge.
-static void poseWeapon(GameScene& scene, Hud& hud, Enemy& hero) {
+void poseWeapon(GameScene& scene, Hud& hud, Enemy& hero) {
     engine::Sprite* weapon = overlay(hero, kWeaponTag);
     const int facing = hero.facing;
     if (hero.attackMotion == 0) {
@@ -99,12 +99,16 @@ static void poseWeapon(GameScene& scene, Hud& hud, Enemy& hero) {
     picture->setScale(3.0f);
     scene.mapLayer->addChild(picture, 5);
     std::vector<std::string> frames;
-    for (int n = 1; n <= 3; ++n) frames.push_back("effect_" + std::to_string(slash.effect) + "_" + std::to_string(n) + ".png");
+    for (int n = 1; n <= 3; ++n) {
+        std::string name = "effect_";
+        name.append(std::to_string(slash.effect)).append("_").append(std::to_string(n)).append(".png");
+        frames.push_back(name);
+    }
     hud.animeSprite(picture, frames, 0.025f, 1);
 }
 
 // The actor's own lunge: the attack frame, forward, back, and its end.
-static void countLunge(GameScene& scene, Hud& hud, Enemy& actor, bool onFloor) {
+void countLunge(GameScene& scene, Hud& hud, Enemy& actor, bool onFloor) {
     if (actor.attackMotion == 0) return;
     ++actor.attackMotion;
     if (onFloor && actor.attackMotion % 2 == 0 && actor.criticalBlow) {
@@ -144,7 +148,7 @@ static void countLunge(GameScene& scene, Hud& hud, Enemy& actor, bool onFloor) {
 
 // The end of a blow's countdown: a wide blow of the hero goes on to the
 // other targets, any other attack ends.
-static void endBlow(GameScene& scene, Hud& hud) {
+void endBlow(GameScene& scene, Hud& hud) {
     const bool herosWideBlow = scene.actingUnit && scene.actingUnit == scene.player && !scene.areaTargets.empty();
     if (!herosWideBlow) {
         scene.attackEnd();
@@ -161,7 +165,7 @@ static void endBlow(GameScene& scene, Hud& hud) {
 }
 
 // A blow coming at this actor: it lands half-way, and its end finishes the attack.
-static void countBlow(GameScene& scene, Enemy& actor, bool onFloor) {
+void countBlow(GameScene& scene, Enemy& actor, bool onFloor) {
     if (actor.hitTimer == 0) return;
     ++actor.hitTimer;
     Hud& hud = *Hud::getInstance();
@@ -183,7 +187,7 @@ static void countBlow(GameScene& scene, Enemy& actor, bool onFloor) {
 
 // The hurt flash; its end settles a defeat. Returns false when the actor was
 // taken off the floor, whose frame then ends here.
-static bool countHurt(GameScene& scene, Enemy& actor) {
+bool countHurt(GameScene& scene, Enemy& actor) {
     if (actor.hurtTimer == 0) return true;
     ++actor.hurtTimer;
     if (actor.hurtTimer >= 0) return true;
@@ -208,7 +212,7 @@ static bool countHurt(GameScene& scene, Enemy& actor) {
 }
 
 // The walk cycle's next frame, in the hero's case his slide and rest poses.
-static void countWalk(GameScene& scene, Enemy& actor) {
+void countWalk(GameScene& scene, Enemy& actor) {
     ++actor.animTick;
     if (actor.hitPoints <= 0) return;
     if (!animation::walkFrameDue(actor.animTick, scene.animPeriod, actor.animDelayBias, actor.speedState)) return;
@@ -234,6 +238,8 @@ static void countWalk(GameScene& scene, Enemy& actor) {
     if (isHero && !actor.stepFlag) scene.playerSpUpdate(actor.animFrame);
     animation::advanceWalkFrame(actor.animFrame, actor.animReverse, actor.animFrameCount);
 }
+
+}  // namespace
 
 void GameScene::updateEnemySprite() {
     Hud& hud = *Hud::getInstance();

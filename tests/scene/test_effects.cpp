@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "scene/EffectId.h"
 #include "scene/EffectNodes.h"
@@ -103,6 +104,10 @@ TEST_F(Effects, EveryEffectLastsItsFramesAndPlaysItsSound) {
         EXPECT_EQ(soundCalls(), expected) << c.id;
         EXPECT_TRUE(player->isVisible()) << c.id;
         EXPECT_TRUE(monster->isVisible()) << c.id;
+    }
+    // Every picture an effect asks for is in the pack.
+    for (const std::string& line : engine::logLines()) {
+        EXPECT_EQ(line.find("missing sprite frame"), std::string::npos) << line;
     }
 }
 

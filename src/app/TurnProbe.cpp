@@ -418,6 +418,7 @@ std::string describe(const Violations& found) {
 // ------------------------------------------------------------------ watch
 
 void Watch::frame() {
+    ++framesSeen_;
     const World world = runningWorld();
     if (!world.hud || !world.scene) {
         framesBusy_ = 0;

@@ -1,5 +1,6 @@
 #include "app/TurnSoak.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -41,6 +42,8 @@ private:
     bool exec(const std::string& line);
     bool fail(const std::string& why);
     void writeFailure();
+    // The lines so far as a replay script, the dump beside it; its path.
+    std::string writeScript(const std::string& suffix, const std::string& message);
     unsigned roll(unsigned n) { return n == 0 ? 0 : static_cast<unsigned>(pick_() % n); }
     std::vector<int> visibleButtons() const;
     bool startRun();
@@ -61,6 +64,10 @@ private:
     long turns_ = 0;
     int lastTurn_ = 0;
     bool planted_ = false;
+    const GameScene* lastScene_ = nullptr;
+    bool resync_ = false;
+    int lastMode_ = -1;
+    int sameMode_ = 0;
 };
 
 bool Segment::fail(const std::string& why) {
@@ -72,6 +79,7 @@ bool Segment::exec(const std::string& line) {
     if (!failure_.empty()) return false;
     lines_.push_back(line);
     ++sum_.lines;
+    if (line == "relaunch" || line.rfind("floor", 0) == 0 || line.rfind("load-floor", 0) == 0) resync_ = true;
     std::string error;
     if (!runner_.execute(line, error)) return fail(line + ": " + error);
     const turnprobe::Violations& found = turnprobe::watch().violations();
@@ -81,8 +89,12 @@ bool Segment::exec(const std::string& line) {
 
 std::vector<int> Segment::visibleButtons() const {
     std::vector<int> out;
-    for (int b = 1; b <= kPadButtonCount; ++b)
-        if (app::padButtonCentre(b)) out.push_back(b);
+    const Hud* hud = Hud::hud_Singleton;
+    if (!hud || !hud->padPanel || !hud->padPanel->isVisible()) return out;
+    for (int b = 1; b <= kPadButtonCount; ++b) {
+        const engine::Node* button = hud->padPanel->getChildByTag(b);
+        if (button && button->isVisible() && app::padButtonCentre(b)) out.push_back(b);
+    }
     return out;
 }
 
@@ -142,11 +154,19 @@ bool Segment::idleInput() {
 
 bool Segment::answer(int uiMode) {
     const std::vector<int> buttons = visibleButtons();
-    const bool dialog = buttons.size() == 2 && buttons[0] == static_cast<int>(PadButton::Confirm) &&
-                        buttons[1] == static_cast<int>(PadButton::Cancel);
+    auto shown = [&buttons](PadButton b) {
+        return std::find(buttons.begin(), buttons.end(), static_cast<int>(b)) != buttons.end();
+    };
+    // A choice dialog puts the directions away and leaves confirm and cancel.
+    const bool dialog = !buttons.empty() && buttons.front() > static_cast<int>(PadButton::Centre) &&
+                        shown(PadButton::Confirm) && shown(PadButton::Cancel);
+    sameMode_ = uiMode == lastMode_ ? sameMode_ + 1 : 0;
+    lastMode_ = uiMode;
     if (dialog) {
         bool yes = roll(2) == 0;
         if (stairPrompt(uiMode)) yes = roll(3) == 0;
+        // A dialog whose one answer does nothing gets the other one in the end.
+        if (sameMode_ > 3) yes = !yes || sameMode_ % 2 == 0;
         if (neverYes(uiMode)) yes = false;
         return exec(yes ? "press 10" : "press 11");
     }
@@ -157,17 +177,25 @@ bool Segment::answer(int uiMode) {
 
 void Segment::countTurns() {
     const Hud* hud = Hud::hud_Singleton;
+    const GameScene* scene = GameScene::running();
     if (!hud) return;
-    if (hud->turnCounter > lastTurn_) turns_ += hud->turnCounter - lastTurn_;
+    // A new scene (a relaunch, a floor change, a new run) brings its counter
+    // from the save or from 0: only the turns played in one scene count.
+    if (scene != lastScene_ || resync_) {
+        lastScene_ = scene;
+        resync_ = false;
+    } else if (hud->turnCounter > lastTurn_) {
+        turns_ += hud->turnCounter - lastTurn_;
+    }
     lastTurn_ = hud->turnCounter;
 }
 
 void Segment::play() {
     turnprobe::watch().clearViolations();
     turnprobe::watch().frameLimit = o_.frameLimit;
-    const unsigned long long firstFrame = engine::Director::getInstance().getTotalFrames();
+    const long long firstFrame = turnprobe::watch().framesSeen();
     bool ok = exec("wait 3") && exec("tap 320 568") && exec("wait 120") && startRun();
-    lastTurn_ = Hud::hud_Singleton ? Hud::hud_Singleton->turnCounter : 0;
+    countTurns();
     const long maxLines = 40 * o_.turns + 2000;
     long idleLines = 0;
     while (ok && turns_ < o_.turns && static_cast<long>(lines_.size()) < maxLines) {
@@ -188,32 +216,50 @@ void Segment::play() {
             ok = answer(hud->uiMode);
         }
         const int before = lastTurn_;
+        const long counted = turns_;
         countTurns();
+        if (!o_.quiet && turns_ / 1000 != counted / 1000)
+            std::fprintf(stderr, "\r%s, seed %u: %ld turns", where(dungeon_).c_str(), seed_, turns_);
         idleLines = lastTurn_ == before ? idleLines + 1 : 0;
         // A window that no cancel closes is the menus' business, not the turn's: move on.
-        if (idleLines > 400) break;
+        if (idleLines > 400) {
+            ++sum_.stalls;
+            if (Hud::hud_Singleton) sum_.stallModes.push_back(Hud::hud_Singleton->uiMode);
+            writeScript("-stall", "stalled in uiMode " +
+                                      std::to_string(Hud::hud_Singleton ? Hud::hud_Singleton->uiMode : -1));
+            break;
+        }
     }
     if (ok && failure_.empty()) exec("check");
     sum_.turns += turns_;
-    sum_.frames += static_cast<long>(engine::Director::getInstance().getTotalFrames() - firstFrame);
+    sum_.frames += static_cast<long>(turnprobe::watch().framesSeen() - firstFrame);
     if (!failure_.empty()) writeFailure();
 }
 
 void Segment::writeFailure() {
     ++sum_.failures;
-    const std::string name = "turnsoak-" + std::to_string(dungeon_) + "-" + std::to_string(seed_);
     const std::string message = where(dungeon_) + ", seed " + std::to_string(seed_) + ": " + failure_;
     if (sum_.firstFailure.empty()) sum_.firstFailure = message;
-    if (o_.outDir.empty()) return;
+    const std::string script = writeScript("", message);
+    if (!script.empty()) sum_.failureScripts.push_back(script);
+}
+
+std::string Segment::writeScript(const std::string& suffix, const std::string& message) {
+    if (o_.outDir.empty()) return {};
+    std::string name = "turnsoak-";
+    name += std::to_string(dungeon_);
+    name += "-";
+    name += std::to_string(seed_);
+    name += suffix;
     const std::string script = o_.outDir + "/" + name + ".script";
     std::ofstream out(script);
-    out << "# turnsoak failure on " << message << "\n";
+    out << "# turnsoak: " << message << "\n";
     out << "# replay: dungeon --headless --data EMPTY_DIR --seed " << seed_ << " --clock " << o_.clock
         << " --script " << script << "\n";
     for (const std::string& line : lines_) out << line << "\n";
     out << "check\n";
     std::ofstream(o_.outDir + "/" + name + ".json") << dump::dumpState().dump(1);
-    sum_.failureScripts.push_back(script);
+    return script;
 }
 
 void progress(const Options& o, long done, long total, const Summary& sum) {
@@ -254,6 +300,15 @@ std::string describe(const Summary& s) {
                   s.segments, s.runs, s.turns, s.frames, s.lines, s.relaunches, s.failures, s.seconds,
                   s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0);
     std::string out = line;
+    if (s.stalls > 0) {
+        out += "\n";
+        out += std::to_string(s.stalls);
+        out += " floors left early, the turn not moving for 400 inputs, in uiMode";
+        for (int mode : s.stallModes) {
+            out += " ";
+            out += std::to_string(mode);
+        }
+    }
     if (!s.firstFailure.empty()) out += "\nfirst failure: " + s.firstFailure;
     for (const std::string& f : s.failureScripts) out += "\nreplay script: " + f;
     return out;

@@ -41,6 +41,8 @@ struct Summary {
     long runs = 0;  // runs started from the town or the title
     long relaunches = 0;
     long failures = 0;
+    long stalls = 0;  // floors left early: a window no input closed
+    std::vector<int> stallModes;
     double seconds = 0;
     std::vector<std::string> failureScripts;
     std::string firstFailure;

@@ -8,6 +8,7 @@
 #include "catalogue/Item.h"
 #include "engine/Ref.h"
 #include "hud/Hud.h"
+#include "scene/GameScene.h"
 #include "support/Harness.h"
 
 namespace {
@@ -118,6 +119,20 @@ TEST(LoadFloor, TheReplacedFloorsActorsAndItemsGoTheHeroStays) {
     EXPECT_EQ(hero->getParent() != nullptr, true) << "the hero stays on the floor";
     EXPECT_TRUE(old->offFloor);
     EXPECT_EQ(old->getParent(), nullptr) << "its sprite goes once the frame's loops are done";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Relaunch, AStartOnTheSameFolderOffersToResumeTheRun) {
+    Harness h;
+    h.commands({"wait 3", "tap 320 568", "wait 120", "floor 1 1", "pass", "turn", "background", "relaunch"});
+    EXPECT_EQ(GameScene::running(), nullptr) << "the app starts at its title again";
+    h.commands({"wait 3", "tap 320 568", "wait 30", "tap 320 568", "wait 30"});
+    std::string error;
+    EXPECT_EQ(h.command("expect /hud/uiMode 79", &error), 0) << error;
+    EXPECT_EQ(h.command("expect /hud/turnCounter 1", &error), 0) << error;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -465,6 +466,10 @@ public:
     // loops -1 runs forever; any other count removes the sprite when it ends.
     void animeSprite(engine::Sprite* sprite, const std::vector<std::string>& frameNames,
                      float delay, int loops);
+    // As above for a finite count, calling `atEnd` after the last frame, just
+    // before the sprite goes.
+    void animeSprite(engine::Sprite* sprite, const std::vector<std::string>& frameNames,
+                     float delay, int loops, std::function<void()> atEnd);
     void soundBGM(const std::string& file);
     void soundEffect(const std::string& file);
     Item* retWandYa(Item* item, bool keepCursor);

@@ -36,14 +36,18 @@ CountingTwister& twister();
 // Stands in for one draw from the random device (seeding a shuffle's own
 // twister); from a third seeded stream once seedRandom was called.
 uint32_t deviceSeed();
+// Draws that only change what is shown (a pop-up's random colour) come from a
+// stream of their own, so a display option never shifts the game's rolls.
+uint32_t presentationRandom32();
 
-// Seeds the uniform source, the twister and the device stream, each
-// differently, from one number.
-// Seeding also sets every draw count back to 0.
+// Seeds the uniform source, the twister, the device and the presentation
+// streams, each differently, from one number. Seeding also sets every draw
+// count back to 0.
 void seedRandom(uint32_t seed);
 bool isRandomSeeded();
 
-// Values drawn from each source since the start or the last seedRandom.
+// Values drawn from each game source since the start or the last seedRandom
+// (the presentation stream is not the game's and is not counted).
 struct DrawCounts {
     uint64_t uniform = 0;  // random32, and roll when it draws
     uint64_t twister = 0;

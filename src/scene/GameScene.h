@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include <string>
+
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
 #include "scene/ActorHandle.h"
@@ -135,11 +137,11 @@ public:
     void dashStop();
     void playerDashChange();
     void playerSpUpdate(int frame);
-    void updateEnemySprite();
     void enemyHakkaku();
     void eventYusha(int step);
-    void labelPopUp(const std::string& text, const engine::Vec2& position, int kind);
-    void effectMake(int effectId, const engine::Vec2& position, int param, Enemy* unit);
+    // The end of a defeated actor's hurt flash, before it is removed: the
+    // killer's experience and levels, a monster asking to join.
+    void defeatOutcome(Enemy* dead);
 
     // --------------------------------------------- combat (src/combat/)
     void enemyReMigawari(bool atStart);
@@ -151,10 +153,16 @@ public:
     void enemyStop(Enemy* actor);
     void enemyAttack();
     void enemyRemove(Enemy* actor);
+    // One blow of actingUnit on actionTarget; 1 when it hit.
+    int enemyAttackHit(int hitKind);
+    // The blow at a breakable wall has landed.
+    void collisionBreak();
 
     // ------------------------------------------------ items (src/items/)
     void henge(bool silent, bool toMonster, int monsterKind);
     bool soubi(bool a, bool recheckTile);
+    // Works through areaTargets front to back, one unit a call, then ends the attack.
+    void rangeDamage(Item* item, int kind);
 
     // ------------------------------------------------------------- input
     // The pad handler: a touch at `point` in phase 0 began, 1 moved, 2 released.
@@ -181,6 +189,26 @@ public:
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);
     static int nextFloorNumber(const Hud& hud);
+
+    // ------------------------------------------------------- actor animation
+    // (src/scene/ActorAnimation.cpp)
+    // Every frame-counted animation of every actor: lunges, the hero's weapon
+    // poses and slash, blows landing, hurt flashes, walk cycles.
+    void updateEnemySprite();
+
+    // ------------------------------------- pop-ups, warp picture and effects
+    // (src/scene/PopUps.cpp, src/scene/Effects.cpp)
+    // Floats `text` (shown literally) over the map at a map-layer position;
+    // `kind` picks size, colour and motion under the pop-up option.
+    void labelPopUp(const std::string& text, const engine::Vec2& position, int kind);
+    // Hides the actor and flies a copy of it up off the map.
+    void warpEffect(Enemy* unit);
+    // The colour of a colour code; 17 and 18 are drawn anew at each call.
+    static engine::Color3B color3Ret(int kind);
+    // Starts the one-shot effect `effectId` at a map-layer position; `param`
+    // is a tint code, an item category or a direction by effect, `unit` the
+    // actor the effect copies or hides. Unknown ids do nothing.
+    void effectMake(int effectId, const engine::Vec2& position, int param, Enemy* unit);
 
     const char* typeName() const override { return "GameScene"; }
 

@@ -1,6 +1,6 @@
 // Stand-ins for the hero's step, what lies underfoot, the end of the move,
-// rest and statuses, animation, pictures, pop-ups and effects, until their own
-// files replace them. Each leaves the turn exactly where its caller expects:
+// rest and statuses and the hero's overlays, until their own files replace
+// them. Each leaves the turn exactly where its caller expects:
 // the end of the move waits for a command, a rest starts the next turn, the
 // berserk player's own action goes on with turnNext; the rest do nothing.
 
@@ -40,10 +40,8 @@ void GameScene::floorDashStop() {}
 void GameScene::dashStop() {}
 void GameScene::playerDashChange() { dashTogglePending = false; }
 void GameScene::playerSpUpdate(int) {}
-void GameScene::updateEnemySprite() {}
 void GameScene::eventYusha(int) {}
-void GameScene::labelPopUp(const std::string&, const engine::Vec2&, int) {}
-void GameScene::effectMake(int, const engine::Vec2&, int, Enemy*) {}
+void GameScene::defeatOutcome(Enemy*) {}
 
 void GameScene::enemyHakkaku() {
     const std::vector<ActorHandle> actors = actorsNow();

@@ -7,12 +7,14 @@
 // cost if drawing were only moving its bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "catalogue/Enemy.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
@@ -34,14 +36,23 @@ void realtime(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 
+// "canvasPasses": pixels written per frame over the canvas' pixels;
+// "masksDrawn": clipping masks drawn (not reused) per frame.
 void runFrames(benchmark::State& state) {
     engine::Director& director = engine::Director::getInstance();
+    const engine::Renderer& renderer = director.getRenderer();
+    const uint64_t pixels = renderer.pixelsWritten();
+    const uint64_t masks = renderer.masksDrawn();
     for (auto _ : state) {
         director.mainLoop(true);
-        benchmark::DoNotOptimize(director.getRenderer().canvas().data());
+        benchmark::DoNotOptimize(renderer.canvas().data());
         benchmark::ClobberMemory();
     }
     realtime(state);
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double canvas = static_cast<double>(renderer.width()) * renderer.height();
+    state.counters["canvasPasses"] = static_cast<double>(renderer.pixelsWritten() - pixels) / frames / canvas;
+    state.counters["masksDrawn"] = static_cast<double>(renderer.masksDrawn() - masks) / frames;
 }
 
 void BM_CanvasBytesCopy(benchmark::State& state) {

@@ -6,8 +6,10 @@
 // renamed over the old file, so a file on disk is always either the old one or
 // the new one, whole.
 
+#include <charconv>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Value.h"
@@ -77,6 +79,52 @@ private:
     WriteFault writeFault_ = WriteFault::None;
 
     bool writeBytes(const void* data, size_t size, const std::string& path);
+};
+
+// Writes an XML property list straight into one text, for files too big to
+// build as values first. The text is exactly what FileUtils::valueMapToPlist
+// gives for the same values, provided the keys of each dictionary come in the
+// order a ValueMap keeps them (byte order; for the keys "0" .. "n-1" that is
+// the order indexKeyOrder gives).
+class PlistWriter {
+public:
+    // The property list's head, and its root dictionary opened.
+    PlistWriter();
+    void reserve(size_t bytes) { text_.reserve(bytes); }
+    void key(std::string_view key);
+    void string(std::string_view text);
+    void integer(int value);
+    void beginDict();
+    void endDict();
+    void beginArray();
+    void endArray();
+    // Closes what is open and hands the text over.
+    std::string finish();
+
+    // 0 .. n-1 in the byte order of their decimal texts: 0, 1, 10, 100, 11, ...
+    static std::vector<int> indexKeyOrder(int n);
+    // Entries keyed "0" .. "count-1", in a map's order: value(i) writes the value of key i.
+    template <class Value>
+    void indexed(int count, Value&& value) {
+        char digits[16];
+        for (int i : indexKeyOrder(count)) {
+            const auto done = std::to_chars(digits, digits + sizeof digits, i);
+            key(std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+            value(i);
+        }
+    }
+
+private:
+    void open(bool dict);
+    void close(bool dict);
+    void entry();
+    struct Open {
+        size_t at;  // where its opening tag starts
+        bool dict;
+        bool any;   // holds something
+    };
+    std::string text_;
+    std::vector<Open> open_;
 };
 
 }  // namespace engine

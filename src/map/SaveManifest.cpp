@@ -110,7 +110,10 @@ Manifest readManifest(Hud& hud, bool* present, bool* readable) {
 void setWriteHook(WriteHook hook) { gWriteHook = hook; }
 
 bool writeGuarded(Hud& hud, const std::string& fileKey, const engine::ValueMap& map) {
-    const std::string text = engine::FileUtils::valueMapToPlist(map);
+    return writeGuardedText(hud, fileKey, engine::FileUtils::valueMapToPlist(map));
+}
+
+bool writeGuardedText(Hud& hud, const std::string& fileKey, const std::string& text) {
     const bool ok = writeText(hud, fileKey, text);
     if (gBatchDepth > 0) {
         gBatchManifest.hashes[fileKey] = contentHash(text);

@@ -44,6 +44,8 @@ void setWriteHook(WriteHook hook);
 // Replaces one guarded file of the current slot whole, atomically, and books
 // its hash: into the record at once, or inside a batch when the batch ends.
 bool writeGuarded(Hud& hud, const std::string& fileKey, const engine::ValueMap& map);
+// The same with the file's property-list text already made.
+bool writeGuardedText(Hud& hud, const std::string& fileKey, const std::string& text);
 // Replaces a file that is not guarded (the user file), through the same seam.
 bool writePlain(Hud& hud, const std::string& fileKey, const engine::ValueMap& map);
 

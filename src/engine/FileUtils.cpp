@@ -608,21 +608,83 @@ ValueVector FileUtils::valueVectorFromPlist(const std::string& text, bool* ok) {
 }
 
 // ---- PlistWriter ----
+// The text grows in a buffer of its own, `used_` bytes of it written, so a
+// line is put together with plain copies instead of one append per piece.
 
 PlistWriter::PlistWriter() {
-    text_.append(kPlistHead);
+    text_.resize(kPlistHead.size() + 4096);
+    std::memcpy(text_.data(), kPlistHead.data(), kPlistHead.size());
+    used_ = kPlistHead.size();
     beginDict();
+}
+
+void PlistWriter::reserve(size_t bytes) {
+    if (text_.size() < bytes) text_.resize(bytes);
+}
+
+char* PlistWriter::room(size_t bytes) {
+    if (text_.size() - used_ < bytes) text_.resize(std::max(text_.size() * 2, used_ + bytes));
+    return text_.data() + used_;
 }
 
 void PlistWriter::entry() {
     if (!open_.empty()) open_.back().any = true;
 }
 
+namespace {
+
+char* put(char* p, std::string_view text) {
+    if (text.empty()) return p;
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// As appendEscaped, into room enough for every byte to become "&#31;" or "&quot;".
+char* putEscaped(char* p, std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(c)) continue;
+        p = put(p, text.substr(run, i - run));
+        run = i + 1;
+        switch (c) {
+            case '&': p = put(p, "&amp;"); break;
+            case '<': p = put(p, "&lt;"); break;
+            case '>': p = put(p, "&gt;"); break;
+            case '"': p = put(p, "&quot;"); break;
+            case '\'': p = put(p, "&apos;"); break;
+            case 0: break;
+            default: {
+                p = put(p, "&#");
+                p = std::to_chars(p, p + 3, static_cast<int>(c)).ptr;
+                *p++ = ';';
+            }
+        }
+    }
+    return put(p, text.substr(run));
+}
+
+constexpr size_t kEscapedGrowth = 6;  // "&quot;" for one byte
+
+}  // namespace
+
+void PlistWriter::line(std::string_view open, std::string_view body, std::string_view close) {
+    const size_t depth = open_.size();
+    char* p = room(depth + open.size() + body.size() * kEscapedGrowth + close.size() + 1);
+    char* start = p;
+    std::memset(p, '\t', depth);
+    p = put(p + depth, open);
+    p = putEscaped(p, body);
+    p = put(p, close);
+    *p++ = '\n';
+    used_ += static_cast<size_t>(p - start);
+}
+
 void PlistWriter::open(bool dict) {
     entry();
-    open_.push_back(Open{text_.size(), dict, false});
-    appendIndent(text_, static_cast<int>(open_.size()) - 1);
-    text_.append(dict ? "<dict>\n" : "<array>\n");
+    const size_t at = used_;
+    line(dict ? "<dict>" : "<array>", {}, {});
+    open_.push_back(Open{at, dict, false});
 }
 
 // Closes the innermost container if it is of that kind.
@@ -630,13 +692,12 @@ void PlistWriter::close(bool dict) {
     if (open_.empty() || open_.back().dict != dict) return;
     const Open last = open_.back();
     open_.pop_back();
-    const int depth = static_cast<int>(open_.size());
-    if (!last.any) text_.resize(last.at);
-    appendIndent(text_, depth);
-    if (!last.any)
-        text_.append(dict ? "<dict/>\n" : "<array/>\n");
-    else
-        text_.append(dict ? "</dict>\n" : "</array>\n");
+    if (!last.any) {
+        used_ = last.at;
+        line(dict ? "<dict/>" : "<array/>", {}, {});
+    } else {
+        line(dict ? "</dict>" : "</array>", {}, {});
+    }
 }
 
 void PlistWriter::beginDict() { open(true); }
@@ -646,31 +707,27 @@ void PlistWriter::endArray() { close(false); }
 
 void PlistWriter::key(std::string_view key) {
     entry();
-    appendIndent(text_, static_cast<int>(open_.size()));
-    text_.append("<key>");
-    appendEscaped(text_, key);
-    text_.append("</key>\n");
+    line("<key>", key, "</key>");
 }
 
 void PlistWriter::string(std::string_view text) {
     entry();
-    appendIndent(text_, static_cast<int>(open_.size()));
-    text_.append("<string>");
-    appendEscaped(text_, text);
-    text_.append("</string>\n");
+    line("<string>", text, "</string>");
 }
 
 void PlistWriter::integer(int value) {
     entry();
-    appendIndent(text_, static_cast<int>(open_.size()));
-    text_.append("<integer>");
-    appendInteger(text_, value);
-    text_.append("</integer>\n");
+    char digits[16];
+    const auto done = std::to_chars(digits, digits + sizeof digits, value);
+    line("<integer>", std::string_view(digits, static_cast<size_t>(done.ptr - digits)), "</integer>");
 }
 
 std::string PlistWriter::finish() {
     while (!open_.empty()) close(open_.back().dict);
-    text_.append(kPlistTail);
+    put(room(kPlistTail.size()), kPlistTail);
+    used_ += kPlistTail.size();
+    text_.resize(used_);
+    used_ = 0;
     return std::move(text_);
 }
 

@@ -90,7 +90,7 @@ class PlistWriter {
 public:
     // The property list's head, and its root dictionary opened.
     PlistWriter();
-    void reserve(size_t bytes) { text_.reserve(bytes); }
+    void reserve(size_t bytes);
     void key(std::string_view key);
     void string(std::string_view text);
     void integer(int value);
@@ -118,12 +118,17 @@ private:
     void open(bool dict);
     void close(bool dict);
     void entry();
+    // Room for `bytes` more after what is written.
+    char* room(size_t bytes);
+    // One line at the current depth: open, the body escaped, close.
+    void line(std::string_view open, std::string_view body, std::string_view close);
     struct Open {
         size_t at;  // where its opening tag starts
         bool dict;
         bool any;   // holds something
     };
-    std::string text_;
+    std::string text_;  // its first used_ bytes are the text so far
+    size_t used_ = 0;
     std::vector<Open> open_;
 };
 

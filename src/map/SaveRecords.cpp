@@ -143,6 +143,8 @@ bool isPlainWhole(double v) {
 
 std::string fieldText(Form form, double value) {
     if (form != Form::Coord) return intText(static_cast<int>(value));
+    // "%f" of a whole number is its digits and six zeros.
+    if (isPlainWhole(value)) return intText(static_cast<long long>(value)).append(".000000");
     char buf[64];
     std::snprintf(buf, sizeof buf, "%f", value);
     return buf;
@@ -178,10 +180,16 @@ std::array<float, N> pieces(std::string_view text) {
 
 }  // namespace
 
-std::string pointText(const TilePos& p) { return wholeText(p.x) + "," + wholeText(p.y); }
+std::string pointText(const TilePos& p) {
+    std::string out = wholeText(p.x);
+    out.append(1, ',').append(wholeText(p.y));
+    return out;
+}
 
 std::string recordText(const Record4& r) {
-    return wholeText(r.x) + "," + wholeText(r.y) + "," + wholeText(r.z) + "," + wholeText(r.w);
+    std::string out = wholeText(r.x);
+    for (float v : {r.y, r.z, r.w}) out.append(1, ',').append(wholeText(v));
+    return out;
 }
 
 TilePos pointFromText(std::string_view text) {

@@ -639,8 +639,10 @@ char* put(char* p, std::string_view text) {
     return p + text.size();
 }
 
+}  // namespace
+
 // As appendEscaped, into room enough for every byte to become "&#31;" or "&quot;".
-char* putEscaped(char* p, std::string_view text) {
+char* PlistWriter::putEscaped(char* p, std::string_view text) {
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -664,26 +666,13 @@ char* putEscaped(char* p, std::string_view text) {
     return put(p, text.substr(run));
 }
 
-constexpr size_t kEscapedGrowth = 6;  // "&quot;" for one byte
-
-}  // namespace
-
-void PlistWriter::line(std::string_view open, std::string_view body, std::string_view close) {
-    const size_t depth = open_.size();
-    char* p = room(depth + open.size() + body.size() * kEscapedGrowth + close.size() + 1);
-    char* start = p;
-    std::memset(p, '\t', depth);
-    p = put(p + depth, open);
-    p = putEscaped(p, body);
-    p = put(p, close);
-    *p++ = '\n';
-    used_ += static_cast<size_t>(p - start);
-}
-
 void PlistWriter::open(bool dict) {
     entry();
     const size_t at = used_;
-    line(dict ? "<dict>" : "<array>", {}, {});
+    if (dict)
+        line("<dict>", {}, "");
+    else
+        line("<array>", {}, "");
     open_.push_back(Open{at, dict, false});
 }
 
@@ -692,11 +681,17 @@ void PlistWriter::close(bool dict) {
     if (open_.empty() || open_.back().dict != dict) return;
     const Open last = open_.back();
     open_.pop_back();
-    if (!last.any) {
-        used_ = last.at;
-        line(dict ? "<dict/>" : "<array/>", {}, {});
+    if (!last.any) used_ = last.at;
+    if (dict) {
+        if (last.any)
+            line("</dict>", {}, "");
+        else
+            line("<dict/>", {}, "");
     } else {
-        line(dict ? "</dict>" : "</array>", {}, {});
+        if (last.any)
+            line("</array>", {}, "");
+        else
+            line("<array/>", {}, "");
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,8 +121,24 @@ private:
     void entry();
     // Room for `bytes` more after what is written.
     char* room(size_t bytes);
-    // One line at the current depth: open, the body escaped, close.
-    void line(std::string_view open, std::string_view body, std::string_view close);
+    // One line at the current depth: open, the body escaped, close. The tags
+    // are literals, so their copies are a few moves each.
+    template <size_t O, size_t C>
+    void line(const char (&open)[O], std::string_view body, const char (&close)[C]) {
+        const size_t depth = open_.size();
+        char* p = room(depth + O + body.size() * kEscapedGrowth + C);
+        char* start = p;
+        for (size_t i = 0; i < depth; ++i) *p++ = '\t';
+        std::memcpy(p, open, O - 1);
+        p = putEscaped(p + O - 1, body);
+        std::memcpy(p, close, C - 1);
+        p += C - 1;
+        *p++ = '\n';
+        used_ += static_cast<size_t>(p - start);
+    }
+    static constexpr size_t kEscapedGrowth = 6;  // "&quot;" for one byte
+    // The body with markup escaped (as the value writer does) at p; returns its end.
+    static char* putEscaped(char* p, std::string_view text);
     struct Open {
         size_t at;  // where its opening tag starts
         bool dict;

@@ -96,5 +96,4 @@ void BM_FloorLaid(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorLaid)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 
-
 }  // namespace

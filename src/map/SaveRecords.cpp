@@ -180,15 +180,36 @@ std::array<float, N> pieces(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// wholeText, added to `out`.
+void appendWhole(std::string& out, float v) {
+    if (!isPlainWhole(v)) {
+        out.append(wholeText(v));
+        return;
+    }
+    char buf[24];
+    const auto done = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+    out.append(buf, done.ptr);
+}
+
+}  // namespace
+
 std::string pointText(const TilePos& p) {
-    std::string out = wholeText(p.x);
-    out.append(1, ',').append(wholeText(p.y));
+    std::string out;
+    appendWhole(out, p.x);
+    out.append(1, ',');
+    appendWhole(out, p.y);
     return out;
 }
 
 std::string recordText(const Record4& r) {
-    std::string out = wholeText(r.x);
-    for (float v : {r.y, r.z, r.w}) out.append(1, ',').append(wholeText(v));
+    std::string out;
+    appendWhole(out, r.x);
+    for (float v : {r.y, r.z, r.w}) {
+        out.append(1, ',');
+        appendWhole(out, v);
+    }
     return out;
 }
 

@@ -4,7 +4,8 @@
 // floors do not stand in for the generator. The run's folder is on the disk
 // (the temporary folder) or on tmpfs (/dev/shm); the baseline writes the same
 // save files' bytes there with plain atomic writes. "peakRssGrowthMB" is how
-// far the peak resident size grew over the run of floor changes.
+// far the peak resident size grew over the timed floor changes, once every
+// depth (so every tileset and every change between them) has been seen.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -94,13 +95,15 @@ struct RunningGame {
     }
 };
 
-void floorChanges(benchmark::State& state) {
+void floorChanges(benchmark::State& state, bool everyDepthFirst) {
     const bool onDisk = state.range(0) != 0;
     const std::vector<Depth> depths = generatedDepths();
     RunningGame game(onDisk);
+    restartPeakRss();
     game.takeStairs(depths.front(), true);
     game.takeStairs(depths.back(), false);  // every cache warm once
-    restartPeakRss();
+    if (everyDepthFirst)
+        for (const Depth& d : depths) game.takeStairs(d, false);
     const long startKb = peakRssKb();
     size_t n = 0;
     for (auto _ : state) {
@@ -111,11 +114,11 @@ void floorChanges(benchmark::State& state) {
     state.counters["peakRssGrowthMB"] = static_cast<double>(peakRssKb() - startKb) / 1024.0;
 }
 
-void BM_FloorChange(benchmark::State& state) { floorChanges(state); }
+void BM_FloorChange(benchmark::State& state) { floorChanges(state, false); }
 BENCHMARK(BM_FloorChange)->ArgName("disk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One thousand stairs in one process: the memory must stay flat.
-void BM_ThousandFloorChanges(benchmark::State& state) { floorChanges(state); }
+void BM_ThousandFloorChanges(benchmark::State& state) { floorChanges(state, true); }
 BENCHMARK(BM_ThousandFloorChanges)->ArgName("disk")->Arg(0)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 // The files one floor change leaves, written again as they are.

@@ -162,6 +162,10 @@ public:
     int32_t trappedTurns = 0;      // 9999 roots townsfolk and remains
     int32_t specialSeal = SpecialSeal::Allowed;
     int32_t orderMode = OrderMode::Follow;
+    // Taken off the floor (not saved): hidden, out of every list walk, and
+    // erased once its attack timers have run out.
+    bool offFloor = false;
+    bool onFloor() const { return !offFloor; }
 
 protected:
     Enemy() = default;

@@ -552,6 +552,17 @@ public:
     void reEquipAll();
     void equipAbility(Item* item, bool on);
     void wandYaCount(Item* item);
+    // The worn item of a slot: 0 weapon, 1 shield, 2 accessory, 3 shot slot.
+    Item* getEquip(int slot);
+    // The percentage one ability slot of that ability gives.
+    static int abilityValue(int abilityId);
+    // How strong an ability is on the worn weapon (0) or shield (1); 0 absent.
+    int abilityPercent(int equipSlot, int abilityId);
+    // Removes the item from the list `itemListPage` names (src/inventory/standins.cpp).
+    void itemRemove(Item* item);
+    // Removes the item from whichever list holds it: the pouch, a pouch pot (its
+    // count lowered) or the floor; false when none does.
+    bool itemRemoveHeld(Item* item);
 
     // ------------------------------------------ menus: settings, companions, info
     void rirekiSelect(int code);

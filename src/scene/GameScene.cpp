@@ -6,10 +6,14 @@
 #include "catalogue/Enemy.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "platform/Clock.h"
+#include "scene/TurnRules.h"
+
+#include <new>
 
 engine::Scene* GameScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -29,7 +33,8 @@ GameScene* GameScene::running() {
 }
 
 GameScene* GameScene::create() {
-    auto* layer = new GameScene();
+    auto* layer = new (std::nothrow) GameScene();
+    if (!layer) return nullptr;
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -38,29 +43,85 @@ GameScene* GameScene::create() {
     return layer;
 }
 
-bool GameScene::init() {
-    if (!Layer::init()) return false;
-    saveTime = static_cast<int>(platform::epochSeconds());
-    BackHud::getInstance()->hudMake();
+GameScene::~GameScene() { areaTargets.clear(); }
 
+namespace {
+
+constexpr int kWeaponOverlay = 0;
+constexpr int kShieldOverlay = 1;
+constexpr int kFrontPose = 6;
+
+}  // namespace
+
+void GameScene::initTouch() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
     addTouchListener(listener);
+}
+
+bool GameScene::init() {
+    if (!Layer::init()) return false;
+    Hud& hud = *Hud::getInstance();
+    saveTime = static_cast<int>(platform::epochSeconds());
+    BackHud::getInstance()->hudMake();
+    initTouch();
+
+    const turnrules::GameSpeed speed = turnrules::gameSpeed(hud.setGameSpeed);
+    stepFrames = speed.stepFrames;
+    hud.baseWaitSeconds = speed.baseWaitSeconds;
+    stepFramesNow = stepFrames;
+    areaTargets.clear();
 
     mapLayer = MapTile::create();
     addChild(mapLayer);
     MapTile::registerPlayDump();
+    registerTurnDump();
     // A story scene of the town build hides the backdrop too; this scene's
     // backdrop joins it only now.
-    if (Hud::getInstance()->uiMode == UiMode::LongMessage) BackHud::getInstance()->setVisible(false);
-    if (Hud::getInstance()->resumeFlag) {
-        Hud::getInstance()->uiMode = UiMode::ResumeDialog;
-        Hud::getInstance()->openSentaku();
+    if (hud.uiMode == UiMode::LongMessage) BackHud::getInstance()->setVisible(false);
+    player = hud.floorMonsters.empty() ? nullptr : hud.floorMonsters.at(0);
+    enemyReMigawari(true);
+    if (!hud.resumeFlag) {
+        scheduleUpdate();
+        return true;
     }
+    // A resumed floor waits for the resume dialog's answer before anything moves.
+    Enemy* hero = player;
+    if (hero && hero->monsterKind != 0) {
+        henge(true, true, hero->monsterKind);
+        changeSprite(Enemy::frameName(hero->monsterKind, kFrontPose, 1), hero);
+    }
+    if (hero && hud.persistentStatus == 1) mapLayer->enemyStatusEffect(hero, 15);
+    if (hero && hud.persistentStatus == 2) mapLayer->enemyStatusEffect(hero, 16);
+    hud.uiMode = UiMode::ResumeDialog;
+    hud.openSentaku();
+    if (hero) {
+        if (engine::Node* weapon = hero->getChildByTag(kWeaponOverlay)) weapon->setVisible(false);
+        if (engine::Node* shield = hero->getChildByTag(kShieldOverlay)) shield->setVisible(false);
+    }
+    enemyHakkaku();
+    soubi(true, false);
     return true;
+}
+
+void GameScene::update(float) { updateEnemy(); }
+
+void GameScene::updateEnemy() {
+    updateEnemySprite();
+    if (Hud::getInstance()->inputWait == 0) updateEnemyMove();
+    flushRetired();
+}
+
+int GameScene::nameFile(const Enemy* actor) {
+    if (!actor) return 0;
+    return actor->decoyState != 0 ? 0 : actor->monsterKind;
+}
+
+void GameScene::changeSprite(const std::string& frameName, engine::Sprite* sprite) {
+    if (sprite) sprite->setSpriteFrame(frameName);
 }
 
 void GameScene::returnToTitle() {

@@ -1,12 +1,47 @@
 #pragma once
 // The dungeon scene's layer: it runs the turn. A dungeon scene holds this
 // layer at z 0, the Hud singleton at z 1 and the backdrop at z -1.
+//
+// The turn engine is a frame-counted state machine driven from two places:
+// the per-frame tick (walking steps, animation frames) and timed calls run on
+// this layer or on a picture sprite. Four pieces keep it sound; every part of
+// the game that acts during a turn uses them:
+//
+// - Actor handles (scene/ActorHandle.h): `player`, `chaseTarget`,
+//   `actingUnit`, `actionTarget`, `areaTargets` and every actor a timed call
+//   captures read null once the actor has left the floor.
+// - Deferred removal: `retire(actor)` takes an actor off the floor at once
+//   (hidden, its minimap marker cleared, out of `Hud::floorMonsters`, so out of
+//   every scan: collision, counts, spawn limits, saves, dump); its sprite stays
+//   in the map, hidden, until the end of the frame's loops, and longer while
+//   its attack timers still have an end to fire (`attackTimersLive`): the
+//   animation walks `animatedActors()`, which still holds it until then.
+//   Loops over the actors that may call turn code walk `actorsNow()`, a
+//   snapshot of handles, never `floorMonsters` itself.
+// - One live continuation: every delay-then-call of a turn goes through
+//   `after` (on this layer) or `afterOn` (on a sprite), which names and counts
+//   it; `liveContinuations()` is what is still to fire, and debug builds
+//   assert it never exceeds one. Timed calls that only draw use `afterDraw`
+//   and are not counted. A continuation whose node is cleaned up before it
+//   fires stops counting (and is logged).
+// - The hold: `waitHundredths` = kHoldTurn (9999) means the code that set it
+//   owns the turn; any other write of the field ends the hold. `gameWait`
+//   during the hold only records its continuation in `pendingContinuation`
+//   (the last record wins). The holder ends it with `releaseHold`, which fires
+//   exactly one continuation: the one recorded (turnNext when none was).
+//
+// A 0 s continuation fires in the engine's action pass: in the same frame when
+// it was started by a touch or by the per-frame tick, in the next frame when it
+// was started by another timed call.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
+#include "scene/ActorHandle.h"
 
 namespace engine {
 class Event;
@@ -16,16 +51,118 @@ class Touch;
 }  // namespace engine
 class Enemy;
 class Hud;
+class Item;
 class MapTile;
 
 class GameScene : public engine::Layer {
 public:
+    static constexpr int kHoldTurn = 9999;
+    static constexpr int kPlayerTag = 0;  // the player's sprite tag in the map
+
     // A new scene of the three layers; the caller runs or replaces with it.
     static engine::Scene* createScene();
     static GameScene* create();
     // The dungeon or town scene's layer when one is running, else null.
     static GameScene* running();
     bool init() override;
+    ~GameScene() override;
+
+    // ------------------------------------------------ frame tick and pictures
+    // (src/scene/GameScene.cpp)
+    void update(float dt) override;
+    void updateEnemy();
+    // The kind in an actor's frame names: a decoy wears the player's look.
+    static int nameFile(const Enemy* actor);
+    // The frame name from the sprite-frame cache as the sprite's picture.
+    void changeSprite(const std::string& frameName, engine::Sprite* sprite);
+
+    // ----------------------------------------------------- turn machinery
+    // (src/scene/TurnMachinery.cpp)
+    void after(const std::string& name, float seconds, std::function<void()> fn);
+    void afterOn(engine::Node* node, const std::string& name, float seconds, std::function<void()> fn);
+    void afterDraw(engine::Node* node, float seconds, std::function<void()> fn);
+    int liveContinuations() const;
+    std::vector<std::string> liveContinuationNames() const;
+    // Takes an actor off the floor (see the top of this file).
+    void retire(Enemy* actor);
+    // Erases the retired actors whose timers are done; run after the frame's loops.
+    void flushRetired();
+    // The actors on the floor now, in list order.
+    std::vector<ActorHandle> actorsNow() const;
+    // The actors whose timers the animation counts: the floor's, then the
+    // retired ones whose attack still has an end to fire.
+    std::vector<engine::RefPtr<Enemy>> animatedActors() const;
+    // A retired actor's attack still has an end to fire.
+    bool attackTimersLive(const Enemy& actor) const;
+    void holdTurn();
+    void releaseHold(int hundredths);
+    bool turnHeld() const { return waitHundredths == kHoldTurn; }
+
+    // ------------------------------------------------------ turn rounds
+    // (src/scene/TurnRounds.cpp)
+    void turnStart1(bool playerActed);
+    void turnStart2();
+    void gameWait(int continuation);
+    void turnNext();
+    void attackEnd();
+    void turnEndDouble();
+
+    // ------------------------------------------------- walking steps
+    // (src/scene/WalkingSteps.cpp)
+    void enemyMove1(bool playerHasTwoActions, bool friendsPass);
+    void updateEnemyMove();
+    void gameCountZero(Enemy* actor);
+    void eneLifeRefresh(Enemy* actor);
+
+    // ---------------------------------------------------------- end of turn
+    // (src/scene/TurnEnd.cpp)
+    void turnEnd();
+
+    // -------------------------------------- the hero, effects, input flow
+    // (src/scene/SceneStandins.cpp until their own files come)
+    void playerMoveEnd();
+    void playerRest();
+    void playerAuto();
+    void playerNormal();
+    void enemyNormal(Enemy* unit, int mark);
+    int playerFloor();
+    int playerFoot();
+    void floorDashStop();
+    void updateEnemySprite();
+    void enemyHakkaku();
+    void eventYusha(int step);
+    void labelPopUp(const std::string& text, const engine::Vec2& position, int kind);
+    void effectMake(int effectId, const engine::Vec2& position, int param, Enemy* unit);
+
+    // --------------------------------------------- combat (src/combat/)
+    void enemyReMigawari(bool atStart);
+    void enemyAttackSet(bool allDone, bool flag);
+    void enemyAttackSet2(Enemy* actor, bool a, bool b, bool c, bool d);
+    void enemyAttackSetFriend();
+    void enemyMoveSet(Enemy* actor);
+    void hakkakuEnemy(Enemy* actor);
+    void enemyStop(Enemy* actor);
+    void enemyAttack();
+    void enemyRemove(Enemy* actor);
+    void enemyDig(const TilePos& cell);
+
+    // ------------------------------------------------ items (src/items/)
+    void henge(bool silent, bool toMonster, int monsterKind);
+    bool soubi(bool a, bool recheckTile);
+    void playerPut();
+
+    // ------------------------------------------------------- the hero's step
+    // (src/scene/HeroStep.cpp)
+    // The walking command: turns the hero, steps and starts the turn, or
+    // refuses without one.
+    void playerMove(int dir);
+    // (src/scene/DashRest.cpp)
+    void playerRestStop();
+    void playerDashChange();
+    // Puts every sprite, the camera and the light where the running steps end.
+    void dashStop();
+    // (src/scene/SceneStandins.cpp until its own file comes)
+    void playerTalk();
 
     // ------------------------------------------------------------- input
     // (src/scene/TouchEntry.cpp, src/scene/ControlPad.cpp)
@@ -46,33 +183,9 @@ public:
     // arrow and the four cells ahead show; with 0 every arrow shows or hides as
     // `show` says and the marks go back under the player.
     void playerYajirusi(bool show, int dir);
-    // Re-poses the weapon and shield on the player for its facing and a walk frame.
+    // (src/scene/HeroOverlays.cpp) Re-poses the weapon and shield on the
+    // player for its facing and a walk frame.
     void playerSpUpdate(int frame);
-
-    // --------------------------------------- turn rounds and the hero's picture
-    // (src/scene/TurnStandins.cpp until the turn rounds come)
-    void turnStart1(bool playerActed);
-    void turnStart2();
-    void turnNext();
-    static int nameFile(const Enemy* actor);
-    void changeSprite(const std::string& frameName, engine::Sprite* sprite);
-
-    // ------------------------------------------------------- the hero's step
-    // (src/scene/HeroStep.cpp)
-    // The walking command: turns the hero, steps and starts the turn, or
-    // refuses without one.
-    void playerMove(int dir);
-    // (src/scene/DashRest.cpp)
-    void playerRestStop();
-    void playerDashChange();
-    // Puts every sprite, the camera and the light where the running steps end.
-    void dashStop();
-    // (src/scene/SceneStandins.cpp until their own files come)
-    void playerTalk();
-    // (src/combat/)
-    void enemyDig(const TilePos& cell);
-    // (src/items/)
-    void playerPut();
 
     // ------------------------------------------- the town and the end of a run
     // (src/scene/TownFlow.cpp)
@@ -93,29 +206,55 @@ public:
     int heldCommand = 0;
     int pressedButtonShown = 0;
     engine::Vec2 touchStartPoint;
+    bool skipNextAction = false;
     int stepFrames = 14;
     int stepFramesNow = 14;
+    int stepFramesLeft = 0;
     int savedUiMode = 0;
     bool playerStepped = false;
     int animPeriod = 7;
     bool dashMode = false;
+    bool enemyAttackEnded = false;
     int dashStyle = 1;
     bool dashTogglePending = false;
     bool inputLocked = false;
+    bool attackPending = false;
+    bool fastTurnOver = false;
+    bool fastSecondStep = false;
+    bool nonAlliesDone = false;
     bool dashRedirect = false;
     bool slidingOnIce = false;
     bool isResting = false;
+    int pendingPrompt = 0;
     int pendingFootMenu = 0;
+    int pendingPouchReopen = 0;
+    // Hundredths of a second before the turn goes on; kHoldTurn holds it.
+    int waitHundredths = 0;
+    // The continuation gameWait recorded during the hold; 0 none.
+    int pendingContinuation = 0;
+    TilePos impactTile;
+    int impactDirection = 0;
+    engine::Rect impactRoom;
+    std::vector<ActorHandle> areaTargets;
+    bool floorRebuilding = false;
     int sceneLock = 0;
+    int attackKind = 0;
+    bool attackJustDecided = false;
+    bool pickUpByMenu = false;
+    bool hungerToggle = false;
+    int attackFrames = 15;
     bool facingButtonDown = false;
     bool trapTickDone = false;
-
+    bool suppressRepeat = false;
+    bool stayDecided = false;
     MapTile* mapLayer = nullptr;
-    // The town is being rebuilt: the pad and the hero's step wait.
-    bool floorRebuilding = false;
+    ActorHandle player;        // floorMonsters[0]
+    ActorHandle chaseTarget;   // a living decoy or the player
+    ActorHandle actingUnit;    // whose attack, throw or zap is played
+    ActorHandle actionTarget;  // whom the running attack or effect hits
+
     engine::TileMap* floorMap = nullptr;  // the map layer's child tag 3
     engine::TileMap* hudMap = nullptr;    // tag 4
-    Enemy* player = nullptr;              // floorMonsters[0]
 
 private:
     GameScene() = default;
@@ -124,4 +263,17 @@ private:
     bool breakFreeOfTrap(Enemy& hero);
     void startSlideOrNot(Enemy& hero, TilePos target);
     void refuseStep(TilePos target, int result);
+    void initTouch();
+    // Adds the "turn" section (turn state, live continuations) to the dump.
+    static void registerTurnDump();
+
+    struct Continuation {
+        std::string name;
+        bool fired = false;
+        ~Continuation();
+    };
+    void schedule(engine::Node* node, const std::string& name, float seconds, std::function<void()> fn,
+                  bool counted);
+    std::vector<std::weak_ptr<Continuation>> continuations_;
+    engine::RefVector<Enemy> retired_;
 };

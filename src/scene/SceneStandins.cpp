@@ -1,6 +1,52 @@
-// Stand-ins for the scene's own later parts until their files come.
+// Stand-ins for what lies underfoot, the end of the move,
+// rest and statuses, animation, pictures, pop-ups and effects, until their own
+// files replace them. Each leaves the turn exactly where its caller expects:
+// the end of the move waits for a command, a rest starts the next turn, the
+// berserk player's own action goes on with turnNext; the rest do nothing.
 
+#include "catalogue/Enemy.h"
+#include "hud/Hud.h"
 #include "scene/GameScene.h"
+
+namespace {
+constexpr int kFacingButton = 9;
+constexpr int kLastIdleMode = 68;
+}  // namespace
+
+void GameScene::playerMoveEnd() {
+    Hud& hud = *Hud::getInstance();
+    if (stepFramesLeft != 0 || hud.uiMode > kLastIdleMode) return;
+    hud.uiMode = UiMode::Free;
+    if (dashTogglePending) playerDashChange();
+    if (touchedButton == kFacingButton && !dashMode && facingButtonDown) {
+        hud.uiMode = UiMode::Facing;
+        playerYajirusi(true, 0);
+    }
+}
+
+void GameScene::playerRest() {
+    Hud::getInstance()->uiMode = UiMode::TurnRunning;
+    turnStart1(true);
+}
+
+void GameScene::playerAuto() { turnNext(); }
+
+void GameScene::playerNormal() {}
+void GameScene::enemyNormal(Enemy*, int) {}
+int GameScene::playerFloor() { return 0; }
+int GameScene::playerFoot() { return 0; }
+void GameScene::floorDashStop() {}
+void GameScene::updateEnemySprite() {}
+void GameScene::eventYusha(int) {}
+void GameScene::labelPopUp(const std::string&, const engine::Vec2&, int) {}
+void GameScene::effectMake(int, const engine::Vec2&, int, Enemy*) {}
+
+void GameScene::enemyHakkaku() {
+    const std::vector<ActorHandle> actors = actorsNow();
+    for (size_t i = 1; i < actors.size(); ++i) {
+        if (Enemy* actor = actors[i]) hakkakuEnemy(actor);
+    }
+}
 
 // Talking comes with the shopkeepers and companions; a bump says nothing yet.
 void GameScene::playerTalk() {}

@@ -249,6 +249,27 @@ void longMessageNext(GameScene& scene, Hud& hud) {
     hud.closeSentaku(true);
 }
 
+// The saved floor was built with its update stopped: the yes lets it run, and
+// a turn that was still running when the game was saved goes on with the
+// monsters first.
+void resumeConfirmed(GameScene& scene, Hud& hud) {
+    if (Enemy* hero = scene.player) {
+        if (engine::Node* weapon = hero->getChildByTag(0)) weapon->setVisible(true);
+        if (engine::Node* shield = hero->getChildByTag(1)) shield->setVisible(true);
+    }
+    scene.playerSpUpdate(1);
+    hud.uiMode = UiMode::Free;
+    hud.closeSentaku(true);
+    hud.soundEffect("se_select_2.wav");
+    scene.scheduleUpdate();
+    Enemy* hero = scene.player;
+    if (hud.inputWait == 0 || (hero && hero->speedState == SpeedState::Fast)) {
+        hud.uiMode = UiMode::TurnRunning;
+        scene.skipNextAction = true;
+        scene.turnStart1(true);
+    }
+}
+
 // Both answers of the darkening steps are swallowed; every answer ends the
 // pad's scan, the dialog is gone or changing.
 pad::After swallow(const pad::PadInput&) { return pad::After::EndScan; }
@@ -264,6 +285,8 @@ constexpr int Yes = static_cast<int>(PadButton::Confirm);
 constexpr int No = static_cast<int>(PadButton::Cancel);
 
 constexpr pad::PadRow kAnswerRows[] = {
+    {P, UiMode::ResumeDialog, UiMode::ResumeDialog, Yes, Yes, answer<resumeConfirmed>},
+    {P, UiMode::ResumeDialog, UiMode::ResumeDialog, No, No, swallow},
     {P, UiMode::TownBoard, UiMode::TownBoard, Yes, Yes, swallow},
     {P, UiMode::TownBoard, UiMode::TownBoard, No, No, answer<closeBoard>},
     {P, UiMode::RunEndDarken, UiMode::RunEndDarken, Yes, No, swallow},

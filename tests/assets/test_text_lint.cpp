@@ -104,6 +104,12 @@ constexpr Signature kFormatted[] = {
     {"text_156", "ddddddddd"},  // level, hp, max hp, food, max food, str, max str, def, max def
     {"text_295", "d"},          // runs
     {"text_297", "ddddddd"},    // hours, minutes, runs, kills, thefts, deaths, rare finds
+    {"text_6", "s"},            // the player's name: the speed wore off
+    {"text_42", "s"},           // the player's name: berserk ended
+    {"text_74", "s"},           // an actor's name: its status ended
+    {"text_80", "s"},           // the broken weapon's name
+    {"text_244", "s"},          // the remains' name
+    {"text_351", "s"},          // the boss's name: its cure
 };
 
 // Texts shown as they are (prompts, captions, causes): a '%' would show as typed.
@@ -112,7 +118,7 @@ constexpr const char* kPlain[] = {
     "kari_2",   "text_151", "text_150", "text_152", "text_361", "text_149", "text_36",  "text_340",
     "text_146", "text_147", "text_148", "text_188", "text_202", "text_211", "word_86",  "word_87",
     "word_137", "text_157", "text_158", "text_161", "text_162", "text_212", "text_218", "text_350",
-    "text_296", "word_205", "sekiban_1000", "sekiban_1005", "sekiban_9999",
+    "text_296", "word_205", "text_169", "sekiban_1000", "sekiban_1005", "sekiban_9999",
     "text_82",  "text_84",  "text_92",  "text_178", "text_189",
 };
 

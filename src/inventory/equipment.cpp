@@ -1,0 +1,65 @@
+// What is worn and how strong its abilities are, for combat, traps and item
+// effects.
+
+#include <algorithm>
+
+#include "catalogue/Item.h"
+#include "hud/Hud.h"
+#include "inventory/ability_table.h"
+
+namespace {
+
+constexpr int kShieldSlot = 1;
+constexpr int kAccessorySlot = 2;
+constexpr int kShotSlot = 3;
+constexpr int kWeaponAllElements = 1505;
+constexpr int kShieldAllElements = 1604;
+constexpr int kFirstElement = 1400;
+constexpr int kLastElement = 1405;
+
+bool wanted(int slot, int category) {
+    switch (slot) {
+        case kShieldSlot: return category == ItemCategory::Shield;
+        case kAccessorySlot: return category == ItemCategory::Accessory;
+        case kShotSlot: return category == ItemCategory::Wand || category == ItemCategory::Arrow;
+        default: return category == ItemCategory::Weapon;
+    }
+}
+
+}  // namespace
+
+Item* Hud::getEquip(int slot) {
+    for (Item* item : pouch) {
+        if (slot == kShotSlot) {
+            for (Item* inside : item->potContents) {
+                if (wanted(slot, inside->itemCategory) && inside->isEquipped) return inside;
+            }
+        }
+        if (wanted(slot, item->itemCategory) && item->isEquipped) return item;
+    }
+    return nullptr;
+}
+
+int Hud::abilityValue(int abilityId) {
+    for (const inventory::AbilityRow& row : inventory::kAbilityPercents) {
+        if (abilityId >= row.first && abilityId <= row.last) return row.percent;
+    }
+    return 0;
+}
+
+int Hud::abilityPercent(int equipSlot, int abilityId) {
+    const Item* item = getEquip(equipSlot);
+    if (!item) return 0;
+    const int slots = std::clamp(item->abilitySlotCount, 0, Item::kAbilitySlotCount);
+    const bool element = abilityId >= kFirstElement && abilityId <= kLastElement;
+    int sum = 0;
+    for (int s = 0; s < slots; ++s) {
+        const int held = item->abilitySlots[s];
+        if (element && ((held == kWeaponAllElements && equipSlot == 0) ||
+                        (held == kShieldAllElements && equipSlot == kShieldSlot))) {
+            return 100;
+        }
+        if (held == abilityId) sum += abilityValue(abilityId);
+    }
+    return sum;
+}

@@ -1,0 +1,153 @@
+// The pieces every turn operation leans on: the named, counted continuations,
+// taking actors off the floor without disturbing the loops that walk them, and
+// the hold a trap or effect puts on the turn while its own animation runs.
+
+#include <cassert>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/Enemy.h"
+#include "engine/Actions.h"
+#include "engine/Log.h"
+#include "engine/TileMap.h"
+#include "hud/Dump.h"
+#include "hud/Hud.h"
+#include "map/MapTile.h"
+#include "scene/GameScene.h"
+
+GameScene::Continuation::~Continuation() {
+    if (!fired) engine::logWarn("GameScene", "continuation " + name + " dropped before it fired");
+}
+
+void GameScene::schedule(engine::Node* node, const std::string& name, float seconds, std::function<void()> fn,
+                         bool counted) {
+    if (!node) node = this;
+    if (!counted) {
+        node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                                 engine::CallFunc::create(std::move(fn))));
+        return;
+    }
+    auto token = std::make_shared<Continuation>();
+    token->name = name;
+    continuations_.push_back(token);
+    assert(liveContinuations() <= 1 && "a turn has at most one live continuation");
+    node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                             engine::CallFunc::create([token, fn = std::move(fn)] {
+                                                 token->fired = true;
+                                                 fn();
+                                             })));
+}
+
+void GameScene::after(const std::string& name, float seconds, std::function<void()> fn) {
+    schedule(this, name, seconds, std::move(fn), true);
+}
+
+void GameScene::afterOn(engine::Node* node, const std::string& name, float seconds, std::function<void()> fn) {
+    schedule(node, name, seconds, std::move(fn), true);
+}
+
+void GameScene::afterDraw(engine::Node* node, float seconds, std::function<void()> fn) {
+    schedule(node, "", seconds, std::move(fn), false);
+}
+
+int GameScene::liveContinuations() const { return static_cast<int>(liveContinuationNames().size()); }
+
+std::vector<std::string> GameScene::liveContinuationNames() const {
+    std::vector<std::string> names;
+    for (const std::weak_ptr<Continuation>& w : continuations_) {
+        if (std::shared_ptr<Continuation> c = w.lock(); c && !c->fired) names.push_back(c->name);
+    }
+    return names;
+}
+
+// --------------------------------------------------------------- retiring
+
+void GameScene::retire(Enemy* actor) {
+    if (!actor || actor->offFloor) return;
+    Hud& hud = *Hud::getInstance();
+    // The player leaves only through the death and floor flows.
+    if (!hud.floorMonsters.empty() && hud.floorMonsters.at(0) == actor) return;
+    actor->offFloor = true;
+    actor->setVisible(false);
+    if (mapLayer && mapLayer->hudEnemyLayer) mapLayer->hudEnemyLayer->removeTileAt(engine::Vec2(actor->tilePos.x, actor->tilePos.y));
+    retired_.pushBack(actor);
+    hud.floorMonsters.eraseObject(actor);
+    std::erase_if(continuations_, [](const std::weak_ptr<Continuation>& w) { return w.expired(); });
+}
+
+bool GameScene::attackTimersLive(const Enemy& actor) const {
+    if (actor.attackMotion != 0) return true;
+    if (actor.hitTimer == 0) return false;
+    // A blow's countdown fires its end at -6 (from a negative start) or at
+    // attackFrames + 5; a positive one never comes back to 0 by itself.
+    if (actor.hitTimer < 0) return actor.hitTimer < -6;
+    return actor.hitTimer < attackFrames + 5;
+}
+
+void GameScene::flushRetired() {
+    for (size_t i = 0; i < retired_.size();) {
+        Enemy* actor = retired_.at(i);
+        if (attackTimersLive(*actor)) {
+            ++i;
+            continue;
+        }
+        actor->removeFromParent();
+        retired_.erase(i);
+    }
+}
+
+std::vector<ActorHandle> GameScene::actorsNow() const {
+    const Hud& hud = *Hud::getInstance();
+    std::vector<ActorHandle> actors;
+    actors.reserve(hud.floorMonsters.size());
+    for (Enemy* actor : hud.floorMonsters) actors.emplace_back(actor);
+    return actors;
+}
+
+std::vector<engine::RefPtr<Enemy>> GameScene::animatedActors() const {
+    const Hud& hud = *Hud::getInstance();
+    std::vector<engine::RefPtr<Enemy>> actors;
+    for (Enemy* actor : hud.floorMonsters) actors.emplace_back(actor);
+    for (Enemy* actor : retired_) {
+        if (attackTimersLive(*actor)) actors.emplace_back(actor);
+    }
+    return actors;
+}
+
+// ------------------------------------------------------------------ the hold
+
+void GameScene::holdTurn() {
+    waitHundredths = kHoldTurn;
+    pendingContinuation = 0;
+}
+
+void GameScene::releaseHold(int hundredths) {
+    const int continuation = pendingContinuation;
+    pendingContinuation = 0;
+    waitHundredths = hundredths == kHoldTurn ? 0 : hundredths;
+    gameWait(continuation);
+}
+
+// ------------------------------------------------------------------ the dump
+
+void GameScene::registerTurnDump() {
+    dump::registerDumpSection("turn", [] {
+        nlohmann::json j = nlohmann::json::object();
+        GameScene* scene = GameScene::running();
+        if (!scene) return j;
+        const Hud& hud = *Hud::getInstance();
+        j["inputWait"] = hud.inputWait;
+        j["uiMode"] = hud.uiMode;
+        j["turnCounter"] = hud.turnCounter;
+        j["stepFrames"] = scene->stepFrames;
+        j["stepFramesNow"] = scene->stepFramesNow;
+        j["stepFramesLeft"] = scene->stepFramesLeft;
+        j["waitHundredths"] = scene->waitHundredths;
+        j["pendingContinuation"] = scene->pendingContinuation;
+        j["attackPending"] = scene->attackPending;
+        j["sceneLock"] = scene->sceneLock;
+        j["continuations"] = scene->liveContinuationNames();
+        j["retiring"] = scene->retired_.size();
+        return j;
+    });
+}

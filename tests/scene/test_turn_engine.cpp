@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scheduler.h"
+#include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
@@ -162,6 +163,103 @@ TEST_F(TurnEngine, AStepRoundEndsAfterItsFramesAndTheTurnEndsWithEveryoneCounted
     EXPECT_EQ(hud().inputWait, 1);
     EXPECT_EQ(hud().turnCounter, turn + 1);
     EXPECT_EQ(monster->lastActTurn, turn);
+}
+
+TEST_F(TurnEngine, AFastMonsterActsAtHalfTheStepAndASlowOneEveryOtherTurn) {
+    enterDungeon();
+    layPlayFloor();
+    Enemy* quick = addMonster(7, TilePos(12, 8));
+    quick->speedState = SpeedState::Fast;
+    quick->actionsPerTurn = 2;
+    Enemy* slow = addMonster(7, TilePos(12, 10));
+    slow->speedState = SpeedState::Slow;
+
+    playerWaitsAStep();
+    ASSERT_EQ(scene().stepFramesNow, 15);
+    h_->step(7);
+    EXPECT_EQ(quick->actionsLeft, 2);
+    h_->step(1);  // stepFramesLeft 7: the first tile
+    EXPECT_EQ(scene().stepFramesLeft, 7);
+    EXPECT_EQ(quick->actionsLeft, 1);
+    EXPECT_EQ(slow->actionsLeft, 1) << "the slow one walks this turn";
+    h_->step(7);
+    EXPECT_EQ(quick->actionsLeft, 0);
+    EXPECT_EQ(slow->actionsLeft, 0);
+    EXPECT_EQ(hud().inputWait, 1);
+    EXPECT_EQ(slow->slowToggle, 1);
+
+    playerWaitsAStep();
+    EXPECT_EQ(slow->actionsLeft, 0) << "the next turn it stands, its action counted at once";
+    EXPECT_EQ(slow->slowToggle, 0);
+    ASSERT_GT(untilIdle(), 0);
+    playerWaitsAStep();
+    EXPECT_EQ(slow->actionsLeft, 1) << "and walks again";
+    ASSERT_GT(untilIdle(), 0);
+}
+
+TEST_F(TurnEngine, StatusesCountDownPerActionAndCompanionsRegenerate) {
+    enterDungeon();
+    layPlayFloor();
+    Enemy* held = addMonster(7, TilePos(12, 8));
+    held->paralysisTurns = 9999;
+    Enemy* dazed = addMonster(7, TilePos(12, 9));
+    dazed->paralysisTurns = 2;
+    engine::Sprite* mark = engine::Sprite::create();
+    dazed->addChild(mark, 0, 14);
+    Enemy* friendly = addMonster(7, TilePos(11, 9));
+    friendly->isFriend = true;
+    friendly->maxHitPoints = 100;
+    friendly->hitPoints = 98;
+    engine::Sprite* gauge = engine::Sprite::create();
+    friendly->addChild(gauge, 0, 32);
+
+    const int gained[] = {0, 0, 1, 1, 2};  // half a point a turn, capped at the maximum
+    for (int turn = 1; turn <= 4; ++turn) {
+        SCOPED_TRACE(turn);
+        playerWaitsAStep();
+        ASSERT_GT(untilIdle(), 0);
+        EXPECT_EQ(friendly->hitPoints, std::min(100, 98 + gained[turn])) << friendly->regenFraction << " " << friendly->lastActTurn << " " << friendly->actionsLeft;
+        if (turn == 1) {
+            EXPECT_EQ(held->paralysisTurns, 9998);
+            EXPECT_EQ(dazed->paralysisTurns, 1);
+            EXPECT_NE(dazed->getChildByTag(14), nullptr);
+        }
+        if (turn == 2) {
+            EXPECT_EQ(held->paralysisTurns, 0) << "a 9999 hold lasts two actions";
+            EXPECT_EQ(dazed->paralysisTurns, 0);
+            EXPECT_EQ(dazed->getChildByTag(14), nullptr) << "its mark goes with it";
+        }
+    }
+    EXPECT_EQ(gauge->getSpriteFrameName(), "effect_life_1_10.png");
+}
+
+TEST_F(TurnEngine, ASleepingPlayerLosesWholeTurnsAndASlowOneEveryOtherTurn) {
+    enterDungeon();
+    layPlayFloor();
+    Enemy* monster = addMonster(7, TilePos(14, 8));
+    Enemy* hero = scene().player;
+    hero->sleepTurns = 3;
+    const int turn = hud().turnCounter;
+    scene().playerRest();
+    ASSERT_GT(untilIdle(400), 0);
+    EXPECT_EQ(hud().turnCounter, turn + 3) << "two turns pass by themselves, the third gives control back";
+    EXPECT_EQ(hero->sleepTurns, 0);
+    EXPECT_EQ(hud().uiMode, UiMode::Free);
+    EXPECT_EQ(monster->lastActTurn, turn + 2) << "the monster acted in every one of them";
+
+    // Slow for 6: control at 5, 3 and 1; the turns at 4 and 2 are skipped.
+    hero->speedState = SpeedState::Slow;
+    hero->speedTurns = 6;
+    int turns = 0;
+    for (int left : {5, 3, 1}) {
+        SCOPED_TRACE(left);
+        const int before = hud().turnCounter;
+        scene().playerRest();
+        ASSERT_GT(untilIdle(400), 0);
+        EXPECT_EQ(hero->speedTurns, left);
+        turns += hud().turnCounter - before;
+    }
+    EXPECT_EQ(turns, 1 + 2 + 2);
 }
 
 TEST_F(TurnEngine, RemainsListedBeforeAWalkerVanishAtTheirSecondActionAndTheWalkerStillSettles) {

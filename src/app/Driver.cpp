@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/DriverPlay.h"
+#include "app/DriverProbe.h"
+#include "app/TurnProbe.h"
 #include "hud/Dump.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -19,6 +21,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
@@ -49,6 +52,18 @@ bool parseFloat(const std::string& text, float& out) {
     return true;
 }
 
+// The actors (the hero excepted) and items of the floor being replaced go with
+// it, so a script staged on the new floor meets only what it puts there.
+void clearFloorOccupants(Hud& hud) {
+    while (hud.floorMonsters.size() > 1) {
+        Enemy* unit = hud.floorMonsters.at(hud.floorMonsters.size() - 1);
+        unit->removeFromParent();
+        hud.floorMonsters.popBack();
+    }
+    for (Item* item : hud.floorItems) item->removeFromParent();
+    hud.floorItems.clear();
+}
+
 // Puts a floor map file in place of the current floor, drawn with the asset
 // pack's tiles, and the player on `cell` (the first open cell when none).
 bool loadFloor(const std::string& file, const TilePos* cell, std::string& error) {
@@ -74,6 +89,7 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
     }
     MapTile* layer = scene->mapLayer;
     Hud& hud = *Hud::getInstance();
+    clearFloorOccupants(hud);
     layer->shokika();
     hud.inTown = false;
     layer->useFloorMap(map, -22);
@@ -219,6 +235,7 @@ void configure(const LaunchOptions& options) {
         hooked = true;
         engine::Director::getInstance().addFrameEndHook([] { platform::advanceFrame(); });
     }
+    turnprobe::installWatch();
 }
 
 std::optional<engine::Vec2> padButtonCentre(int button) {
@@ -437,6 +454,13 @@ bool ScriptRunner::cmdPlay(const Line& line) {
     return true;
 }
 
+bool ScriptRunner::cmdProbe(const Line& line) {
+    const int status = runProbeCommand(line.words, line.error);
+    if (status == 0) return true;
+    failStatus_ = status;
+    return false;
+}
+
 bool ScriptRunner::cmdQuit(const Line& line) {
     if (!line.args(0, "quit")) return false;
     quit_ = true;
@@ -472,6 +496,28 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      &ScriptRunner::cmdPlay},
     {"monster", "monster KIND X Y MARK", "a monster on the cell wearing status mark MARK (0 none)",
      &ScriptRunner::cmdPlay},
+    {"pass", "pass", "what the idle pad's rest button does (nothing in a town but the second); exit status 3 "
+     "unless the game is idle",
+     &ScriptRunner::cmdProbe},
+    {"turn", "turn [MAX]", "run frames until the game waits for input; past MAX frames (default 5000) stop, "
+     "exit status 3, naming what still runs",
+     &ScriptRunner::cmdProbe},
+    {"expect", "expect PATH VALUE",
+     "PATH a JSON pointer into the dump (/hud/turnCounter); VALUE a JSON value it must equal, or <, <=, > or >= "
+     "and a number; a miss stops the run with what was found, exit status 3",
+     &ScriptRunner::cmdProbe},
+    {"set", "set PATH VALUE", "write a JSON value at a path of the dump's hud or turn section (an actor's field: "
+     "/hud/floorMonsters/N/FIELD)",
+     &ScriptRunner::cmdProbe},
+    {"item", "item ID X Y [hidden]", "an item of kind ID on the cell, hidden from the map with 'hidden'",
+     &ScriptRunner::cmdProbe},
+    {"give", "give ID [equip]", "an item of kind ID in the pouch, worn with 'equip'", &ScriptRunner::cmdProbe},
+    {"hashlog", "hashlog FILE",
+     "write a line 'turn frame draws hash' to FILE at each wait for input with a new turn counter",
+     &ScriptRunner::cmdProbe},
+    {"check", "check", "the turn invariants now and any broken since the last check; a break stops the run, exit "
+     "status 3",
+     &ScriptRunner::cmdProbe},
     {"quit", "quit", "end the script", &ScriptRunner::cmdQuit},
 };
 
@@ -511,6 +557,7 @@ bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
     std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
+    failStatus_ = kBadLineStatus;
     if (words.empty()) return true;
     for (const Command& c : kCommands) {
         if (words[0] == c.name) return (this->*c.run)(Line{words, error});
@@ -527,7 +574,7 @@ int ScriptRunner::run(std::istream& script, std::string& error) {
         std::string message;
         if (!execute(line, message)) {
             error = "line " + std::to_string(number) + ": " + message;
-            return 2;
+            return failStatus_;
         }
         if (quit_) break;
     }

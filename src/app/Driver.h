@@ -56,6 +56,8 @@ public:
     bool execute(const std::string& line, std::string& error);
     int run(std::istream& script, std::string& error);
     bool quitRequested() const { return quit_; }
+    // The exit status a failed execute calls for: 2 a bad line, 3 a missed expectation.
+    int failStatus() const { return failStatus_; }
 
     // Primitive steps, shared with the test harness.
     static void stepFrames(int frames);
@@ -92,12 +94,14 @@ private:
     bool cmdLoadFloor(const Line& line);
     bool cmdArrows(const Line& line);
     bool cmdPlay(const Line& line);
+    bool cmdProbe(const Line& line);
     bool cmdQuit(const Line& line);
 
     engine::Application& app_;
     engine::Vec2 last_;
     bool down_ = false;
     bool quit_ = false;
+    int failStatus_ = 2;  // of the line that failed
 };
 
 }  // namespace app

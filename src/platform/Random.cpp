@@ -26,8 +26,10 @@ uint32_t deviceDraw() {
 
 struct Streams {
     std::mt19937 uniform;
-    std::mt19937 twister;
+    CountingTwister twister;
     std::mt19937 device;
+    uint64_t uniformDraws = 0;
+    uint64_t deviceDraws = 0;
     bool seeded = false;
 
     Streams() {
@@ -46,17 +48,22 @@ Streams& streams() {
 
 }  // namespace
 
-uint32_t random32() { return static_cast<uint32_t>(streams().uniform()); }
+uint32_t random32() {
+    Streams& s = streams();
+    ++s.uniformDraws;
+    return static_cast<uint32_t>(s.uniform());
+}
 
 int roll(int n) {
     if (n <= 0) return 0;
     return static_cast<int>(random32() % static_cast<uint32_t>(n));
 }
 
-std::mt19937& twister() { return streams().twister; }
+CountingTwister& twister() { return streams().twister; }
 
 uint32_t deviceSeed() {
     Streams& s = streams();
+    ++s.deviceDraws;
     if (s.seeded) return static_cast<uint32_t>(s.device());
     return deviceDraw();
 }
@@ -70,8 +77,16 @@ void seedRandom(uint32_t seed) {
     s.twister.seed(twisterSeq);
     s.device.seed(deviceSeq);
     s.seeded = true;
+    s.uniformDraws = 0;
+    s.deviceDraws = 0;
+    s.twister.resetDraws();
 }
 
 bool isRandomSeeded() { return streams().seeded; }
+
+DrawCounts drawCounts() {
+    const Streams& s = streams();
+    return {s.uniformDraws, s.twister.draws(), s.deviceDraws};
+}
 
 }  // namespace platform

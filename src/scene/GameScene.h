@@ -42,6 +42,7 @@
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
 #include "scene/ActorHandle.h"
+#include "scene/TurnTrace.h"
 
 namespace engine {
 class Event;
@@ -83,6 +84,10 @@ public:
     void afterDraw(engine::Node* node, float seconds, std::function<void()> fn);
     int liveContinuations() const;
     std::vector<std::string> liveContinuationNames() const;
+    // Each live continuation's name and the frames until it is due.
+    std::vector<std::pair<std::string, long long>> liveContinuationsDue() const;
+    // Actors taken off the floor whose sprites still wait for their erasure.
+    const engine::RefVector<Enemy>& retiredActors() const { return retired_; }
     // Takes an actor off the floor (see the top of this file).
     void retire(Enemy* actor);
     // Erases the retired actors whose timers are done; run after the frame's loops.
@@ -252,6 +257,7 @@ public:
     ActorHandle chaseTarget;   // a living decoy or the player
     ActorHandle actingUnit;    // whose attack, throw or zap is played
     ActorHandle actionTarget;  // whom the running attack or effect hits
+    TurnTrace trace;           // turns started and ended, the last steps
 
     engine::TileMap* floorMap = nullptr;  // the map layer's child tag 3
     engine::TileMap* hudMap = nullptr;    // tag 4
@@ -269,6 +275,7 @@ private:
 
     struct Continuation {
         std::string name;
+        unsigned long long dueFrame = 0;
         bool fired = false;
         ~Continuation();
     };

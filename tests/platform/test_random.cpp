@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Random.h"
@@ -65,6 +66,29 @@ TEST(Random, RollIsTheRemainderOfOneDrawAndEmptyRangesDrawNothing) {
     EXPECT_EQ(platform::roll(0), 0);
     EXPECT_EQ(platform::roll(-3), 0);
     EXPECT_EQ(platform::random32(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Random, EverySourceCountsItsDrawsAndSeedingStartsAgain) {
+    platform::seedRandom(3);
+    EXPECT_EQ(platform::drawCounts(), platform::DrawCounts{});
+    platform::random32();
+    platform::roll(6);
+    platform::roll(0);  // draws nothing
+    platform::twister()();
+    std::vector<int> deck{1, 2, 3, 4, 5};
+    std::shuffle(deck.begin(), deck.end(), platform::twister());
+    platform::deviceSeed();
+    const platform::DrawCounts counts = platform::drawCounts();
+    EXPECT_EQ(counts.uniform, 2u);
+    EXPECT_GT(counts.twister, 1u) << "a shuffle draws through the counting twister";
+    EXPECT_EQ(counts.device, 1u);
+    EXPECT_EQ(counts.total(), counts.uniform + counts.twister + counts.device);
+    platform::seedRandom(3);
+    EXPECT_EQ(platform::drawCounts(), platform::DrawCounts{});
 }
 
 }  // namespace

@@ -287,18 +287,35 @@ TEST_F(HeroWalk, AnItemOnTheIceStopsTheSlide) {
     EXPECT_FALSE(scene().slidingOnIce);
 }
 
-TEST_F(HeroWalk, AMonsterBeyondEndsTheSlideACellShortAndTheTurnEnds) {
+TEST_F(HeroWalk, AMonsterStandingBeyondStopsTheSlideBeforeIt) {
     playFloor("floor_ice.tmx");
     put({6, 7});
     Enemy* monster = addMonster(7, TilePos(12, 7));
-    monster->sleepTurns = 9999;  // stays where it is
-    const int turn = hud().turnCounter;
+    monster->sleepTurns = 9999;
     h_->press(4);
-    EXPECT_GT(untilIdle(), 0) << "the turn ends";
+    EXPECT_GT(untilIdle(), 0);
     EXPECT_EQ(hero().tilePos, TilePos(11, 7));
     EXPECT_FALSE(scene().slidingOnIce);
+}
+
+// The slide began with the cell beyond free; a monster that stepped in
+// meanwhile refuses the next slide step. The slide ends on its cell and the
+// turn ends as after a plain step.
+TEST_F(HeroWalk, AMonsterThatSteppedInBeyondEndsTheSlideACellShortAndTheTurnEnds) {
+    playFloor("floor_ice.tmx");
+    put({6, 7});
+    const int turn = hud().turnCounter;
+    touch(0, centre(4));
+    ASSERT_TRUE(scene().slidingOnIce);
+    ASSERT_EQ(hero().nextTilePos, TilePos(7, 7));
+    Enemy* monster = addMonster(7, TilePos(8, 7));
+    monster->sleepTurns = 9999;
+    lift(0, centre(4));
+    EXPECT_GT(untilIdle(), 0) << "the turn ends";
+    EXPECT_EQ(hero().tilePos, TilePos(7, 7));
+    EXPECT_FALSE(scene().slidingOnIce);
     EXPECT_EQ(hud().turnCounter, turn + 1);
-    EXPECT_TRUE(hero().getChildByTag(0)->isVisible());
+    EXPECT_TRUE(hero().getChildByTag(0)->isVisible()) << "the overlays show again";
     EXPECT_EQ(scene().liveContinuations(), 0);
 }
 

@@ -263,6 +263,25 @@ TEST_F(HeroWalk, EnteringARoomFromACorridorWhileDashingAsksTheDashToStop) {
     EXPECT_EQ(hero().tilePos, TilePos(13, 8));
 }
 
+TEST_F(HeroWalk, AFastHerosSecondStepIsPartOfTheSameTurn) {
+    playFloor();
+    hero().speedState = SpeedState::Fast;
+    hero().actionsPerTurn = 2;
+    const int turn = hud().turnCounter;
+    h_->press(6);
+    // Mid-turn the pad takes the second command while the turn stays open.
+    h_->step(40);
+    EXPECT_EQ(hud().uiMode, UiMode::Free);
+    EXPECT_EQ(hud().inputWait, 0);
+    EXPECT_EQ(hero().tilePos, TilePos(10, 9));
+    EXPECT_EQ(hero().actionsLeft, 1) << "one action left in this turn";
+    EXPECT_EQ(hud().turnCounter, turn);
+    h_->press(6);
+    EXPECT_GT(untilIdle(), 0);
+    EXPECT_EQ(hero().tilePos, TilePos(10, 10));
+    EXPECT_EQ(hud().turnCounter, turn + 1) << "two steps, one turn";
+}
+
 // ---------------------------------------------------------------------- ice
 
 TEST_F(HeroWalk, OnIceTheHeroSlidesToTheLastCellBeforeTheWallInOneTurn) {

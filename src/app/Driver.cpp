@@ -11,7 +11,9 @@
 #include <sstream>
 #include <vector>
 
+#include "app/BackHud.h"
 #include "app/DriverPlay.h"
+#include "app/GameGlobals.h"
 #include "app/DriverProbe.h"
 #include "app/TurnProbe.h"
 #include "hud/Dump.h"
@@ -53,11 +55,16 @@ bool parseFloat(const std::string& text, float& out) {
 }
 
 // The actors (the hero excepted) and items of the floor being replaced go with
-// it, so a script staged on the new floor meets only what it puts there.
-void clearFloorOccupants(Hud& hud) {
+// it, so a script staged on the new floor meets only what it puts there. The
+// actors leave as any actor leaves the floor: at once from every list, their
+// sprites after the frame's loops.
+void clearFloorOccupants(GameScene& scene, Hud& hud) {
+    std::vector<engine::RefPtr<Enemy>> others;
+    for (size_t i = 1; i < hud.floorMonsters.size(); ++i) others.emplace_back(hud.floorMonsters.at(i));
+    for (const engine::RefPtr<Enemy>& unit : others) scene.retire(unit.get());
+    // One already marked off the floor yet still listed would stay: it goes now.
     while (hud.floorMonsters.size() > 1) {
-        Enemy* unit = hud.floorMonsters.at(hud.floorMonsters.size() - 1);
-        unit->removeFromParent();
+        hud.floorMonsters.at(hud.floorMonsters.size() - 1)->removeFromParent();
         hud.floorMonsters.popBack();
     }
     for (Item* item : hud.floorItems) item->removeFromParent();
@@ -89,7 +96,7 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
     }
     MapTile* layer = scene->mapLayer;
     Hud& hud = *Hud::getInstance();
-    clearFloorOccupants(hud);
+    clearFloorOccupants(*scene, hud);
     layer->shokika();
     hud.inTown = false;
     layer->useFloorMap(map, -22);
@@ -182,7 +189,8 @@ std::string usageText() {
            "640 x 1136 canvas, origin at the bottom left; a frame is 1/60 s):\n" +
            ScriptRunner::commandHelp() +
            "\n"
-           "A bad script line stops the run with its line number, exit status 2.\n";
+           "A bad script line stops the run with its line number, exit status 2; a missed\n"
+           "expect, check, pass or turn stops it the same way with exit status 3.\n";
 }
 
 bool prepareDataDir(const std::string& dir, std::string& error) {
@@ -461,6 +469,20 @@ bool ScriptRunner::cmdProbe(const Line& line) {
     return false;
 }
 
+bool ScriptRunner::cmdRelaunch(const Line& line) {
+    if (!line.args(0, "relaunch")) return false;
+    // As a process that was killed in the background and started again: the
+    // data folder stays, everything in memory goes; the random streams go on.
+    down_ = false;
+    engine::Director::getInstance().reset();
+    Hud::resetForTests();
+    BackHud::resetForTests();
+    isLoadFirst = false;
+    isStart = false;
+    app_.applicationDidFinishLaunching();
+    return true;
+}
+
 bool ScriptRunner::cmdQuit(const Line& line) {
     if (!line.args(0, "quit")) return false;
     quit_ = true;
@@ -479,6 +501,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"hold", "hold B N", "hold pad button B for N frames", &ScriptRunner::cmdHold},
     {"background", "background", "send the app to the background", &ScriptRunner::cmdBackground},
     {"foreground", "foreground", "bring it back", &ScriptRunner::cmdForeground},
+    {"relaunch", "relaunch", "start the app again on the same data folder, as after the system ended it",
+     &ScriptRunner::cmdRelaunch},
     {"shot", "shot FILE", "draw the frame and save it as a PNG picture", &ScriptRunner::cmdShot},
     {"dump", "dump FILE", "write the game state as JSON", &ScriptRunner::cmdDump},
     {"floor", "floor D N", "take the stairs to floor N of dungeon D (1 to 5); from the town this starts a run",
@@ -503,8 +527,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      "exit status 3, naming what still runs",
      &ScriptRunner::cmdProbe},
     {"expect", "expect PATH VALUE",
-     "PATH a JSON pointer into the dump (/hud/turnCounter); VALUE a JSON value it must equal, or <, <=, > or >= "
-     "and a number; a miss stops the run with what was found, exit status 3",
+     "check the dump: PATH is a JSON pointer into it (/hud/turnCounter), VALUE a JSON value it must equal, or <, "
+     "<=, > or >= and a number; a miss stops the run with what was found, exit status 3",
      &ScriptRunner::cmdProbe},
     {"set", "set PATH VALUE", "write a JSON value at a path of the dump's hud or turn section (an actor's field: "
      "/hud/floorMonsters/N/FIELD)",

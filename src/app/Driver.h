@@ -88,6 +88,7 @@ private:
     bool cmdHold(const Line& line);
     bool cmdBackground(const Line& line);
     bool cmdForeground(const Line& line);
+    bool cmdRelaunch(const Line& line);
     bool cmdShot(const Line& line);
     bool cmdDump(const Line& line);
     bool cmdFloor(const Line& line);

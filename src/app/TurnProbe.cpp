@@ -131,11 +131,21 @@ uint64_t currentHash() {
 namespace {
 
 std::string actorName(const Enemy& unit, int index) {
-    return "actor " + std::to_string(index) + " (kind " + std::to_string(unit.monsterKind) + ")";
+    std::string out = "actor ";
+    out += std::to_string(index);
+    out += " (kind ";
+    out += std::to_string(unit.monsterKind);
+    out += ")";
+    return out;
 }
 
 std::string cellText(const TilePos& p) {
-    return "(" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)) + ")";
+    std::string out = "(";
+    out += std::to_string(static_cast<int>(p.x));
+    out += ", ";
+    out += std::to_string(static_cast<int>(p.y));
+    out += ")";
+    return out;
 }
 
 bool stepping(const Enemy& unit) {
@@ -408,6 +418,7 @@ std::string describe(const Violations& found) {
 // ------------------------------------------------------------------ watch
 
 void Watch::frame() {
+    ++framesSeen_;
     const World world = runningWorld();
     if (!world.hud || !world.scene) {
         framesBusy_ = 0;

@@ -157,6 +157,8 @@ public:
     // Call at the end of every frame; what broke is added to `violations`.
     void frame();
     const Violations& violations() const { return violations_; }
+    // Frames watched since the process started, across relaunches.
+    long long framesSeen() const { return framesSeen_; }
     void clearViolations() { violations_.clear(); }
     // A line "turn frame draws hash" at each wait for input with a new turnCounter.
     bool openHashLog(const std::string& file, std::string& error);
@@ -166,6 +168,7 @@ private:
     void atRest(const World& world);
     void add(Violations found);
     Violations violations_;
+    long long framesSeen_ = 0;
     long framesBusy_ = 0;
     int stuckFrames_ = 0;
     int lastTurn_ = -1;

@@ -6,7 +6,9 @@
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "engine/Ref.h"
 #include "hud/Hud.h"
+#include "scene/GameScene.h"
 #include "support/Harness.h"
 
 namespace {
@@ -109,11 +111,28 @@ TEST(LoadFloor, TheReplacedFloorsActorsAndItemsGoTheHeroStays) {
     ASSERT_GT(hud.floorMonsters.size(), 1u) << "a generated floor has monsters";
     ASSERT_GT(hud.floorItems.size(), 0u) << "and items";
     Enemy* hero = hud.floorMonsters.at(0);
+    engine::RefPtr<Enemy> old(hud.floorMonsters.at(1));
     h.commands({std::string("load-floor ") + DUNGEON_FIXTURE_DIR + "/tmx/floor_play.tmx 10 8"});
     ASSERT_EQ(hud.floorMonsters.size(), 1u);
     EXPECT_EQ(hud.floorMonsters.at(0), hero);
     EXPECT_TRUE(hud.floorItems.empty());
     EXPECT_EQ(hero->getParent() != nullptr, true) << "the hero stays on the floor";
+    EXPECT_TRUE(old->offFloor);
+    EXPECT_EQ(old->getParent(), nullptr) << "its sprite goes once the frame's loops are done";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Relaunch, AStartOnTheSameFolderOffersToResumeTheRun) {
+    Harness h;
+    h.commands({"wait 3", "tap 320 568", "wait 120", "floor 1 1", "pass", "turn", "background", "relaunch"});
+    EXPECT_EQ(GameScene::running(), nullptr) << "the app starts at its title again";
+    h.commands({"wait 3", "tap 320 568", "wait 30", "tap 320 568", "wait 30"});
+    std::string error;
+    EXPECT_EQ(h.command("expect /hud/uiMode 79", &error), 0) << error;
+    EXPECT_EQ(h.command("expect /hud/turnCounter 1", &error), 0) << error;
 }
 
 }  // namespace

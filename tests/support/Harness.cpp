@@ -140,6 +140,8 @@ int Harness::command(const std::string& line, std::string* error) {
     return ran ? 0 : runner()->failStatus();
 }
 
+app::ScriptRunner& Harness::scriptRunner() { return *runner(); }
+
 void Harness::commands(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         std::string error;

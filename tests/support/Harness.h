@@ -11,6 +11,10 @@
 
 #include "engine/Types.h"
 
+namespace app {
+class ScriptRunner;
+}
+
 namespace testing_support {
 
 struct HarnessOptions {
@@ -46,6 +50,8 @@ public:
     int command(const std::string& line, std::string* error = nullptr);
     // Each line in turn; throws with the line and its message when one fails.
     void commands(const std::vector<std::string>& lines);
+    // The driver that runs this harness's lines.
+    app::ScriptRunner& scriptRunner();
     // PNG of the current frame.
     void shot(const std::filesystem::path& file) const;
     // Path of a save file of the current slot.

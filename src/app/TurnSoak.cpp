@@ -216,7 +216,10 @@ void Segment::play() {
             ok = answer(hud->uiMode);
         }
         const int before = lastTurn_;
+        const long counted = turns_;
         countTurns();
+        if (!o_.quiet && turns_ / 1000 != counted / 1000)
+            std::fprintf(stderr, "\r%s, seed %u: %ld turns", where(dungeon_).c_str(), seed_, turns_);
         idleLines = lastTurn_ == before ? idleLines + 1 : 0;
         // A window that no cancel closes is the menus' business, not the turn's: move on.
         if (idleLines > 400) {

@@ -44,3 +44,6 @@ void GameScene::enemyMoveSet(Enemy* actor) {
     actor->stepVelocityX = (actor->stepTargetPos.x - actor->getPosition().x) / frames;
     actor->stepVelocityY = (actor->stepTargetPos.y - actor->getPosition().y) / frames;
 }
+
+// The wall stays until digging comes.
+void GameScene::enemyDig(const TilePos&) {}

@@ -1,6 +1,6 @@
-// Stand-ins for the hero's step, what lies underfoot, the end of the move,
-// rest and statuses and the hero's overlays, until their own files replace
-// them. Each leaves the turn exactly where its caller expects:
+// Stand-ins for what lies underfoot, the end of the move, rest and statuses,
+// until their own files replace them. Each leaves the turn exactly where its
+// caller expects:
 // the end of the move waits for a command, a rest starts the next turn, the
 // berserk player's own action goes on with turnNext; the rest do nothing.
 
@@ -33,13 +33,9 @@ void GameScene::playerAuto() { turnNext(); }
 
 void GameScene::playerNormal() {}
 void GameScene::enemyNormal(Enemy*, int) {}
-void GameScene::playerMove(int) {}
 int GameScene::playerFloor() { return 0; }
 int GameScene::playerFoot() { return 0; }
 void GameScene::floorDashStop() {}
-void GameScene::dashStop() {}
-void GameScene::playerDashChange() { dashTogglePending = false; }
-void GameScene::playerSpUpdate(int) {}
 void GameScene::eventYusha(int) {}
 void GameScene::defeatOutcome(Enemy*) {}
 
@@ -49,3 +45,6 @@ void GameScene::enemyHakkaku() {
         if (Enemy* actor = actors[i]) hakkakuEnemy(actor);
     }
 }
+
+// Talking comes with the shopkeepers and companions; a bump says nothing yet.
+void GameScene::playerTalk() {}

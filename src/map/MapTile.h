@@ -128,6 +128,8 @@ public:
     void mapTileCheck(const engine::Rect& area);
     void mapTile8(const engine::Rect& area);
     void mapTileChangeID(TilePos cell, int kind, bool keepFront);
+    // An opened cell loses its animated water and lava tiles.
+    void removeAnimTile(TilePos cell);
     // Lays the floor's listed geometry again, the given steps of mapMakeLoad in
     // order, on the floor map read once (src/mapgen/StoredGeometry.cpp).
     void layStoredGeometry(std::initializer_list<int> steps);

@@ -47,3 +47,7 @@ void MapTile::mapTile8(const engine::Rect& area) {
 void MapTile::mapTileChangeID(TilePos cell, int kind, bool keepFront) {
     onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileChangeID(m, cellOf(cell), kind, keepFront); });
 }
+
+void MapTile::removeAnimTile(TilePos cell) {
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::removeAnimTile(m, cellOf(cell)); });
+}

@@ -69,13 +69,14 @@ void queueRing(MapTile& map, TilePos cell) { map.mapTile8(engine::Rect(cell.x, c
 
 // Every queued cell gets its wall picture again from its new neighbours.
 void retileQueue(MapTile& map, bool digging, bool skipObjects) {
-    const std::vector<TilePos> queue = map.edgeQueue;
-    for (const TilePos& c : queue) {
+    // Re-tiling a cell changes only that cell, so every choice can be made first.
+    std::vector<std::pair<TilePos, bool>> cells;
+    for (const TilePos& c : map.edgeQueue) {
         if (skipObjects && maprules::gidAt(map.overLayer, c) == combatrules::kObjectTop) continue;
-        const bool empty = combatrules::retilesAsEmpty(maprules::gidAt(map.frontLayer, c), digging);
-        map.mapTileChangeID(c, kWall, empty);
+        cells.emplace_back(c, combatrules::retilesAsEmpty(maprules::gidAt(map.frontLayer, c), digging));
     }
     map.edgeQueue.clear();
+    map.mapTileChangeIDs(cells, kWall);
 }
 
 void setMinimap(MapTile& map, TilePos cell, int gid) {

@@ -68,7 +68,10 @@ protected:
             hud().floorMonsters.popBack();
         }
         hud().floorItems.clear();
+        // The floor state (dungeon, shop, start) stays the generated floor's.
+        const std::vector<Record4> floorState = hud().floorStateRecords;
         map().shokika();
+        hud().floorStateRecords = floorState;
         map().useFloorMap(floor, -22);
         map().useMinimap(hud());
         map().rooms = {{6, 6, 8, 6}, {26, 5, 8, 7}, {5, 20, 10, 8}, {45, 28, 14, 9}};

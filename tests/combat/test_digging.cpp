@@ -114,6 +114,23 @@ TEST_F(Breaking, ACorridorWallBecomesCorridorFloorWithNoFindAndTheAttackEnds) {
     EXPECT_NE(front(TilePos(19, 7)), 0) << "the ring keeps its walls, re-tiled";
 }
 
+TEST_F(Breaking, CorridorWaterOpensCellByCellUntilTheWayReachesARoom) {
+    Enemy* hero = scene().player;
+    hero->tilePos = hero->nextTilePos = TilePos(19, 8);
+    hud().currentRoom = -1;
+    for (int x = 20; x <= 26; ++x) map().metaLayer->setTileGID(251, engine::Vec2(static_cast<float>(x), 8));
+    strike(TilePos(20, 8), 4, false);
+    ASSERT_EQ(scene().impactRoom.size.width, 0) << "water outside a room";
+    scene().collisionBreak();
+    for (int n = 0; n < 30 && hud().uiMode != UiMode::TurnRunning; ++n) h_->step(1);
+    for (int x = 20; x <= 25; ++x) {
+        EXPECT_EQ(meta(TilePos(static_cast<float>(x), 8)), 0) << x;
+        EXPECT_EQ(back(TilePos(static_cast<float>(x), 8)), 62) << "corridor floor, so no find: " << x;
+    }
+    EXPECT_EQ(meta(TilePos(26, 8)), 251) << "the next cell lies in a room: the sequence stops before it";
+    EXPECT_EQ(hud().floorItems.size(), 0u);
+}
+
 TEST_F(Breaking, StruckRoomWaterDrainsRowByRowWithBothSideLines) {
     hud().floorStateRecords.resize(7);
     hud().floorStateRecords[1].x = -1;  // the blow clears the floor's flooded mark

@@ -66,6 +66,7 @@ TEST_F(MonsterPlay, ADiggerTunnelsToThePlayerAndTheTunnelSurvivesAReload) {
     enterDungeon(HarnessOptions{.seed = 13, .dataDir = keepDir_});
     layPlayFloor({9, 15});
     map().saveMap0();  // the floor's geometry, as a floor build leaves it
+    scene().player->stepTargetPos = PixelPos(scene().player->getPosition());
     Enemy* digger = addMonster(13, {16, 15});
     digger->facing = 8;
     const ActorHandle held(digger);

@@ -86,6 +86,19 @@ struct StepResult {
     bool walks = false;  // nextTilePos is a new cell: set its pixel target and velocity
     TilePos digCell;     // x 0: nothing to dig; else open it before the step
 };
+// What the goal left for the step: the actor holds its place (no collision
+// test), and whether the goal is a random neighbour.
+struct GoalChoice {
+    bool stay = false;
+    bool randomStep = false;
+};
+// The goal of an actor that may move: from awareness, its side and mode,
+// blindness, a random step, the swap, or wandering; writes chaseGoal and the
+// fields these rules change.
+GoalChoice chooseGoal(Enemy& actor, const FloorActors& view, const Roll& roll);
+// The direction of one step toward the goal; the facing when the goal is the
+// actor's own cell. A goal of (0, 0) points up-left from every cell.
+int stepDirection(TilePos from, TilePos goal, int facing);
 // The side-step tries around a blocked direction, nearest the chase target first.
 std::array<int, 4> sideStepOrder(int dir, TilePos from, TilePos target);
 // The whole step choice of one actor; writes goal, facing, counters, flags and

@@ -247,14 +247,7 @@ struct Choice {
         return true;
     }
 
-    StepResult run() {
-        StepResult result;
-        if (heldInPlace(actor)) {
-            actor.stepVelocityX = 0;
-            actor.stepVelocityY = 0;
-            result.verdict = StepVerdict::Held;
-            return result;
-        }
+    void goal() {
         trackers();
         goalFromAwareness();
         rulesBySide();
@@ -266,9 +259,20 @@ struct Choice {
                 wanderInCorridor();
             }
         }
+    }
+
+    StepResult run() {
+        StepResult result;
+        if (heldInPlace(actor)) {
+            actor.stepVelocityX = 0;
+            actor.stepVelocityY = 0;
+            result.verdict = StepVerdict::Held;
+            return result;
+        }
+        goal();
         // A goal still at (0, 0) points up-left from every cell of the map.
         TilePos step = maprules::nextPointSet(actor.tilePos, actor.chaseGoal);
-        int dir = maprules::flipSet(actor.facing, static_cast<int>(step.x), static_cast<int>(step.y));
+        int dir = stepDirection(actor.tilePos, actor.chaseGoal, actor.facing);
         if (!stay) {
             const int c = collide(actor.tilePos, dir);
             if (c == 999 && actor.moveDecision == 1) {
@@ -327,6 +331,17 @@ struct Choice {
 };
 
 }  // namespace
+
+GoalChoice chooseGoal(Enemy& actor, const FloorActors& view, const Roll& roll) {
+    Choice choice{actor, view, roll, *view.chaseTarget, false, false, TilePos()};
+    choice.goal();
+    return {choice.stay, choice.randomStep};
+}
+
+int stepDirection(TilePos from, TilePos goal, int facing) {
+    const TilePos step = maprules::nextPointSet(from, goal);
+    return maprules::flipSet(facing, static_cast<int>(step.x), static_cast<int>(step.y));
+}
 
 std::array<int, 4> sideStepOrder(int dir, TilePos from, TilePos target) {
     const TilePos right = from + offset(wrap(dir + 1));

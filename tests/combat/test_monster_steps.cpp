@@ -429,6 +429,29 @@ TEST_F(MonsterSteps, TheBlockedRuleDropsAGoalAfterThreeBlocks) {
     EXPECT_EQ(m->blockedCount, 0);
 }
 
+TEST_F(MonsterSteps, TheStepPointsAtTheGoalAndANoGoalPointsUpLeft) {
+    using combatrules::stepDirection;
+    EXPECT_EQ(stepDirection({5, 5}, {9, 5}, 6), 4);
+    EXPECT_EQ(stepDirection({5, 5}, {2, 9}, 6), 7);
+    EXPECT_EQ(stepDirection({5, 5}, {5, 5}, 3), 3) << "its own cell: the facing";
+    EXPECT_EQ(stepDirection({5, 5}, {0, 0}, 6), 1);
+    EXPECT_EQ(stepDirection({40, 2}, {0, 0}, 6), 1) << "from every cell";
+}
+
+TEST_F(MonsterSteps, TheGoalAloneLeavesTheStepUntested) {
+    Enemy* m = addActor(2, {5, 5}, 0);
+    m->aiMode = AiMode::Fixture;
+    const combatrules::GoalChoice g = combatrules::chooseGoal(*m, view(), draws({}));
+    EXPECT_TRUE(g.stay);
+    EXPECT_FALSE(g.randomStep);
+    EXPECT_EQ(m->nextTilePos, TilePos(5, 5));
+    m->aiMode = 0;
+    m->confusedTurns = 2;
+    const combatrules::GoalChoice r = combatrules::chooseGoal(*m, view(), draws({1}));
+    EXPECT_TRUE(r.randomStep);
+    EXPECT_EQ(m->chaseGoal, TilePos(5, 4));
+}
+
 TEST_F(MonsterSteps, SideStepsTryTheSideNearerTheTargetFirst) {
     using combatrules::sideStepOrder;
     EXPECT_EQ(sideStepOrder(4, {5, 5}, {9, 5}), (std::array<int, 4>{5, 3, 6, 2})) << "a tie goes to +1";

@@ -43,17 +43,7 @@ void GameScene::makeFriend(int recordIndex, bool placeNow) {
     TilePos cell;
     if (placeNow && player) cell = mapLayer->pointPutEnemy(player->tilePos, unit);
     companion::dressFromRecord(*unit, rows.data());
-    if (placeNow) {
-        if (cell == TilePos()) {
-            engine::logInfo(kTag, "no free cell beside the hero: the companion waits for the floor build");
-        } else {
-            unit->tilePos = cell;
-            unit->nextTilePos = cell;
-            unit->setPosition(mapLayer->tileCoordDecoord(cell, false, true).toVec2());
-            unit->stepTargetPos = PixelPos(unit->getPosition());
-            unit->roomIndex = mapLayer->roomNumber(cell);
-        }
-    }
+    if (placeNow) enemyRePos(unit, cell);
     mapLayer->enemyStatusEffect(unit, kLifeGaugeMark);
     mapLayer->enemyStatusEffect(unit, kNamePlateMark);
     if (placeNow) effectMake(kSmoke, unit->getPosition(), 0, nullptr);

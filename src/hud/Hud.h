@@ -552,6 +552,8 @@ public:
     std::string nameAbility(int slot, Item* item);
     void gouseiIreru(Item* pot, Item* item);
     int shopPouchRePrice();
+    // What the shop pays for the item by itself (its contents not counted), never below 0.
+    int shopPriceSell(Item* item);
     void shopBuy(bool alsoFloor);
     void sikiSet(Item* item);
     void itemReEquip(Item* item);
@@ -576,7 +578,13 @@ public:
     void setteiSelect2(int code);
     void sousaSelect(int code);
     void nakamaSelect(int code);
-    void nakamaSubSelect(int code);
+    // With 10: 1 the companion is called to the party, 2 sent away, 0 otherwise.
+    int nakamaSubSelect(int code);
+    void nakamaOpen();
+    void nakamaSubOpen();
+    void settingOpen(bool fromMenu);
+    // Renumbers the following companions 1..n in the actors and the records.
+    void reTagFriend();
     void settingSelect(int code);
     void settingClose();
     void mondaiSelect(int code);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "catalogue/CompanionRecord.h"
+#include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
@@ -130,6 +132,18 @@ int Hud::shopPouchRePrice() {
     return unpaidTotal;
 }
 
+int Hud::shopPriceSell(Item* item) {
+    if (!item) return 0;
+    const int64_t half = shopPriceOfItem(*item) / 2;
+    return static_cast<int>(std::clamp<int64_t>(half, 0, std::numeric_limits<int>::max()));
+}
+
+void Hud::reTagFriend() {
+    std::vector<Enemy*> actors;
+    for (size_t i = 1; i < floorMonsters.size(); ++i) actors.push_back(floorMonsters.at(i));
+    companion::reTag(companionRecords, actors);
+}
+
 void Hud::wandYaCount(Item* item) {
     if (!item || !item->isEquipped || !shotCountLabel) return;
     if (item->identifyState == IdentifyState::Known) {
@@ -157,7 +171,6 @@ void Hud::setteiSelect(int code) {
 }
 
 void Hud::nakamaSelect(int code) { (void)code; }
-void Hud::nakamaSubSelect(int code) { (void)code; }
 
 void Hud::settingSelect(int code) {
     if (code == 2) cursorIndex = wrap(cursorIndex - 1, 0, 5);
@@ -167,11 +180,6 @@ void Hud::settingSelect(int code) {
 void Hud::mondaiSelect(int code) {
     if (code == 2) auxCursor = wrap(auxCursor - 1, 0, 9);
     if (code == 6) auxCursor = wrap(auxCursor + 1, 0, 9);
-}
-
-void Hud::meireiSelect(int code) {
-    if (code == 2) auxCursor = wrap(auxCursor - 1, 0, 2);
-    if (code == 6) auxCursor = wrap(auxCursor + 1, 0, 2);
 }
 
 void Hud::hatenaPage(int code) { (void)code; }

@@ -183,8 +183,44 @@ public:
     void playerDashChange();
     // Puts every sprite, the camera and the light where the running steps end.
     void dashStop();
-    // (src/scene/SceneStandins.cpp until its own file comes)
+
+    // ----------------------------------------------- talking and shopkeepers
+    // (src/scene/Talk.cpp)
+    // The hero bumped the actor at `Hud::talkTargetIndex`.
     void playerTalk();
+    // Prices the hero's goods lying in the shop room into `saleAmount`; with
+    // `put` hands them to the shop instead.
+    void shopSell(bool put);
+    // Opens the paying dialog when something is owed; false when nothing is.
+    bool shopBuy();
+    // Takes back every unpaid item carried, also from inside pots.
+    void shopItemBoshu();
+
+    // ------------------------------------------------------------ companions
+    // (src/scene/Companions.cpp)
+    // Re-creates the companion of the record at row `recordIndex` (a multiple
+    // of 3); placeNow seats it beside the hero with a puff of smoke.
+    void makeFriend(int recordIndex, bool placeNow);
+    // Dismisses a companion: its record back to the roster, the actor gone.
+    void removeFriend(Enemy* actor, bool leaving);
+    // Asks again whether the willing monster may join (only in the join question).
+    void enemyNakamaIre(Enemy* actor);
+    // The actor leaves the floor, letting go of every handle on it; with a
+    // message it goes in a puff of smoke, with `keepRecord` its record goes to
+    // the roster first.
+    void sendAway(Enemy* actor, const std::string& message, bool keepRecord);
+
+    // The common answers of the dialogs (src/scene/TradeCompanionPad.cpp).
+    // Refusal A: the wand button calms, the dialog closes.
+    void refusalA();
+    // Refusal B: the dialog closes and the minimap comes back.
+    void refusalB();
+    // Every window closes and the message fades.
+    void closeAll();
+    // The long message's confirm: the next page, or its end by topic.
+    void longMessageNext();
+    // The boss of the scripted scene the long message plays.
+    ActorHandle storyBoss;
 
     // ------------------------------------------------------------- input
     // (src/scene/TouchEntry.cpp, src/scene/ControlPad.cpp)

@@ -45,6 +45,3 @@ void GameScene::enemyHakkaku() {
         if (Enemy* actor = actors[i]) hakkakuEnemy(actor);
     }
 }
-
-// Talking comes with the shopkeepers and companions; a bump says nothing yet.
-void GameScene::playerTalk() {}

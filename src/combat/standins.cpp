@@ -3,6 +3,8 @@
 // on their cells except a companion that swapped places with the hero, and a
 // played attack ends at once through attackEnd.
 
+#include <algorithm>
+
 #include "catalogue/Enemy.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -30,4 +32,35 @@ void GameScene::enemyMoveSet(Enemy* actor) {
     const float frames = static_cast<float>(stepFramesNow > 0 ? stepFramesNow : 1);
     actor->stepVelocityX = (actor->stepTargetPos.x - actor->getPosition().x) / frames;
     actor->stepVelocityY = (actor->stepTargetPos.y - actor->getPosition().y) / frames;
+}
+
+// Damage only lowers the hit points; a player brought to 0 locks the scene
+// for the fall, and any damage ends his rest.
+void GameScene::enemyDamage(Enemy* unit, int damage, int) {
+    if (!unit || damage <= 0) return;
+    unit->hitPoints = std::max(0, unit->hitPoints - damage);
+    if (!player.names(unit)) return;
+    playerRestStop();
+    if (unit->hitPoints == 0) sceneLock = 1;
+}
+
+void GameScene::enemyRePos(Enemy* unit, const TilePos& cell) {
+    if (!unit || !mapLayer || cell == TilePos()) return;
+    unit->tilePos = cell;
+    unit->nextTilePos = cell;
+    unit->stepTargetPos = mapLayer->tileCoordDecoord(cell, false, true);
+    unit->setPosition(unit->stepTargetPos.toVec2());
+}
+
+void GameScene::levelCheck(Enemy*, bool) {}
+
+// The player's blow and shot end at once, as a monster's does here.
+void GameScene::playerAttack() {
+    heldCommand = 0;
+    attackEnd();
+}
+
+void GameScene::playerWandYa(Item*) {
+    heldCommand = 0;
+    attackEnd();
 }

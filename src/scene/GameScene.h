@@ -116,19 +116,32 @@ public:
     // (src/scene/TurnEnd.cpp)
     void turnEnd();
 
-    // -------------------------------------- the hero, effects, input flow
-    // (src/scene/SceneStandins.cpp until their own files come)
+    // ------------------------------------------------------ what lies underfoot
+    // (src/scene/Underfoot.cpp)
+    void floorDashStop();
+    int playerFloor();
+    // 1 when something was picked up or a trap was set off.
+    int playerFoot();
+    // The item turns into a mimic near the player and vanishes; always 1.
+    int itemToMimic(bool lyingOnFloor, const TilePos& tile, Item* item);
+
+    // -------------------------------------------------- after the hero's move
+    // (src/scene/AfterMove.cpp)
     void playerMoveEnd();
+
+    // ------------------------------------------ rest, dash, berserk, cures
+    // (src/scene/RestAndDash.cpp)
     void playerRest();
+    void playerRestStop();
+    void playerDashChange();
+    void dashStop();
     void playerAuto();
     void playerNormal();
     void enemyNormal(Enemy* unit, int mark);
+
+    // -------------------------------------- the hero, effects, input flow
+    // (src/scene/SceneStandins.cpp until their own files come)
     void playerMove(int dir);
-    int playerFloor();
-    int playerFoot();
-    void floorDashStop();
-    void dashStop();
-    void playerDashChange();
     void playerSpUpdate(int frame);
     void updateEnemySprite();
     void enemyHakkaku();
@@ -146,8 +159,25 @@ public:
     void enemyStop(Enemy* actor);
     void enemyAttack();
     void enemyRemove(Enemy* actor);
+    void enemyDamage(Enemy* unit, int damage, int damageKind);
+    void enemyRePos(Enemy* unit, const TilePos& cell);
+    void levelCheck(Enemy* unit, bool withMessage);
+    void playerAttack();
+    void playerWandYa(Item* item);
 
     // ------------------------------------------------ items (src/items/)
+    // Traps (src/items/traps.cpp).
+    bool wanaCheck(const TilePos& tile, bool showEffect, bool announce);
+    void trapStart(Enemy* unit, Item* trap, int kind);
+    Item* randomPouch(int mode);
+    void soundTrap(int kind);
+    void trapStart3();
+    // The phases of a trap's effect, the quake, valuables and the item window
+    // (src/items/standins.cpp until their own files come).
+    void trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay);
+    void quakeMap();
+    void rareGet(Item* item);
+    void pouchOpen();
     void henge(bool silent, bool toMonster, int monsterKind);
     bool soubi(bool a, bool recheckTile);
 
@@ -172,6 +202,9 @@ public:
     // The answers of the dialogs of the town and the end of a run, by uiMode;
     // true when the press was one of them.
     bool answerDialog(int button);
+    // The stairs prompts, the warp-out question and the foot item menu until
+    // their own code answers them (src/scene/PromptStandins.cpp).
+    bool answerUnbuiltPrompt(int button);
     // Leaves the floor for the next one (by uiMode: 43 and 44 go one deeper)
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);

@@ -302,5 +302,5 @@ bool GameScene::answerDialog(int button) {
         (button == static_cast<int>(PadButton::Confirm) ? row.confirm : row.cancel)(*this, hud);
         return true;
     }
-    return false;
+    return answerUnbuiltPrompt(button);
 }

@@ -16,7 +16,10 @@ void GameScene::enemyAttackSetFriend() {}
 void GameScene::hakkakuEnemy(Enemy*) {}
 void GameScene::enemyStop(Enemy*) {}
 void GameScene::enemyRemove(Enemy*) {}
-void GameScene::enemyAttack() { attackEnd(); }
+void GameScene::enemyAttack() {
+    attackPending = false;
+    attackEnd();
+}
 
 void GameScene::enemyMoveSet(Enemy* actor) {
     if (!actor) return;

@@ -77,6 +77,8 @@ struct FullFloor {
     std::map<std::string, std::string> files() const {
         std::map<std::string, std::string> out;
         for (const auto& e : fs::directory_iterator(dir)) {
+            // The previous save's copies are renamed, never written.
+            if (e.path().filename().string().find('.') != std::string::npos) continue;
             out[e.path().string()] = engine::FileUtils::getInstance().getStringFromFile(e.path().string());
         }
         return out;

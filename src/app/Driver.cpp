@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <climits>
 #include <cstdlib>
@@ -11,7 +12,11 @@
 #include <sstream>
 #include <vector>
 
+#include "app/BackHud.h"
 #include "app/DriverPlay.h"
+#include "app/GameGlobals.h"
+#include "app/DriverProbe.h"
+#include "app/TurnProbe.h"
 #include "hud/Dump.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -19,9 +24,11 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
+#include "mapgen/MapParams.h"
 #include "scene/GameScene.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -49,6 +56,23 @@ bool parseFloat(const std::string& text, float& out) {
     return true;
 }
 
+// The actors (the hero excepted) and items of the floor being replaced go with
+// it, so a script staged on the new floor meets only what it puts there. The
+// actors leave as any actor leaves the floor: at once from every list, their
+// sprites after the frame's loops.
+void clearFloorOccupants(GameScene& scene, Hud& hud) {
+    std::vector<engine::RefPtr<Enemy>> others;
+    for (size_t i = 1; i < hud.floorMonsters.size(); ++i) others.emplace_back(hud.floorMonsters.at(i));
+    for (const engine::RefPtr<Enemy>& unit : others) scene.retire(unit.get());
+    // One already marked off the floor yet still listed would stay: it goes now.
+    while (hud.floorMonsters.size() > 1) {
+        hud.floorMonsters.at(hud.floorMonsters.size() - 1)->removeFromParent();
+        hud.floorMonsters.popBack();
+    }
+    for (Item* item : hud.floorItems) item->removeFromParent();
+    hud.floorItems.clear();
+}
+
 // Puts a floor map file in place of the current floor, drawn with the asset
 // pack's tiles, and the player on `cell` (the first open cell when none).
 bool loadFloor(const std::string& file, const TilePos* cell, std::string& error) {
@@ -74,6 +98,7 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
     }
     MapTile* layer = scene->mapLayer;
     Hud& hud = *Hud::getInstance();
+    clearFloorOccupants(*scene, hud);
     layer->shokika();
     hud.inTown = false;
     layer->useFloorMap(map, -22);
@@ -104,7 +129,18 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
                 error = arg + " needs a value";
                 return false;
             }
-            into = argv[++i];
+            const std::string next = argv[i + 1];
+            // "--script --data x" is a forgotten value, not a script named "--data".
+            if (next.rfind("--", 0) == 0) {
+                error = arg + " needs a value before the next option " + next;
+                return false;
+            }
+            if (next.empty()) {
+                error = arg + " needs a value, not an empty word";
+                return false;
+            }
+            into = next;
+            ++i;
             return true;
         };
         std::string v;
@@ -118,6 +154,8 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
             if (!value(out.assetDir)) return false;
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
+        } else if (arg == "--out") {
+            if (!value(out.outDir)) return false;
         } else if (arg == "--seed") {
             long long n = 0;
             if (!value(v)) return false;
@@ -138,6 +176,10 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (!out.outDir.empty() && out.script.empty()) {
+        error = "--out is where a script's pictures and dumps go: add --script FILE";
+        return false;
     }
     if (!out.script.empty() && !out.headless) {
         error = "--script runs headless only: add --headless";
@@ -161,12 +203,15 @@ std::string usageText() {
            "  --seed N         seed of the random numbers, 0 to 4294967295\n"
            "  --clock EPOCH    pin the clock to EPOCH seconds; it then advances 1/60 s a frame\n"
            "  --script FILE    headless only: run the commands of FILE, one a line\n"
+           "  --out DIR        with --script: the folder for its shot and dump files (created if\n"
+           "                   missing; default: the current folder)\n"
            "\n"
            "script commands ('#' starts a comment; points are design points of the\n"
            "640 x 1136 canvas, origin at the bottom left; a frame is 1/60 s):\n" +
            ScriptRunner::commandHelp() +
            "\n"
-           "A bad script line stops the run with its line number, exit status 2.\n";
+           "A bad script line stops the run with its line number, exit status 2; a missed\n"
+           "expect, check, pass or turn stops it the same way with exit status 3.\n";
 }
 
 bool prepareDataDir(const std::string& dir, std::string& error) {
@@ -208,6 +253,39 @@ std::string defaultDataDir() {
 
 std::string defaultAssetDir() { return executableDir() + "/assets"; }
 
+const char* const kPackFiles[3] = {"_sheet_Zentharo.plist", "_sheet_Zentharo.png", "Localized_jp.wav"};
+
+bool checkAssetPack(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string hint = "; choose the pack with --assets DIR (it is built into build/<preset>/assets/)";
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) {
+        error = "the asset folder " + dir + " does not exist" + hint;
+        return false;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        error = "the asset folder " + dir + " is not a folder" + hint;
+        return false;
+    }
+    fs::directory_iterator list(dir, ec);
+    if (ec) {
+        error = "cannot read the asset folder " + dir + " (" + ec.message() + ")" + hint;
+        return false;
+    }
+    static const char* const kWhat[3] = {"the sprite sheet", "the sprite sheet's picture", "the text file"};
+    std::string missing;
+    for (int i = 0; i < 3; ++i) {
+        const fs::path file = fs::path(dir) / kPackFiles[i];
+        std::ifstream in(file, std::ios::binary);
+        if (fs::is_regular_file(file, ec) && in && in.peek() != std::ifstream::traits_type::eof()) continue;
+        missing += missing.empty() ? "" : ", ";
+        missing += std::string(kWhat[i]) + " " + kPackFiles[i];
+    }
+    if (missing.empty()) return true;
+    error = "the asset folder " + dir + " is not an asset pack: missing, empty or unreadable: " + missing + hint;
+    return false;
+}
+
 void configure(const LaunchOptions& options) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setWritablePath(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
@@ -219,6 +297,7 @@ void configure(const LaunchOptions& options) {
         hooked = true;
         engine::Director::getInstance().addFrameEndHook([] { platform::advanceFrame(); });
     }
+    turnprobe::installWatch();
 }
 
 std::optional<engine::Vec2> padButtonCentre(int button) {
@@ -229,8 +308,15 @@ std::optional<engine::Vec2> padButtonCentre(int button) {
     return centre;
 }
 
+namespace {
+volatile std::sig_atomic_t gStopSignal = 0;
+}  // namespace
+
+void noteStopSignal(int signal) { gStopSignal = signal; }
+int stopSignal() { return gStopSignal; }
+
 void ScriptRunner::stepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(false);
+    for (int i = 0; i < frames && !gStopSignal; ++i) engine::Director::getInstance().mainLoop(false);
 }
 
 void ScriptRunner::touchDown(engine::Vec2 p) {
@@ -367,19 +453,32 @@ bool ScriptRunner::cmdForeground(const Line& line) {
     return true;
 }
 
+void ScriptRunner::setPaths(std::string outDir, std::string scriptDir) {
+    outDir_ = std::move(outDir);
+    scriptDir_ = std::move(scriptDir);
+}
+
+std::string ScriptRunner::outputPath(const std::string& name) const {
+    const std::filesystem::path file(name);
+    if (outDir_.empty() || file.is_absolute()) return name;
+    return (std::filesystem::path(outDir_) / file).string();
+}
+
 bool ScriptRunner::cmdShot(const Line& line) {
     if (!line.args(1, "shot FILE")) return false;
     engine::Director::getInstance().drawScene();
-    if (engine::Director::getInstance().getRenderer().canvas().savePNG(line.words[1])) return true;
-    line.error = "cannot write " + line.words[1];
+    const std::string file = outputPath(line.words[1]);
+    if (engine::Director::getInstance().getRenderer().canvas().savePNG(file)) return true;
+    line.error = "cannot write " + file;
     return false;
 }
 
 bool ScriptRunner::cmdDump(const Line& line) {
     if (!line.args(1, "dump FILE")) return false;
     std::string text = dump::dumpState().dump(1);
-    if (engine::FileUtils::getInstance().writeStringToFile(text, line.words[1])) return true;
-    line.error = "cannot write " + line.words[1];
+    const std::string file = outputPath(line.words[1]);
+    if (engine::FileUtils::getInstance().writeStringToFile(text, file)) return true;
+    line.error = "cannot write " + file;
     return false;
 }
 
@@ -395,7 +494,12 @@ bool ScriptRunner::cmdLoadFloor(const Line& line) {
         if (!line.count(2, x, 0, 10'000) || !line.count(3, y, 0, 10'000)) return false;
         cell = TilePos(static_cast<float>(x), static_cast<float>(y));
     }
-    if (!loadFloor(words[1], words.size() == 4 ? &cell : nullptr, line.error)) return false;
+    std::string file = words[1];
+    if (std::error_code ec; !scriptDir_.empty() && std::filesystem::path(file).is_relative() &&
+                            std::filesystem::exists(std::filesystem::path(scriptDir_) / file, ec)) {
+        file = (std::filesystem::path(scriptDir_) / file).string();
+    }
+    if (!loadFloor(file, words.size() == 4 ? &cell : nullptr, line.error)) return false;
     stepFrames(1);
     return true;
 }
@@ -412,8 +516,14 @@ bool ScriptRunner::cmdArrows(const Line& line) {
 
 bool ScriptRunner::cmdFloor(const Line& line) {
     long long dungeon = 0, depth = 0;
-    if (!line.args(2, "floor DUNGEON DEPTH") || !line.count(1, dungeon, 1, 5) || !line.count(2, depth, 1, 99))
+    if (!line.args(2, "floor DUNGEON DEPTH") || !line.count(1, dungeon, 1, 5)) return false;
+    // A dungeon ends on its last hand-made floor: every deeper floor number repeats it.
+    const int last = mapgen::mapValue(mapgen::MapParam::FixedFloor, static_cast<int>(dungeon), -99);
+    if (!parseLong(line.words[2], depth) || depth < 1 || depth > last) {
+        line.error = "dungeon " + std::to_string(dungeon) + " has floors 1 to " + std::to_string(last) + ", not " +
+                     line.words[2];
         return false;
+    }
     GameScene* scene = line.scene("floor");
     if (!scene) return false;
     // As the stairs take the run one floor deeper.
@@ -430,6 +540,27 @@ bool ScriptRunner::cmdFloor(const Line& line) {
 bool ScriptRunner::cmdPlay(const Line& line) {
     if (!runPlayCommand(line.words, line.error)) return false;
     stepFrames(1);
+    return true;
+}
+
+bool ScriptRunner::cmdProbe(const Line& line) {
+    const int status = runProbeCommand(line.words, line.error);
+    if (status == 0) return true;
+    failStatus_ = status;
+    return false;
+}
+
+bool ScriptRunner::cmdRelaunch(const Line& line) {
+    if (!line.args(0, "relaunch")) return false;
+    // As a process that was killed in the background and started again: the
+    // data folder stays, everything in memory goes; the random streams go on.
+    down_ = false;
+    engine::Director::getInstance().reset();
+    Hud::resetForTests();
+    BackHud::resetForTests();
+    isLoadFirst = false;
+    isStart = false;
+    app_.applicationDidFinishLaunching();
     return true;
 }
 
@@ -451,9 +582,13 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"hold", "hold B N", "hold pad button B for N frames", &ScriptRunner::cmdHold},
     {"background", "background", "send the app to the background", &ScriptRunner::cmdBackground},
     {"foreground", "foreground", "bring it back", &ScriptRunner::cmdForeground},
+    {"relaunch", "relaunch", "start the app again on the same data folder, as after the system ended it",
+     &ScriptRunner::cmdRelaunch},
     {"shot", "shot FILE", "draw the frame and save it as a PNG picture", &ScriptRunner::cmdShot},
     {"dump", "dump FILE", "write the game state as JSON", &ScriptRunner::cmdDump},
-    {"floor", "floor D N", "take the stairs to floor N of dungeon D (1 to 5); from the town this starts a run",
+    {"floor", "floor D N",
+     "take the stairs to floor N of dungeon D (1 to 5, of 5, 5, 10, 20 and 31 floors); from the town this "
+     "starts a run",
      &ScriptRunner::cmdFloor},
     {"load-floor", "load-floor FILE [X Y]",
      "lay a floor map file as the current floor, the player on cell X Y or the first open cell",
@@ -468,6 +603,28 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      &ScriptRunner::cmdPlay},
     {"monster", "monster KIND X Y MARK", "a monster on the cell wearing status mark MARK (0 none)",
      &ScriptRunner::cmdPlay},
+    {"pass", "pass", "what the idle pad's rest button does (nothing in a town but the second); exit status 3 "
+     "unless the game is idle",
+     &ScriptRunner::cmdProbe},
+    {"turn", "turn [MAX]", "run frames until the game waits for input; past MAX frames (default 5000) stop, "
+     "exit status 3, naming what still runs",
+     &ScriptRunner::cmdProbe},
+    {"expect", "expect PATH VALUE",
+     "check the dump: PATH is a JSON pointer into it (/hud/turnCounter), VALUE a JSON value it must equal, or <, "
+     "<=, > or >= and a number; a miss stops the run with what was found, exit status 3",
+     &ScriptRunner::cmdProbe},
+    {"set", "set PATH VALUE", "write a JSON value at a path of the dump's hud or turn section (an actor's field: "
+     "/hud/floorMonsters/N/FIELD)",
+     &ScriptRunner::cmdProbe},
+    {"item", "item ID X Y [hidden]", "an item of kind ID on the cell, hidden from the map with 'hidden'",
+     &ScriptRunner::cmdProbe},
+    {"give", "give ID [equip]", "an item of kind ID in the pouch, worn with 'equip'", &ScriptRunner::cmdProbe},
+    {"hashlog", "hashlog FILE",
+     "write a line 'turn frame draws hash' to FILE at each wait for input with a new turn counter",
+     &ScriptRunner::cmdProbe},
+    {"check", "check", "the turn invariants now and any broken since the last check; a break stops the run, exit "
+     "status 3",
+     &ScriptRunner::cmdProbe},
     {"quit", "quit", "end the script", &ScriptRunner::cmdQuit},
 };
 
@@ -507,6 +664,7 @@ bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
     std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
+    failStatus_ = kBadLineStatus;
     if (words.empty()) return true;
     for (const Command& c : kCommands) {
         if (words[0] == c.name) return (this->*c.run)(Line{words, error});
@@ -521,11 +679,17 @@ int ScriptRunner::run(std::istream& script, std::string& error) {
     while (std::getline(script, line)) {
         ++number;
         std::string message;
+        if (gStopSignal) break;
         if (!execute(line, message)) {
             error = "line " + std::to_string(number) + ": " + message;
-            return 2;
+            return failStatus_;
         }
         if (quit_) break;
+    }
+    if (gStopSignal) {
+        error = std::string("stopped by ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM") + " at line " +
+                std::to_string(number);
+        return 128 + gStopSignal;
     }
     if (script.bad()) {
         error = "cannot read the script";

@@ -26,6 +26,7 @@ struct LaunchOptions {
     std::string dataDir;
     std::string assetDir;
     std::string script;
+    std::string outDir;  // where a script's shot and dump files go (default: the current folder)
     std::optional<unsigned> seed;
     std::optional<long long> clock;
 };
@@ -43,12 +44,25 @@ void configure(const LaunchOptions& options);
 std::string defaultDataDir();
 // The asset pack next to the executable.
 std::string defaultAssetDir();
+// The files without which the game shows nothing but raw keys and black frames:
+// the sprite sheet (its list and picture) and the text file.
+extern const char* const kPackFiles[3];
+// True when `dir` is a readable folder holding every file of kPackFiles;
+// otherwise false with a message naming the folder and what is missing.
+bool checkAssetPack(const std::string& dir, std::string& error);
 
 // Where pad button B (1..18) is centred now, in design points; nothing while
 // the pad is not on screen.
 std::optional<engine::Vec2> padButtonCentre(int button);
 
-// Runs a script headless on an app that has launched. Returns the exit status.
+// A headless run stopped by SIGTERM or SIGINT ends its script at the next
+// frame and saves as a closed window does. The handler only notes the signal.
+void noteStopSignal(int signal);
+// The signal that asked the run to stop, 0 while none did.
+int stopSignal();
+
+// Runs a script headless on an app that has launched. Returns the exit status
+// (128 + the signal when a stop signal ended it).
 class ScriptRunner {
 public:
     explicit ScriptRunner(engine::Application& app) : app_(app) {}
@@ -56,6 +70,12 @@ public:
     bool execute(const std::string& line, std::string& error);
     int run(std::istream& script, std::string& error);
     bool quitRequested() const { return quit_; }
+    // Relative names of `shot` and `dump` are taken in `outDir` (none: the
+    // current folder); a relative `load-floor` file is looked for next to the
+    // script first, then in the current folder.
+    void setPaths(std::string outDir, std::string scriptDir);
+    // The exit status a failed execute calls for: 2 a bad line, 3 a missed expectation.
+    int failStatus() const { return failStatus_; }
 
     // Primitive steps, shared with the test harness.
     static void stepFrames(int frames);
@@ -86,18 +106,24 @@ private:
     bool cmdHold(const Line& line);
     bool cmdBackground(const Line& line);
     bool cmdForeground(const Line& line);
+    bool cmdRelaunch(const Line& line);
     bool cmdShot(const Line& line);
     bool cmdDump(const Line& line);
     bool cmdFloor(const Line& line);
     bool cmdLoadFloor(const Line& line);
     bool cmdArrows(const Line& line);
     bool cmdPlay(const Line& line);
+    bool cmdProbe(const Line& line);
     bool cmdQuit(const Line& line);
 
     engine::Application& app_;
     engine::Vec2 last_;
     bool down_ = false;
     bool quit_ = false;
+    std::string outDir_;
+    std::string scriptDir_;
+    std::string outputPath(const std::string& name) const;
+    int failStatus_ = 2;  // of the line that failed
 };
 
 }  // namespace app

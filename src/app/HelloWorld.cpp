@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "engine/Value.h"
+#include "hud/Dump.h"
 #include "hud/Hud.h"
 #include "hud/PadButton.h"
 #include "hud/SaveFiles.h"
@@ -67,6 +68,36 @@ engine::Scene* HelloWorld::createScene() {
     return scene;
 }
 
+namespace {
+
+// The texts of a popup's shown labels and menu entries, in drawing order.
+void popupTexts(const engine::Node* node, nlohmann::json& texts, nlohmann::json& entries) {
+    if (!node->isVisible()) return;
+    if (const auto* entry = dynamic_cast<const MenuItemLabel*>(node)) {
+        if (entry->getLabel()) entries.push_back(entry->getLabel()->getString());
+        return;
+    }
+    if (const auto* label = dynamic_cast<const Label*>(node)) texts.push_back(label->getString());
+    for (const engine::Node* child : node->getChildren()) popupTexts(child, texts, entries);
+}
+
+// The dump's dialog on the title: its open popup, null when none.
+nlohmann::json titlePopupDump() {
+    const engine::Scene* scene = engine::Director::getInstance().getActiveScene();
+    if (!scene) return nullptr;
+    for (const engine::Node* child : scene->getChildren()) {
+        const auto* title = dynamic_cast<const HelloWorld*>(child);
+        if (!title || !title->titlePopup || !dump::shownOnScreen(title->titlePopup)) continue;
+        nlohmann::json texts = nlohmann::json::array();
+        nlohmann::json entries = nlohmann::json::array();
+        popupTexts(title->titlePopup, texts, entries);
+        return {{"screen", "title"}, {"texts", std::move(texts)}, {"entries", std::move(entries)}};
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 HelloWorld* HelloWorld::create() {
     auto* layer = new HelloWorld();
     if (!layer->init()) {
@@ -79,6 +110,7 @@ HelloWorld* HelloWorld::create() {
 
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
+    dump::setScreenPopup(titlePopupDump);
     isStart = false;
 
     if (!isLoadFirst) {
@@ -96,7 +128,8 @@ bool HelloWorld::init() {
     }
 
     Label* version = withShadow(titleLabel("v6", 26, Vec2(1, 0)));
-    version->setPosition(W - 10, 230);
+    // Below the title's popups (their frame reaches x 604 from y 196 up), not half under their edge.
+    version->setPosition(W - 10, 150);
     addChild(version, 1);
 
     if (engine::TileMap* map = engine::TileMap::create("map_title_2_jp.tmx")) {

@@ -1,10 +1,13 @@
 // The desktop entry point: a window, or a headless scripted run.
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/AppDelegate.h"
 #include "app/Driver.h"
+#include "app/FileKillSwitch.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/SdlShell.h"
@@ -28,7 +31,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Without its pack the game shows raw keys on black frames: name what is missing instead.
+    if (!app::checkAssetPack(options.assetDir.empty() ? app::defaultAssetDir() : options.assetDir, error)) {
+        std::fprintf(stderr, "dungeon: %s\n", error.c_str());
+        return 1;
+    }
     app::configure(options);
+    app::armFileKillSwitch();
     // A game that could never be saved is not worth starting.
     if (!app::prepareDataDir(engine::FileUtils::getInstance().getWritablePath(), error)) {
         std::fprintf(stderr, "dungeon: %s\n", error.c_str());
@@ -37,7 +46,8 @@ int main(int argc, char** argv) {
     AppDelegate delegate;
     int status = 0;
     if (!options.headless) {
-        status = engine::runDesktopShell(delegate);
+        status = engine::runDesktopShell(delegate, error);
+        if (status != 0) std::fprintf(stderr, "dungeon: %s; add --headless to run without a window\n", error.c_str());
     } else {
         delegate.applicationDidFinishLaunching();
         if (options.script.empty()) {
@@ -46,9 +56,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dungeon: cannot read script %s\n", options.script.c_str());
             status = 2;
         } else {
+            std::signal(SIGTERM, app::noteStopSignal);
+            std::signal(SIGINT, app::noteStopSignal);
             app::ScriptRunner runner(delegate);
+            std::error_code ec;
+            if (!options.outDir.empty()) std::filesystem::create_directories(options.outDir, ec);
+            runner.setPaths(options.outDir, std::filesystem::path(options.script).parent_path().string());
             status = runner.run(script, error);
-            if (status != 0) std::fprintf(stderr, "dungeon: %s: %s\n", options.script.c_str(), error.c_str());
+            if (app::stopSignal()) {
+                // As a closed window: the run is saved before the process ends.
+                delegate.applicationDidEnterBackground();
+                std::fprintf(stderr, "dungeon: %s: %s; the run was saved\n", options.script.c_str(), error.c_str());
+            } else if (status != 0) {
+                std::fprintf(stderr, "dungeon: %s: %s\n", options.script.c_str(), error.c_str());
+            }
         }
     }
     // Ends the running scene while the engine's registries are all alive.

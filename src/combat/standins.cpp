@@ -1,7 +1,8 @@
 // Stand-ins for monster behaviour and combat until their own files replace
 // this one: the hero is the one chased, nobody chooses an attack, actors stay
-// on their cells except a companion that swapped places with the hero, and a
-// played attack ends at once through attackEnd.
+// on their cells except a companion that swapped places with the hero, a
+// played attack ends at once through attackEnd, every blow misses, walls
+// never break, and a defeated actor simply leaves the floor.
 
 #include <algorithm>
 
@@ -15,7 +16,19 @@ void GameScene::enemyAttackSet2(Enemy*, bool, bool, bool, bool) {}
 void GameScene::enemyAttackSetFriend() {}
 void GameScene::hakkakuEnemy(Enemy*) {}
 void GameScene::enemyStop(Enemy*) {}
-void GameScene::enemyRemove(Enemy*) {}
+// The hero is only hidden: his fall is the death sequence's to play.
+void GameScene::enemyRemove(Enemy* actor) {
+    if (!actor) return;
+    if (player.names(actor)) {
+        actor->setVisible(false);
+        return;
+    }
+    retire(actor);
+}
+// Every blow misses.
+int GameScene::enemyAttackHit(int) { return 0; }
+// The wall stands; the blow at it ends the attack.
+void GameScene::collisionBreak() { attackEnd(); }
 void GameScene::enemyAttack() {
     attackPending = false;
     attackEnd();

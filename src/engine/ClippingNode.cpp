@@ -34,6 +34,7 @@ void ClippingNode::setStencil(Node* stencil) {
     if (stencil == stencil_.get()) return;
     RefPtr<Node> old = stencil_;
     stencil_ = stencil;
+    markSceneChanged();
     if (old && old->isRunning()) {
         old->onExit();
     }

@@ -21,9 +21,9 @@ public:
     // A stencil pixel counts when its alpha is above threshold x 255, so the
     // default 0 counts every pixel that is not fully transparent.
     float getAlphaThreshold() const { return alphaThreshold_; }
-    void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
+    void setAlphaThreshold(float threshold) { setDrawn(alphaThreshold_, threshold); }
     bool isInverted() const { return inverted_; }
-    void setInverted(bool inverted) { inverted_ = inverted; }
+    void setInverted(bool inverted) { setDrawn(inverted_, inverted); }
 
     // Design-space bounding boxes of the stencil's visible nodes that have a
     // size, the stencil first then its subtree in drawing order (for the dump

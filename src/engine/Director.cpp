@@ -15,6 +15,7 @@ TransitionScene::TransitionScene(float seconds, Scene* in) : in_(in), frames_(st
 
 bool TransitionScene::advance() {
     ++elapsed_;
+    markSceneChanged();
     return elapsed_ >= frames_;
 }
 
@@ -86,6 +87,7 @@ void Director::runWithScene(Scene* scene) {
         return;
     }
     running_ = scene;
+    markSceneChanged();
     scene->onEnter();
 }
 
@@ -102,6 +104,7 @@ Scene* Director::getActiveScene() const {
 
 void Director::setNextScene() {
     if (!next_) return;
+    markSceneChanged();
     RefPtr<Scene> incoming = next_;
     next_ = nullptr;
     RefPtr<Scene> outgoing = running_;
@@ -158,6 +161,7 @@ void Director::mainLoop(bool drawFrame) {
             RefPtr<Scene> in = t->getInScene();
             RefPtr<Scene> out = t->getOutScene();
             running_ = in;
+            markSceneChanged();
             if (out) {
                 out->onExit();
                 out->cleanup();
@@ -202,6 +206,7 @@ void Director::reset() {
     AutoreleasePool::getInstance().clear();
     animating_ = true;
     frames_ = 0;
+    markSceneChanged();
     // The frame-end hooks are set up once a process and stay.
 }
 

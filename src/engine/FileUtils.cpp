@@ -340,8 +340,15 @@ constexpr std::string_view kPlistTail = "</plist>\n";
 
 std::string errnoText() { return std::strerror(errno); }
 
-bool writeAll(int fd, const char* data, size_t size) {
+FileUtils::OperationHook gOperationHook = nullptr;
+
+void announce(const char* op, const std::string& path) {
+    if (gOperationHook) gOperationHook(op, path);
+}
+
+bool writeAll(int fd, const char* data, size_t size, const std::string& path) {
     while (size > 0) {
+        announce("write", path);
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -353,11 +360,9 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+std::string folderOf(const std::string& path) {
+    std::string folder = fs::path(path).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
 }
 
 }  // namespace
@@ -472,20 +477,45 @@ bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const st
 }
 
 bool FileUtils::writeBytes(const void* data, size_t size, const std::string& path) {
+    std::string temp;  // a new unique name
+    if (!writeDurableTemp(data, size, path, &temp)) return false;
+    std::string failure;
+    if (writeFault_ == WriteFault::Rename) {
+        failure = "rename refused";
+    } else {
+        announce("rename", path);
+        if (std::rename(temp.c_str(), path.c_str()) != 0) failure = errnoText();
+    }
+    if (!failure.empty()) {
+        ::unlink(temp.c_str());
+        logError(kTag, "cannot write " + path + ": " + failure + "; the old file is kept");
+        return false;
+    }
+    syncFolder(folderOf(path));
+    return true;
+}
+
+bool FileUtils::writeDurableTemp(const void* data, size_t size, const std::string& path, std::string* temp) {
     if (path.empty() || path.back() == '/') {
         logError(kTag, "cannot write \"" + path + "\": not a file name");
         return false;
     }
-    std::string folder = fs::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::string folder = folderOf(path);
     // The writable folder may have been removed behind our back; it is ours to remake.
     std::error_code ec;
     if (withSlash(folder) == writablePath_ && !fs::is_directory(folder, ec)) createDirectory(folder);
 
-    // Unique per write, so a temporary file left by a killed process is never reused.
-    static unsigned serial = 0;
-    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (temp->empty()) {
+        // Unique per write, so a temporary file left by a killed process is never reused.
+        static unsigned serial = 0;
+        *temp = path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    } else if (isRegularFile(*temp)) {
+        // A name the caller chose: what bears it is a leftover of a write that never completed.
+        announce("unlink", *temp);
+        ::unlink(temp->c_str());
+    }
+    announce("create", *temp);
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         logError(kTag, "cannot write " + path + ": " + errnoText());
         return false;
@@ -494,30 +524,43 @@ bool FileUtils::writeBytes(const void* data, size_t size, const std::string& pat
     std::string failure;
     bool interrupted = false;
     if (writeFault_ == WriteFault::ShortWrite || writeFault_ == WriteFault::Interrupt) {
-        writeAll(fd, bytes, size / 2);
+        writeAll(fd, bytes, size / 2, *temp);
         failure = "no space left on device";
         interrupted = writeFault_ == WriteFault::Interrupt;
-    } else if (!writeAll(fd, bytes, size)) {
+    } else if (!writeAll(fd, bytes, size, *temp)) {
         failure = errnoText();
-    } else if (writeFault_ == WriteFault::Sync || ::fsync(fd) != 0) {
-        failure = writeFault_ == WriteFault::Sync ? "input/output error" : errnoText();
+    } else if (writeFault_ == WriteFault::Sync) {
+        failure = "input/output error";
+    } else {
+        announce("fsync", *temp);
+        if (::fsync(fd) != 0) failure = errnoText();
     }
     if (::close(fd) != 0 && failure.empty()) failure = errnoText();
-    if (failure.empty()) {
-        if (writeFault_ == WriteFault::Rename) {
-            failure = "rename refused";
-        } else if (std::rename(temp.c_str(), path.c_str()) != 0) {
-            failure = errnoText();
-        }
-    }
-    if (!failure.empty()) {
-        if (!interrupted) ::unlink(temp.c_str());
-        logError(kTag, "cannot write " + path + ": " + failure + "; the old file is kept");
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    if (failure.empty()) return true;
+    if (!interrupted) ::unlink(temp->c_str());
+    logError(kTag, "cannot write " + path + ": " + failure + "; the old file is kept");
+    return false;
 }
+
+bool FileUtils::syncFolder(const std::string& folder) {
+    announce("fsync", folder);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::vector<std::string> FileUtils::listFolder(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+void FileUtils::setOperationHook(OperationHook hook) { gOperationHook = hook; }
 
 std::string FileUtils::freeBackupPath(const std::string& path, const std::string& suffix) const {
     std::error_code ec;
@@ -532,11 +575,13 @@ std::string FileUtils::freeBackupPath(const std::string& path, const std::string
 }
 
 bool FileUtils::removeFile(const std::string& path) {
+    announce("unlink", path);
     std::error_code ec;
     return fs::remove(path, ec);
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+    announce("rename", to);
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         logError(kTag, "cannot rename " + from + " to " + to + ": " + errnoText());
         return false;

@@ -59,6 +59,25 @@ public:
     static constexpr int kMaxBackups = 999;
     std::string freeBackupPath(const std::string& path, const std::string& suffix) const;
 
+    // The first half of an atomic write: the bytes in a new temporary file
+    // beside `path` (its name in `temp`: the one given, or a new unique one
+    // when `temp` is empty), flushed to the disk. The caller
+    // renames it into place, or removes it; false (and a log line) when the
+    // bytes could not all be made durable, and then no temporary file is left.
+    bool writeDurableTemp(const void* data, size_t size, const std::string& path, std::string* temp);
+    // Makes the renames and removals inside a folder durable.
+    static bool syncFolder(const std::string& folder);
+    // What a temporary file's name holds after the name of the file it replaces.
+    static constexpr const char* kTempMark = ".tmp";
+    // Names of the regular files of a folder.
+    std::vector<std::string> listFolder(const std::string& folder) const;
+
+    // Test seam: called before every step that changes a file or a folder
+    // (create, write, fsync, rename, unlink), so a test can stop the process
+    // at any of them. Null by default.
+    using OperationHook = void (*)(const char* op, const std::string& path);
+    static void setOperationHook(OperationHook hook);
+
     bool removeFile(const std::string& path);
     bool renameFile(const std::string& from, const std::string& to);
     bool createDirectory(const std::string& path);

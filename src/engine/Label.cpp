@@ -326,7 +326,7 @@ void Label::setLineSpacing(float spacing) {
 }
 
 void Label::setTextColor(const Color4B& c) {
-    textColor_ = c;
+    setDrawn(textColor_, c);
     setColor(Color3B(c.r, c.g, c.b));
 }
 
@@ -335,12 +335,14 @@ void Label::enableOutline(const Color4B& color, int width) {
     outlineColor_ = color;
     outlineWidth_ = std::max(width, 0);
     if (rendered_) rendered_->masksValid = false;
+    markSceneChanged();
 }
 
 void Label::disableOutline() {
     outline_ = false;
     outlineWidth_ = 0;
     if (rendered_) rendered_->masksValid = false;
+    markSceneChanged();
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
@@ -349,11 +351,13 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadiu
     shadowColor_ = color;
     shadowOffset_ = offset;
     if (rendered_) rendered_->masksValid = false;
+    markSceneChanged();
 }
 
 void Label::disableShadow() {
     shadow_ = false;
     if (rendered_) rendered_->masksValid = false;
+    markSceneChanged();
 }
 
 int Label::getStringNumLines() const {
@@ -364,6 +368,7 @@ int Label::getStringNumLines() const {
 int Label::getStringLength() const { return static_cast<int>(decodeUtf8(text_).size()); }
 
 void Label::relayout() {
+    markSceneChanged();
     if (!rendered_) rendered_ = new Rendered();
     Rendered& r = *rendered_;
     r.lines.clear();

@@ -62,7 +62,7 @@ public:
     bool isShadowEnabled() const { return shadow_; }
     int getOutlineSize() const { return outlineWidth_; }
     // Nearest-pixel sampling (bitmap fonts drawn at a scale).
-    void setAliased(bool a) { aliased_ = a; }
+    void setAliased(bool a) { setDrawn(aliased_, a); }
     int getStringNumLines() const;
     // Characters (code points) in the text.
     int getStringLength() const;

@@ -19,10 +19,10 @@ public:
     using Callback = std::function<void(Ref*)>;
     void setCallback(Callback cb) { callback_ = std::move(cb); }
     virtual void activate();
-    virtual void selected() { selected_ = true; }
-    virtual void unselected() { selected_ = false; }
+    virtual void selected() { setDrawn(selected_, true); }
+    virtual void unselected() { setDrawn(selected_, false); }
     bool isSelected() const { return selected_; }
-    virtual void setEnabled(bool e) { enabled_ = e; }
+    virtual void setEnabled(bool e) { setDrawn(enabled_, e); }
     bool isEnabled() const { return enabled_; }
     // The item's rectangle in its parent's space.
     Rect rect() const { return getBoundingBox(); }

@@ -48,6 +48,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     child->orderOfArrival_ = ++gArrivalCounter;
     children_.push_back(child);
     childrenDirty_ = true;
+    markSceneChanged();
     if (running_) child->onEnter();
 }
 
@@ -61,6 +62,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    markSceneChanged();
     child->release();
 }
 
@@ -122,13 +124,14 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++gArrivalCounter;
     childrenDirty_ = true;
+    markSceneChanged();
 }
 
 void Node::setLocalZOrder(int z) {
     if (parent_) {
         parent_->reorderChild(this, z);
     } else {
-        localZOrder_ = z;
+        setDrawn(localZOrder_, z);
     }
 }
 

@@ -20,6 +20,23 @@ namespace engine {
 class Action;
 class Renderer;
 
+// The revision of everything a frame is drawn from: node attributes and the
+// tree, sprite frames, label text and style, tiles, clipping, menu item states
+// and scene changes each bump it. A still screen leaves it alone, so the
+// window can skip drawing a frame it would draw the same as the last one.
+namespace detail {
+inline unsigned long long sceneRevision = 0;
+}
+inline unsigned long long sceneRevision() { return detail::sceneRevision; }
+inline void markSceneChanged() { ++detail::sceneRevision; }
+// Sets `field` to `value`, bumping the revision only when it changes.
+template <class T, class U>
+inline void setDrawn(T& field, const U& value) {
+    if (field == value) return;
+    field = value;
+    markSceneChanged();
+}
+
 class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
@@ -59,36 +76,39 @@ public:
     void setLocalZOrder(int z);
 
     const Vec2& getPosition() const { return position_; }
-    virtual void setPosition(const Vec2& p) { position_ = p; }
+    virtual void setPosition(const Vec2& p) { setDrawn(position_, p); }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
-    virtual void setAnchorPoint(const Vec2& a) { anchorPoint_ = a; }
+    virtual void setAnchorPoint(const Vec2& a) { setDrawn(anchorPoint_, a); }
     const Size& getContentSize() const { return contentSize_; }
-    virtual void setContentSize(const Size& s) { contentSize_ = s; }
+    virtual void setContentSize(const Size& s) { setDrawn(contentSize_, s); }
     float getScale() const { return scaleX_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy) {
+        setDrawn(scaleX_, sx);
+        setDrawn(scaleY_, sy);
+    }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScaleX(float s) { setDrawn(scaleX_, s); }
+    void setScaleY(float s) { setDrawn(scaleY_, s); }
     // Clockwise, in degrees.
     float getRotation() const { return rotation_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { setDrawn(rotation_, degrees); }
     bool isVisible() const { return visible_; }
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v) { setDrawn(visible_, v); }
     // Opacity and colour apply to this node only; children keep their own.
     uint8_t getOpacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) { setDrawn(opacity_, o); }
     // When on, this node's opacity also scales its children's (menus use it).
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacityEnabled(bool on) { setDrawn(cascadeOpacity_, on); }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     const Color3B& getColor() const { return color_; }
-    virtual void setColor(const Color3B& c) { color_ = c; }
+    virtual void setColor(const Color3B& c) { setDrawn(color_, c); }
 
     // --- geometry ---
     AffineTransform getNodeToParentTransform() const;

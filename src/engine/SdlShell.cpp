@@ -63,6 +63,18 @@ bool displayAvailable(std::string& reason) {
     return false;
 }
 
+bool driverShowsAWindow(const std::string& driver, const char* requested, std::string& reason) {
+    if (requested && *requested) return true;
+    if (driver != "offscreen" && driver != "dummy") return true;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string where;
+    if (display && *display) where += std::string("DISPLAY=") + display;
+    if (wayland && *wayland) where += std::string(where.empty() ? "" : " or ") + "WAYLAND_DISPLAY=" + wayland;
+    reason = "cannot open the window: no display answers at " + (where.empty() ? std::string("the display") : where);
+    return false;
+}
+
 namespace {
 
 // The window, its renderer and the streaming texture the canvas goes through.
@@ -73,16 +85,21 @@ struct Window {
 };
 
 // SDL up and the window open; false (with SDL shut again) when any of it fails.
-bool openWindow(const ShellOptions& options, Window& out) {
+bool openWindow(const ShellOptions& options, Window& out, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        logError("shell", std::string("cannot open the window: ") + SDL_GetError());
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverShowsAWindow(driver ? driver : "", std::getenv("SDL_VIDEODRIVER"), error)) {
+        SDL_Quit();
         return false;
     }
     SDL_Window* window = SDL_CreateWindow("dungeon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           options.windowWidth, options.windowHeight,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        logError("shell", std::string("cannot create the window: ") + SDL_GetError());
+        error = std::string("cannot create the window: ") + SDL_GetError();
         SDL_Quit();
         return false;
     }
@@ -92,7 +109,7 @@ bool openWindow(const ShellOptions& options, Window& out) {
                                                            SDL_TEXTUREACCESS_STREAMING, kDesignWidth, kDesignHeight)
                                        : nullptr;
     if (!texture) {
-        logError("shell", std::string("cannot create the canvas texture: ") + SDL_GetError());
+        error = std::string("cannot create the window's canvas: ") + SDL_GetError();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         SDL_DestroyWindow(window);
         SDL_Quit();
@@ -160,7 +177,10 @@ public:
         }
         if (now >= due_) due_ = now + ticksPerFrame_;
         if (ran > 0 && !background_) {
+            // Nothing in the tree changed since the frame shown: drawing would repeat it.
+            if (shown_.valid() && sceneRevision() == drawnRevision_) return;
             director_.drawScene();
+            drawnRevision_ = sceneRevision();
             const Image& canvas = director_.getRenderer().canvas();
             const size_t bytes = canvas.stride() * static_cast<size_t>(canvas.height());
             if (shown_.change(canvas.data(), bytes)) present(window_, canvas);
@@ -240,17 +260,15 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     ShownPicture shown_;
+    unsigned long long drawnRevision_ = 0;
 };
 
 }  // namespace
 
-int runDesktopShell(Application& app, const ShellOptions& options) {
-    if (std::string reason; !displayAvailable(reason)) {
-        logError("shell", reason);
-        return 1;
-    }
+int runDesktopShell(Application& app, std::string& error, const ShellOptions& options) {
+    if (!displayAvailable(error)) return 1;
     Window window;
-    if (!openWindow(options, window)) return 1;
+    if (!openWindow(options, window, error)) return 1;
     setMessageBoxHandler([w = window.window](const std::string& message, const std::string& title) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), w);
     });

@@ -24,8 +24,14 @@ struct ShellOptions {
 // WAYLAND_DISPLAY is set and SDL_VIDEODRIVER does not choose a driver.
 bool displayAvailable(std::string& reason);
 
-// Runs until the window is closed; returns the process exit status.
-int runDesktopShell(Application& app, const ShellOptions& options = {});
+// False, with the reason, when SDL came up on a driver that shows nothing
+// (it falls back to "offscreen" or "dummy" when no display answers) although
+// the user did not ask for one with SDL_VIDEODRIVER.
+bool driverShowsAWindow(const std::string& driver, const char* requested, std::string& reason);
+
+// Runs until the window is closed; returns the process exit status: 0, or 1
+// with the reason in `error` when the window could not be opened.
+int runDesktopShell(Application& app, std::string& error, const ShellOptions& options = {});
 
 // Milliseconds to sleep until a frame due `ticksUntilDue` ticks from now,
 // rounded up so the loop never wakes early only to spin; 0 when it is due.
@@ -40,6 +46,7 @@ public:
     bool change(const uint8_t* bytes, size_t size);
     // The window lost its picture: the next one goes out whatever it holds.
     void forget() { valid_ = false; }
+    bool valid() const { return valid_; }
 
 private:
     std::vector<uint8_t> bytes_;

@@ -231,6 +231,7 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (frame != frame_.get()) markSceneChanged();
     frame_ = frame;
     frameName_ = frame ? frame->getName() : std::string();
     setContentSize(frame ? frame->getRect().size : Size());

@@ -24,8 +24,8 @@ public:
     int getPixelsWide() const;
     int getPixelsHigh() const;
     // Nearest-pixel sampling for every sprite of this texture (pixel art at 2.5x).
-    void setAliasTexParameters() { aliased_ = true; }
-    void setAntiAliasTexParameters() { aliased_ = false; }
+    void setAliasTexParameters() { setDrawn(aliased_, true); }
+    void setAntiAliasTexParameters() { setDrawn(aliased_, false); }
     bool isAliased() const { return aliased_; }
 
 private:
@@ -111,8 +111,8 @@ public:
     // Nearest-pixel sampling on this sprite's texture.
     void setAliased(bool aliased);
 
-    void setFlippedX(bool f) { flippedX_ = f; }
-    void setFlippedY(bool f) { flippedY_ = f; }
+    void setFlippedX(bool f) { setDrawn(flippedX_, f); }
+    void setFlippedY(bool f) { setDrawn(flippedY_, f); }
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
     // Colour blend: how the tint multiplies the texture.

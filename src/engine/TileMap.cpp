@@ -268,7 +268,7 @@ void TileLayer::setTileGID(uint32_t gid, const Vec2& cell) {
                     std::to_string(cell.x) + ", " + std::to_string(cell.y) + ") ignored");
         return;
     }
-    gids_[static_cast<size_t>(i)] = gid;
+    setDrawn(gids_[static_cast<size_t>(i)], gid);
 }
 
 void TileLayer::setTileVisible(const Vec2& cell, bool visible) {
@@ -279,7 +279,7 @@ void TileLayer::setTileVisible(const Vec2& cell, bool visible) {
                     std::to_string(cell.x) + ", " + std::to_string(cell.y) + ") ignored");
         return;
     }
-    hidden_[static_cast<size_t>(i)] = visible ? 0 : 1;
+    setDrawn(hidden_[static_cast<size_t>(i)], static_cast<uint8_t>(visible ? 0 : 1));
 }
 
 bool TileLayer::isTileVisible(const Vec2& cell) const {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -430,7 +431,8 @@ public:
     // Sets an unreadable save file aside (path + ".bad", then ".bad.2" ...: no
     // backup is replaced); false when it stays.
     bool saveFileSetAside(const std::string& path);
-    // Writes a whole save file of the current slot atomically.
+    // Writes a whole save file of the current slot as one transaction, or as
+    // part of the save under way (SaveCommit.h).
     bool saveFileWrite(const std::string& fileKey, const engine::ValueMap& map);
     // The number stored scrambled under `key` in `map` (decimal rule; missing 0).
     static int scrambledValue(const engine::ValueMap& map, const std::string& key);
@@ -464,6 +466,10 @@ public:
     // loops -1 runs forever; any other count removes the sprite when it ends.
     void animeSprite(engine::Sprite* sprite, const std::vector<std::string>& frameNames,
                      float delay, int loops);
+    // As above for a finite count, calling `atEnd` after the last frame, just
+    // before the sprite goes.
+    void animeSprite(engine::Sprite* sprite, const std::vector<std::string>& frameNames,
+                     float delay, int loops, std::function<void()> atEnd);
     void soundBGM(const std::string& file);
     void soundEffect(const std::string& file);
     Item* retWandYa(Item* item, bool keepCursor);

@@ -41,11 +41,13 @@ nlohmann::json padSection() {
                      {"setPadType2", hud->setPadType2},
                      {"setPadType3", hud->setPadType3},
                      {"setTabletMode", hud->setTabletMode}};
-    j["visible"] = hud->padPanel->isVisible();
+    // On screen, not merely unhidden: the title keeps the Hud but not in its scene.
+    const bool padShown = dump::shownOnScreen(hud->padPanel);
+    j["visible"] = padShown;
     if (hud->padDivider) {
         j["divider"] = {{"x", hud->padDivider->getPositionX()},
                         {"y", hud->padDivider->getPositionY()},
-                        {"visible", hud->padDivider->isVisible()}};
+                        {"visible", dump::shownOnScreen(hud->padDivider)}};
     }
     nlohmann::json buttons = nlohmann::json::array();
     for (int number = 1; number <= kPadButtonCount; ++number) {
@@ -59,7 +61,7 @@ nlohmann::json padSection() {
         // As drawn: the picture's size times the layout's scale.
         b["width"] = button->getContentSize().width * button->getScaleX();
         b["height"] = button->getContentSize().height * button->getScaleY();
-        b["visible"] = button->isVisible();
+        b["visible"] = padShown && button->isVisible();
         b["opacity"] = button->getOpacity();
         b["frame"] = button->getSpriteFrameName();
         const engine::Label* caption = captionOf(*hud, number);
@@ -102,7 +104,8 @@ nlohmann::json dialogSection() {
     const bool cursor = hud->messageWindow && hud->messageWindow->getChildByTag(kDialogCursorTag);
     nlohmann::json visible = nlohmann::json::array();
     bool directionsHidden = true;
-    if (hud->padPanel) {
+    const bool padShown = hud->padPanel && dump::shownOnScreen(hud->padPanel);
+    if (padShown) {
         for (int number = 1; number <= kPadButtonCount; ++number) {
             const engine::Node* button = hud->padPanel->getChildByTag(number);
             if (!button || !button->isVisible()) continue;
@@ -112,7 +115,12 @@ nlohmann::json dialogSection() {
     }
     // A dialog is open while its cursor marks the window, or, for the rows
     // without a cursor, while its mode holds the pad with the directions put away.
-    j["open"] = cursor || (dialogtable::findRow(mode) != nullptr && directionsHidden);
+    j["open"] = padShown && (cursor || (dialogtable::findRow(mode) != nullptr && directionsHidden));
+    // Another screen's popup (the title's) is the dialog the player sees there.
+    nlohmann::json popup;
+    if (!padShown && dump::screenPopup()) popup = dump::screenPopup()();
+    if (!popup.is_null()) j["open"] = true;
+    j["popup"] = std::move(popup);
     j["uiMode"] = mode;
     j["menuState"] = static_cast<int>(hud->menuState);
     j["cursor"] = cursor;

@@ -7,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "hud/Hud.h"
+#include "hud/SaveCommit.h"
 #include "hud/SaveFiles.h"
 #include "text/TextFormat.h"
 
@@ -54,6 +55,11 @@ bool Hud::saveFileSetAside(const std::string& path) {
 }
 
 engine::ValueMap Hud::saveFileRead(const std::string& fileKey, bool forUpdate, bool* writable) {
+    // Inside a save, the file reads as the save left it.
+    if (const std::string* bytes = savecommit::staged(fileKey)) {
+        if (writable) *writable = true;
+        return engine::FileUtils::valueMapFromPlist(*bytes, nullptr);
+    }
     auto& files = engine::FileUtils::getInstance();
     const std::string path = savePath(fileKey);
     engine::ValueMap map = files.getValueMapFromFile(path);
@@ -64,7 +70,7 @@ engine::ValueMap Hud::saveFileRead(const std::string& fileKey, bool forUpdate, b
 }
 
 bool Hud::saveFileWrite(const std::string& fileKey, const engine::ValueMap& map) {
-    return engine::FileUtils::getInstance().writeValueMapToFile(map, savePath(fileKey));
+    return savecommit::write(*this, fileKey, engine::FileUtils::valueMapToPlist(map));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "hud/Hud.h"
+#include "hud/SaveCommit.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "text/TextFormat.h"
@@ -277,6 +278,8 @@ int loadPersistent(const PersistentRow& row, const engine::ValueMap& map, Hud& f
 }  // namespace
 
 void Hud::loadFirst() {
+    // The slot's files are brought to their last commit before any is read.
+    savecommit::recover(*this);
     auto& files = engine::FileUtils::getInstance();
     const std::string path = savePath(savefiles::kUserFile);
     engine::ValueMap map = files.getValueMapFromFile(path);

@@ -2,7 +2,8 @@
 // transformation only changes the form, worn equipment reveals nothing and
 // never starts a knock-back, a trap's phases keep their delays and hand-offs
 // with the few effects the turn relies on, the quake shakes and falls, a
-// valuable is kept for the tally, and the item window does not open.
+// valuable is kept for the tally, the item window does not open, and area
+// damage knows only the wide weapon.
 
 #include <algorithm>
 #include <vector>
@@ -209,3 +210,21 @@ void GameScene::rareGet(Item* item) {
 }
 
 void GameScene::pouchOpen() {}
+
+// The hero's wide weapon: one plain blow per gathered actor, front to back,
+// a short pause between them, then the attack ends. The weapon stays worn.
+void GameScene::rangeDamage(Item* item, int kind) {
+    while (!areaTargets.empty() && !areaTargets.front()) areaTargets.erase(areaTargets.begin());
+    if (areaTargets.empty()) {
+        attackEnd();
+        return;
+    }
+    const float pause = areaTargets.size() == 1 ? 0.11f : 0.2f;
+    actionTarget = areaTargets.front();
+    enemyAttackHit(0);
+    areaTargets.erase(areaTargets.begin());
+    if (sceneLock != 0) return;
+    engine::RefPtr<Item> held(item);
+    after("rangeDamage", Hud::getInstance()->baseWaitSeconds / 2 + pause,
+          [this, held, kind] { rangeDamage(held.get(), kind); });
+}

@@ -21,6 +21,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/MessageKind.h"
+#include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "platform/Random.h"
@@ -93,6 +94,8 @@ std::string mapName(const char* format, int a, int b) { return stringf(format, a
 
 void MapTile::mapReMake(bool load) {
     Hud& hud = *Hud::getInstance();
+    // The whole build is one save: its marks, its files and the run save.
+    savecommit::Batch batch(hud);
     hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(50 + platform::roll(50))));
 
     clearOldFloor();

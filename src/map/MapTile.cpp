@@ -7,15 +7,19 @@
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/ClippingNode.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/SaveCommit.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "map/ActorMarks.h"
 #include "map/FloorDump.h"
 #include "map/RunSave.h"
+#include "map/SaveRecords.h"
+#include "text/TextFormat.h"
 
 namespace {
 
@@ -106,6 +110,25 @@ void applyFloorStateRows(Hud& hud) {
     if (rows.size() > kRepairRow) hud.pouchToResale = rows[kRepairRow].x != 0.0f;
 }
 
+// A run in a dungeon whose user file was lost reads floor 0, a floor no
+// stairs lead to, and the floor state does not hold the floor number: the run
+// goes back to the town as the title's repair sends it.
+void returnLostRunToTown(Hud& hud) {
+    if (hud.dungeonId < DungeonId::First || hud.dungeonId > DungeonId::Last || hud.floorNumber < 0) return;
+    engine::logWarn(kTag, stringf("the run names dungeon %d but floor %d, a floor that does not exist; it goes "
+                                  "back to the town",
+                                  hud.dungeonId, hud.floorNumber));
+    std::vector<Record4>& rows = hud.floorStateRecords;
+    if (rows.size() < runsave::kFloorStateRows) rows.resize(runsave::kFloorStateRows);
+    rows[kPlaceRow].x = 0;
+    rows[kPlaceRow].y = 0;
+    rows[kRepairRow].x = 1;
+    MapTile::saveMap1(rows, {}, savefiles::kVecListFiles.front());
+    hud.dungeonId = DungeonId::Town;
+    hud.townNumber = 0;
+    hud.pouchToResale = true;
+}
+
 // ------------------------------------------------------------------- the layer
 
 MapTile* MapTile::create() {
@@ -169,6 +192,7 @@ void MapTile::restoreRunPosition(Hud& hud) {
     mapLoadVec(false, savefiles::kVecListFiles.front(), kFloorStateSlot);
     mapLoadVec(false, savefiles::kVecListFiles.back(), kCompanionSlot);
     applyFloorStateRows(hud);
+    returnLostRunToTown(hud);
 }
 
 void MapTile::buildStartFloor(Hud& hud) {
@@ -181,9 +205,25 @@ void MapTile::buildStartFloor(Hud& hud) {
         return;
     }
     const int mark = hud.userLoad(userkeys::kFloorBuildMark);
-    // A save cut off between two of its files, or one holding what no floor
-    // can, is rebuilt like a floor build cut off.
-    const runsave::FilesCheck files = runsave::checkRunFiles(hud);
+    // A save holding what no floor can goes back to the save before it; only
+    // when that one is not whole either is the floor rebuilt, like a floor
+    // build cut off.
+    runsave::FilesCheck files = runsave::checkRunFiles(hud);
+    if (files.state == runsave::FilesState::Damaged && savecommit::fallBack(hud, files.file, files.detail)) {
+        // The previous save is whole: the run resumes there, user file and all.
+        hud.loadFirst();
+        restoreRunPosition(hud);
+        if (hud.dungeonId == DungeonId::Town) {
+            buildStartFloor(hud);
+            return;
+        }
+        files = runsave::checkRunFiles(hud);
+    }
+    if (!files.sound() && files.file != runsave::kManifestFile) {
+        // What the rebuild overwrites is kept for inspection first.
+        const std::string path = hud.savePath(files.file);
+        if (engine::FileUtils::getInstance().isFileExist(path)) hud.saveFileSetAside(path);
+    }
     if (runsave::startChoice(hud.dungeonId, mark, files) == runsave::StartChoice::ResumeFloor) {
         hud.resumeFlag = true;
         mapReMake(true);

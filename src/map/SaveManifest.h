@@ -1,14 +1,8 @@
 #pragma once
-// The record of what the guarded files of a run must hold. A run save touches
-// many files one after the other, and each is replaced atomically, but a kill
-// between two of them would leave files of two saves side by side. So every
-// guarded write books the hash of the bytes it meant to write, and the record
-// (a generation number and one hash per file) is written after them, last.
-// A start that finds a file disagreeing with the record knows the run was cut
-// off in the middle of a save and builds the floor afresh instead of mixing.
-//
-// A write that fails still books the hash it meant: the file on disk then
-// disagrees, exactly as if the save had been cut off there.
+// The run files and their commit record, as the map layer writes and checks
+// them: every writer of a run file goes through here, so a run save, a floor
+// build or a single file replaced is one transaction of the slot
+// (hud/SaveCommit.h), and the start compares the files with the record.
 
 #include <cstdint>
 #include <map>
@@ -16,16 +10,15 @@
 #include <string_view>
 
 #include "engine/Value.h"
+#include "hud/SaveCommit.h"
 
 class Hud;
 
 namespace runsave {
 
-// Writable folder + slot prefix + this key, a property list like the others.
-inline constexpr const char* kManifestFile = "Rj4uWc8NfT1qLx6bZs0Y";
+inline constexpr const char* kManifestFile = savecommit::kRecordFile;
 
-// A 64-bit hash of a file's bytes.
-uint64_t contentHash(std::string_view bytes);
+inline uint64_t contentHash(std::string_view bytes) { return savecommit::contentHash(bytes); }
 
 struct Manifest {
     long long generation = 0;
@@ -35,36 +28,29 @@ struct Manifest {
 // before records were kept); `readable` false when the record is damaged.
 Manifest readManifest(Hud& hud, bool* present = nullptr, bool* readable = nullptr);
 
-// Test seam: called with each file key just before any file of the run save
-// or of a guarded writer is written (the record included), so a test can stop
-// the process after any number of writes. Null by default.
-using WriteHook = void (*)(const std::string& fileKey);
-void setWriteHook(WriteHook hook);
+// Test seam: called with each file key just before its bytes are written to
+// the disk (the record's key for the record). Null by default.
+using WriteHook = savecommit::WriteHook;
+inline void setWriteHook(WriteHook hook) { savecommit::setWriteHook(hook); }
 
-// Replaces one guarded file of the current slot whole, atomically, and books
-// its hash: into the record at once, or inside a batch when the batch ends.
+// Replaces one file of the current slot whole: alone, or inside the batch under way.
 bool writeGuarded(Hud& hud, const std::string& fileKey, const engine::ValueMap& map);
-// Replaces a file that is not guarded (the user file), through the same seam.
 bool writePlain(Hud& hud, const std::string& fileKey, const engine::ValueMap& map);
 
-// Groups guarded writes so the record is written once, after all of them.
-// Batches nest: only the outermost one writes the record.
+// Groups writes into one transaction. Batches nest: only the outermost one commits.
 class GuardedBatch {
 public:
-    explicit GuardedBatch(Hud& hud);
-    ~GuardedBatch();
-    GuardedBatch(const GuardedBatch&) = delete;
-    GuardedBatch& operator=(const GuardedBatch&) = delete;
+    explicit GuardedBatch(Hud& hud) : batch_(hud) {}
 
 private:
-    Hud& hud_;
+    savecommit::Batch batch_;
 };
 
 enum class FilesState : uint8_t {
     NoRecord,   // nothing to compare with: the files are taken as they are
     Agree,
-    Disagree,   // a save was cut off: some file is not what the record says
-    Damaged,    // a record or a file holds what no save writes
+    Disagree,   // some file is not what the record says
+    Damaged,    // a record or a file holds what no save writes, or was lost
 };
 struct FilesCheck {
     FilesState state = FilesState::NoRecord;
@@ -76,7 +62,8 @@ struct FilesCheck {
 using FileBytes = std::map<std::string, std::string>;
 // Compares every file of the record with its hash; `read`, when given, keeps
 // the bytes of the files that agree, so a caller checking their values need
-// not read them again.
+// not read them again. A file the start found damaged with no copy left makes
+// the files Damaged.
 FilesCheck checkManifest(Hud& hud, FileBytes* read = nullptr);
 
 }  // namespace runsave

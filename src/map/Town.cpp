@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
 #include "map/FloorBuild.h"
 #include "map/MapTile.h"
@@ -121,6 +122,8 @@ engine::Node* backdropOf(engine::Node* layer) {
 
 void MapTile::mapMakeTown() {
     Hud& hud = *Hud::getInstance();
+    // The town build, the strip of the pouch and the story step are one save.
+    savecommit::Batch batch(hud);
     const int step = hud.userLoad(userkeys::kScenarioStep);
     hud.floorNumber = 0;
     hud.dungeonId = DungeonId::Town;

@@ -172,22 +172,21 @@ engine::Image floorPicture(const FloorBuild& b, const FloorOutcome& out) {
             const Cell c{x, y};
             const uint32_t meta = m.metaLayer.gid(c);
             const uint32_t back = m.backLayer.gid(c);
-            engine::Color4B colour{70, 60, 50, 255};  // wall
-            if (meta == 0) colour = back == Gid::CorridorFloor ? engine::Color4B{150, 140, 120, 255}
-                                                                : engine::Color4B{190, 180, 160, 255};
-            if (meta == TerrainKind::Water) colour = {60, 110, 220, 255};
-            if (meta == TerrainKind::River) colour = {30, 60, 170, 255};
-            if (meta == TerrainKind::Fall) colour = {90, 30, 40, 255};
-            if (meta == TerrainKind::Object || meta == TerrainKind::MapObject) colour = {110, 80, 40, 255};
-            if (back == Gid::IceFloor) colour = {190, 240, 255, 255};
-            if (back == Gid::DamageFloor) colour = {230, 120, 60, 255};
+            engine::Color4B colour = kPictureWall;
+            if (meta == 0) colour = back == Gid::CorridorFloor ? kPictureCorridor : kPictureRoom;
+            if (meta == TerrainKind::Water) colour = kPictureWater;
+            if (meta == TerrainKind::River) colour = kPictureRiver;
+            if (meta == TerrainKind::Fall) colour = kPictureFall;
+            if (meta == TerrainKind::Object || meta == TerrainKind::MapObject) colour = kPictureObject;
+            if (back == Gid::IceFloor) colour = kPictureIce;
+            if (back == Gid::DamageFloor) colour = kPictureDamage;
             paint(c, colour, 0);
         }
     }
     for (const PlacedItem& it : m.items)
-        paint(it.cell, it.itemId == kStairsItem ? engine::Color4B{255, 255, 255, 255} : engine::Color4B{240, 210, 40, 255}, 1);
-    for (const PlacedActor& a : m.actors) paint(a.cell, {220, 30, 30, 255}, 1);
-    paint(out.startCell, {40, 220, 60, 255}, 1);
+        paint(it.cell, it.itemId == kStairsItem ? kPictureStairs : kPictureItem, 1);
+    for (const PlacedActor& a : m.actors) paint(a.cell, kPictureActor, 1);
+    paint(out.startCell, kPictureStart, 1);
     return image;
 }
 

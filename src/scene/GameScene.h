@@ -39,9 +39,12 @@
 #include <string>
 #include <vector>
 
+#include <string>
+
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
 #include "scene/ActorHandle.h"
+#include "scene/TurnTrace.h"
 
 namespace engine {
 class Sprite;
@@ -81,6 +84,10 @@ public:
     void afterDraw(engine::Node* node, float seconds, std::function<void()> fn);
     int liveContinuations() const;
     std::vector<std::string> liveContinuationNames() const;
+    // Each live continuation's name and the frames until it is due.
+    std::vector<std::pair<std::string, long long>> liveContinuationsDue() const;
+    // Actors taken off the floor whose sprites still wait for their erasure.
+    const engine::RefVector<Enemy>& retiredActors() const { return retired_; }
     // Takes an actor off the floor (see the top of this file).
     void retire(Enemy* actor);
     // Erases the retired actors whose timers are done; run after the frame's loops.
@@ -143,11 +150,11 @@ public:
     // (src/scene/SceneStandins.cpp until their own files come)
     void playerMove(int dir);
     void playerSpUpdate(int frame);
-    void updateEnemySprite();
     void enemyHakkaku();
     void eventYusha(int step);
-    void labelPopUp(const std::string& text, const engine::Vec2& position, int kind);
-    void effectMake(int effectId, const engine::Vec2& position, int param, Enemy* unit);
+    // The end of a defeated actor's hurt flash, before it is removed: the
+    // killer's experience and levels, a monster asking to join.
+    void defeatOutcome(Enemy* dead);
 
     // --------------------------------------------- combat (src/combat/)
     void enemyReMigawari(bool atStart);
@@ -159,6 +166,10 @@ public:
     void enemyStop(Enemy* actor);
     void enemyAttack();
     void enemyRemove(Enemy* actor);
+    // One blow of actingUnit on actionTarget; 1 when it hit.
+    int enemyAttackHit(int hitKind);
+    // The blow at a breakable wall has landed.
+    void collisionBreak();
     void enemyDamage(Enemy* unit, int damage, int damageKind);
     void enemyRePos(Enemy* unit, const TilePos& cell);
     void levelCheck(Enemy* unit, bool withMessage);
@@ -180,6 +191,8 @@ public:
     void pouchOpen();
     void henge(bool silent, bool toMonster, int monsterKind);
     bool soubi(bool a, bool recheckTile);
+    // Works through areaTargets front to back, one unit a call, then ends the attack.
+    void rangeDamage(Item* item, int kind);
 
     // ------------------------------------------------------------- input
     // The pad handler: a touch at `point` in phase 0 began, 1 moved, 2 released.
@@ -209,6 +222,26 @@ public:
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);
     static int nextFloorNumber(const Hud& hud);
+
+    // ------------------------------------------------------- actor animation
+    // (src/scene/ActorAnimation.cpp)
+    // Every frame-counted animation of every actor: lunges, the hero's weapon
+    // poses and slash, blows landing, hurt flashes, walk cycles.
+    void updateEnemySprite();
+
+    // ------------------------------------- pop-ups, warp picture and effects
+    // (src/scene/PopUps.cpp, src/scene/Effects.cpp)
+    // Floats `text` (shown literally) over the map at a map-layer position;
+    // `kind` picks size, colour and motion under the pop-up option.
+    void labelPopUp(const std::string& text, const engine::Vec2& position, int kind);
+    // Hides the actor and flies a copy of it up off the map.
+    void warpEffect(Enemy* unit);
+    // The colour of a colour code; 17 and 18 are drawn anew at each call.
+    static engine::Color3B color3Ret(int kind);
+    // Starts the one-shot effect `effectId` at a map-layer position; `param`
+    // is a tint code, an item category or a direction by effect, `unit` the
+    // actor the effect copies or hides. Unknown ids do nothing.
+    void effectMake(int effectId, const engine::Vec2& position, int param, Enemy* unit);
 
     const char* typeName() const override { return "GameScene"; }
 
@@ -263,6 +296,7 @@ public:
     ActorHandle chaseTarget;   // a living decoy or the player
     ActorHandle actingUnit;    // whose attack, throw or zap is played
     ActorHandle actionTarget;  // whom the running attack or effect hits
+    TurnTrace trace;           // turns started and ended, the last steps
 
     engine::TileMap* floorMap = nullptr;  // the map layer's child tag 3
     engine::TileMap* hudMap = nullptr;    // tag 4
@@ -277,6 +311,7 @@ private:
 
     struct Continuation {
         std::string name;
+        unsigned long long dueFrame = 0;
         bool fired = false;
         ~Continuation();
     };

@@ -1,4 +1,4 @@
-// Stand-ins for the hero's step, animation, pictures, pop-ups and effects,
+// Stand-ins for the hero's step and the hero's overlays,
 // until their own files replace them; each does the least its callers need.
 
 #include "catalogue/Enemy.h"
@@ -7,10 +7,8 @@
 
 void GameScene::playerMove(int) {}
 void GameScene::playerSpUpdate(int) {}
-void GameScene::updateEnemySprite() {}
 void GameScene::eventYusha(int) {}
-void GameScene::labelPopUp(const std::string&, const engine::Vec2&, int) {}
-void GameScene::effectMake(int, const engine::Vec2&, int, Enemy*) {}
+void GameScene::defeatOutcome(Enemy*) {}
 
 void GameScene::enemyHakkaku() {
     const std::vector<ActorHandle> actors = actorsNow();

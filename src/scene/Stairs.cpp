@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/SaveCommit.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
@@ -70,6 +71,9 @@ int GameScene::nextFloorNumber(const Hud& hud) {
 
 void GameScene::stairDownUp(bool newRun) {
     Hud& hud = *Hud::getInstance();
+    // The counters of the floor left and the floor built are one save: a
+    // start never finds the one without the other.
+    savecommit::Batch batch(hud);
     if (newRun) {
         while (hud.floorMonsters.size() > 1) {
             hud.floorMonsters.back()->removeFromParent();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/Driver.h"
 #include "support/Harness.h"
@@ -124,4 +125,113 @@ TEST(CommandLine, TheDataFolderIsMadeAndLeftWithoutTheProbe) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, AnAssetFolderThatIsNoPackStopsTheStartAndSaysWhatIsMissing) {
+    namespace fs = std::filesystem;
+    auto dir = testing_support::makeTempDir("badassets");
+    fs::create_directory(dir / "empty");
+    fs::create_directory(dir / "partial");
+    std::ofstream(dir / "a-file") << "x";
+    // A pack without its texts: the sheet copied, the text file left empty.
+    for (const char* name : {"_sheet_Zentharo.plist", "_sheet_Zentharo.png"})
+        fs::copy_file(fs::path(testing_support::assetDir()) / name, dir / "partial" / name);
+    std::ofstream(dir / "partial" / "Localized_jp.wav");
+    struct Case {
+        fs::path folder;
+        std::vector<std::string> says;
+        std::vector<std::string> omits;
+    };
+    const std::vector<Case> cases = {
+        {dir / "none", {"does not exist"}, {}},
+        {dir / "a-file", {"is not a folder"}, {}},
+        {dir / "empty", {"_sheet_Zentharo.plist", "_sheet_Zentharo.png", "Localized_jp.wav"}, {}},
+        {dir / "partial", {"the text file Localized_jp.wav"}, {"_sheet_Zentharo"}},
+    };
+    std::ofstream(dir / "s.txt") << "wait 2\nquit\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        for (const std::string& mode : {std::string("--headless --script ") + (dir / "s.txt").string(),
+                                        std::string()}) {
+            RunResult r = run(kDummyDisplay, mode + " --data " + (dir / "data").string() + " --assets " +
+                                                 c.folder.string());
+            EXPECT_EQ(r.status, 1) << mode;
+            EXPECT_NE(r.output.find("the asset folder " + c.folder.string()), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find("--assets DIR"), std::string::npos) << r.output;
+            for (const std::string& word : c.says) EXPECT_NE(r.output.find(word), std::string::npos) << r.output;
+            for (const std::string& word : c.omits) EXPECT_EQ(r.output.find(word), std::string::npos) << r.output;
+        }
+    }
+    std::string error;
+    EXPECT_TRUE(app::checkAssetPack(testing_support::assetDir(), error)) << error;
+    fs::remove_all(dir);
+}
+
+TEST(CommandLine, ADisplayThatDoesNotAnswerStopsTheWindowRun) {
+    auto dir = testing_support::makeTempDir("deaddisplay");
+    // Without the check SDL falls back to a driver that shows nothing and the run never ends.
+    RunResult r = run("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:55 SDL_AUDIODRIVER=dummy timeout 20",
+                      "--data " + (dir / "data").string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot open the window: no display answers at DISPLAY=:55"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, AnOptionValueThatIsAnotherOptionOrEmptyIsRefused) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"--headless", "--script", "--data", "x"}, "--script needs a value before the next option --data"},
+        {{"--data", ""}, "--data needs a value, not an empty word"},
+        {{"--assets", "--seed", "1"}, "--assets needs a value before the next option --seed"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--headless", "--script", "s.txt", "--data", "-dir"}, nullptr},  // one dash is a name
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"dungeon"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        app::LaunchOptions options;
+        std::string error;
+        const bool ok = app::parseArguments(static_cast<int>(argv.size()), argv.data(), options, error);
+        SCOPED_TRACE(error);
+        EXPECT_EQ(ok, c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(error, c.message);
+        }
+    }
+    RunResult r = run(kNoDisplay, "--headless --script --data x");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("--script needs a value before the next option --data"), std::string::npos) << r.output;
+}
+
+TEST(CommandLine, AHeadlessRunEndedBySigtermOrSigintSavesAsTheWindowDoes) {
+    namespace fs = std::filesystem;
+    for (const char* signal : {"TERM", "INT"}) {
+        SCOPED_TRACE(signal);
+        auto dir = testing_support::makeTempDir("stopsignal");
+        // Into the town, its story closed; then a marker, and a wait that only the signal ends.
+        std::ofstream(dir / "s.txt") << "wait 3\ntap 320 568\nwait 120\npress 10\npress 10\npress 10\npress 10\n"
+                                        "press 10\nwait 5\ndump "
+                                     << (dir / "ready.json").string() << "\nwait 10000000\n";
+        // The town's own save is removed once the marker is there: only the stop can write the files again.
+        const std::string data = (dir / "data").string();
+        const std::string shell =
+            std::string("env ") + kNoDisplay + " " + DUNGEON_BINARY + " --headless --seed 3 --data " + data +
+            " --script " + (dir / "s.txt").string() + " >" + (dir / "out.txt").string() + " 2>&1 & pid=$!; " +
+            "for i in $(seq 600); do [ -e " + (dir / "ready.json").string() + " ] && break; sleep 0.1; done; " +
+            "rm -f " + data + "/S1*; kill -" + signal + " $pid; wait $pid; exit $?";
+        const int status = std::system(("sh -c '" + shell + "'").c_str());
+        const std::string out = testing_support::readBytes(dir / "out.txt");
+        EXPECT_EQ(WEXITSTATUS(status), std::string(signal) == "TERM" ? 143 : 130) << out;
+        EXPECT_NE(out.find(std::string("stopped by SIG") + signal), std::string::npos) << out;
+        EXPECT_NE(out.find("the run was saved"), std::string::npos) << out;
+        int files = 0;
+        for (const auto& e : fs::directory_iterator(dir / "data")) files += e.path().filename().string().rfind("S1", 0) == 0;
+        EXPECT_GT(files, 5) << out;
+        fs::remove_all(dir);
+    }
 }

@@ -49,6 +49,13 @@ TEST(ScriptedDriver, ABadLineStopsWithItsNumberAndStatusTwo) {
         {"release\n", "line 1: release without a touch down"},
         {"tap nan 5\n", "line 1: coordinates must be numbers"},
         {"tap 1e99 5\n", "line 1: coordinates must be numbers"},
+        // A floor beyond the dungeon's last one would show "6F" on the last floor's map.
+        {"floor 1 6\n", "line 1: dungeon 1 has floors 1 to 5, not 6"},
+        {"floor 1 99\n", "line 1: dungeon 1 has floors 1 to 5, not 99"},
+        {"floor 3 11\n", "line 1: dungeon 3 has floors 1 to 10, not 11"},
+        {"floor 4 0\n", "line 1: dungeon 4 has floors 1 to 20, not 0"},
+        {"floor 5 32\n", "line 1: dungeon 5 has floors 1 to 31, not 32"},
+        {"floor 6 1\n", "line 1: expected a whole number from 1 to 5, not 6"},
     };
     for (const auto& [script, message] : cases) {
         SCOPED_TRACE(script);
@@ -138,3 +145,20 @@ TEST(ScriptedDriver, DumpListsTheNodeTreeWithItsFields) {
 }
 
 }  // namespace
+
+TEST(ScriptedDriver, OutPutsTheScriptsFilesInItsFolderAndFloorsAreFoundNextToTheScript) {
+    auto dir = makeTempDir("driver");
+    std::filesystem::create_directories(dir / "scripts");
+    std::filesystem::copy_file(std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_rules.tmx", dir / "scripts" / "f.tmx");
+    std::ofstream(dir / "scripts" / "s.txt") << "wait 3\ntap 320 568\nwait 120\nload-floor f.tmx\nshot a.png\n"
+                                                "dump b.json\n";
+    RunResult r = runBinary("--headless --data " + (dir / "data").string() + " --seed 1 --out " +
+                            (dir / "pictures").string() + " --script " + (dir / "scripts" / "s.txt").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "pictures" / "a.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "pictures" / "b.json"));
+    RunResult alone = runBinary("--out " + (dir / "pictures").string());
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.output.find("--out is where a script's pictures and dumps go"), std::string::npos) << alone.output;
+    std::filesystem::remove_all(dir);
+}

@@ -2,6 +2,7 @@
 // and its repair, save slots, and the shell's background handling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "hud/UserFileKeys.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
+#include "text/LocalizedString.h"
 
 using testing_support::Harness;
 using testing_support::HarnessOptions;
@@ -68,7 +70,7 @@ TEST(TitleScene, LaysOutVersionCaptionEntriesAndFigures) {
     const json* version = findNode(layer, [](const json& n) { return n.value("text", "") == "v6"; });
     ASSERT_NE(version, nullptr);
     EXPECT_EQ((*version)["x"], W - 10);
-    EXPECT_EQ((*version)["y"], 230);
+    EXPECT_EQ((*version)["y"], 150);  // under the popups' frame (y 196 up), not half behind its edge
     EXPECT_EQ((*version)["anchor"], json::array({1.0, 0.0}));
     EXPECT_EQ((*version)["z"], 1);
 
@@ -365,3 +367,39 @@ TEST(TitleScene, StoredShowAllIsUsedAtTheNextLaunch) {
 }
 
 }  // namespace
+
+TEST(TitleScene, TheDumpsPadAndDialogSayWhatTheScreenShows) {
+    Harness h;
+    h.step(200);
+    // The title keeps the Hud, but not its pad on screen.
+    json dump = h.dump();
+    EXPECT_EQ(dump["pad"]["visible"], false);
+    for (const json& b : dump["pad"]["buttons"]) EXPECT_EQ(b["visible"], false) << b["number"];
+    EXPECT_TRUE(dump["dialog"]["visibleButtons"].empty());
+    EXPECT_EQ(dump["dialog"]["open"], false);
+    EXPECT_TRUE(dump["dialog"]["popup"].is_null());
+
+    // The save popup is the title's dialog.
+    h.tap(kEntryX, kSaveY);
+    h.step(10);
+    dump = h.dump();
+    EXPECT_EQ(dump["dialog"]["open"], true);
+    const json& popup = dump["dialog"]["popup"];
+    ASSERT_TRUE(popup.is_object()) << dump["dialog"].dump();
+    EXPECT_EQ(popup["screen"], "title");
+    const json& entries = popup["entries"];
+    EXPECT_NE(std::find(entries.begin(), entries.end(), LocalizedString("word_9")), entries.end()) << entries.dump();
+
+    // Closed again, and then in the town, the pad is what is on screen.
+    h.tap(40 + 560 / 2 + 150, 200 + 600 / 2 - 230);  // the popup's Close entry
+    h.step(10);
+    EXPECT_EQ(h.dump()["dialog"]["open"], false);
+    h.tap(kEntryX, kStartY);
+    h.step(120);
+    for (int i = 0; i < 5; ++i) h.press(10);
+    h.step(5);
+    dump = h.dump();
+    EXPECT_EQ(dump["pad"]["visible"], true);
+    EXPECT_FALSE(dump["dialog"]["visibleButtons"].empty());
+    EXPECT_TRUE(dump["dialog"]["popup"].is_null());
+}

@@ -13,6 +13,7 @@
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "support/Harness.h"
+#include "support/SaveRecord.h"
 
 using testing_support::Harness;
 using testing_support::HarnessOptions;
@@ -29,6 +30,7 @@ engine::ValueMap readMap(const std::filesystem::path& p) {
 
 void writeMap(const std::filesystem::path& p, const engine::ValueMap& map) {
     ASSERT_TRUE(engine::FileUtils::getInstance().writeValueMapToFile(map, p.string()));
+    testing_support::forgetSaveRecord(p);
 }
 
 // A slot file with a tall pad, the quick buttons elsewhere, a red window and low volumes.

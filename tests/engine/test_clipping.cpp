@@ -19,6 +19,7 @@
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
+#include "support/Harness.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -239,10 +240,15 @@ TEST_F(Clipping, SceneOfLabelsMapAndClipRendersToAPng) {
         for (int y = 1040; y < 1085; ++y) titleInk = titleInk || at(x, y) == Color4B(255, 200, 80, 255);
     EXPECT_TRUE(titleInk);
 
-    fs::path png = fs::path(::testing::TempDir()) / "engine_scene.png";
-    ASSERT_TRUE(canvas.savePNG(png.string()));
+    const fs::path dir = testing_support::makeTempDir("engine-scene");
+    const fs::path png = dir / "engine_scene.png";
+    const bool written = canvas.savePNG(png.string());
     Image back;
-    ASSERT_TRUE(Image::loadPNG(png.string(), back));
+    const bool loaded = written && Image::loadPNG(png.string(), back);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(back, canvas);
     FileUtils::getInstance().setSearchPaths(saved);
 }

@@ -61,3 +61,22 @@ TEST(DisplayCheck, AWindowNeedsADisplayOrANamedDriver) {
         }
     }
 }
+
+TEST(DisplayCheck, ADriverThatShowsNothingIsRefusedUnlessAskedFor) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool shows;
+    };
+    const Case cases[] = {{"x11", nullptr, true},       {"wayland", "", true},          {"offscreen", nullptr, false},
+                          {"dummy", "", false},         {"dummy", "dummy", true},       {"offscreen", "offscreen", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + (c.requested ? c.requested : "-"));
+        DisplayEnv env(":55", nullptr, c.requested);
+        std::string reason;
+        EXPECT_EQ(engine::driverShowsAWindow(c.driver, c.requested, reason), c.shows);
+        if (!c.shows) {
+            EXPECT_NE(reason.find("DISPLAY=:55"), std::string::npos) << reason;
+        }
+    }
+}

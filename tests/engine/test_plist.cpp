@@ -279,7 +279,6 @@ TEST_F(PlistFiles, WriteIntoMissingFolderFailsAndCreatesNothing) {
 }
 
 TEST_F(PlistFiles, WritablePathEndsWithSlashAndIsCreated) {
-    std::string saved = files().getWritablePath();
     files().setWritablePath((dir_ / "data" / "deeper").string());
     EXPECT_EQ(files().getWritablePath(), (dir_ / "data" / "deeper").string() + "/");
     EXPECT_TRUE(fs::is_directory(dir_ / "data" / "deeper"));
@@ -288,7 +287,7 @@ TEST_F(PlistFiles, WritablePathEndsWithSlashAndIsCreated) {
     fs::remove_all(dir_ / "data");
     EXPECT_TRUE(files().writeStringToFile("x", files().getWritablePath() + "S1file"));
     EXPECT_EQ(readBytes(dir_ / "data" / "deeper" / "S1file"), "x");
-    files().setWritablePath(saved);
+    // Not put back on the default: that would make the player's save folder.
 }
 
 TEST_F(PlistFiles, SearchPathFindsAssetsInOrder) {

@@ -29,13 +29,11 @@ protected:
         static int serial = 0;
         dir_ = fs::temp_directory_path() /
                ("userdefault-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        savedWritable_ = FileUtils::getInstance().getWritablePath();
         FileUtils::getInstance().setWritablePath(dir_.string());
         store().reset();
     }
     void TearDown() override {
         store().reset();
-        FileUtils::getInstance().setWritablePath(savedWritable_);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -43,7 +41,6 @@ protected:
     fs::path file() const { return dir_ / "UserDefault.plist"; }
 
     fs::path dir_;
-    std::string savedWritable_;
 };
 
 TEST_F(KeyValueStore, MissingKeysReadTheirDefaultsWithoutCreatingTheFile) {

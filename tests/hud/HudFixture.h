@@ -16,6 +16,7 @@
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
 #include "support/Harness.h"
+#include "support/SaveRecord.h"
 
 class HudFixture : public ::testing::Test {
 protected:
@@ -45,6 +46,7 @@ protected:
     }
     void writeMap(const std::filesystem::path& path, const engine::ValueMap& map) const {
         ASSERT_TRUE(engine::FileUtils::getInstance().writeValueMapToFile(map, path.string()));
+        testing_support::forgetSaveRecord(path);
     }
     static std::string readText(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);

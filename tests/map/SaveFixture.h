@@ -30,8 +30,10 @@ class SaveFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogQuiet(true);
-        engine::clearLogLines();  // lines of earlier tests are not this test's
         engine::Director::getInstance().reset();
+        // A fresh launch, whatever an earlier test of the process left set.
+        isStart = false;
+        isLoadFirst = false;
         dir_ = testing_support::makeTempDir("save");
         engine::FileUtils::getInstance().setWritablePath(dir_.string());
         engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
@@ -44,6 +46,8 @@ protected:
         hud_->floorItems.clear();
         while (hud_->floorMonsters.size() > 1) hud_->floorMonsters.popBack();
         isStart = true;
+        // Lines of earlier tests and of the setup's own town are not this test's.
+        engine::clearLogLines();
         platform::pinClock(kNow);
         saveTime = static_cast<int>(kNow);
     }
@@ -67,8 +71,9 @@ protected:
     engine::ValueMap readMap(const std::string& fileKey) const {
         return engine::FileUtils::getInstance().getValueMapFromFile(path(fileKey));
     }
+    // As the game writes it: the slot's record learns of it.
     void writeMap(const std::string& fileKey, const engine::ValueMap& map) const {
-        ASSERT_TRUE(engine::FileUtils::getInstance().writeValueMapToFile(map, path(fileKey)));
+        ASSERT_TRUE(hud_->saveFileWrite(fileKey, map));
     }
     // Every file of the folder by name, with its bytes.
     std::map<std::string, std::string> snapshot() const {

@@ -500,17 +500,20 @@ void recordWrite(const std::string& key) {
     gWrites.push_back(key);
 }
 
-TEST_F(FloorReload, ANewFloorIsSavedWholeInOrderThenTheRunAndItsRecordLast) {
+TEST_F(FloorReload, ANewFloorIsSavedWholeWithTheRunAndOneRecordLast) {
     buildAndSave(-1, -1);
     gWrites.clear();
     runsave::setWriteHook(recordWrite);
     map->saveMap0();
     runsave::setWriteHook(nullptr);
-    const std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 19};
-    ASSERT_GT(gWrites.size(), order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        EXPECT_EQ(gWrites[i], runsave::geometryFileOfSlot(order[i])->fileKey) << i;
+    // One transaction: the files reach the disk in any order, before the record.
+    const std::vector<int> slots = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 19};
+    ASSERT_GT(gWrites.size(), slots.size());
+    for (int slot : slots) {
+        const std::string key = runsave::geometryFileOfSlot(slot)->fileKey;
+        EXPECT_EQ(std::count(gWrites.begin(), gWrites.end(), key), 1) << slot;
     }
+    EXPECT_EQ(std::count(gWrites.begin(), gWrites.end(), std::string(savefiles::kUserFile)), 1);
     EXPECT_EQ(gWrites.back(), runsave::kManifestFile) << "one record, after every file";
     EXPECT_EQ(std::count(gWrites.begin(), gWrites.end(), std::string(runsave::kManifestFile)), 1);
     EXPECT_TRUE(runsave::checkRunFiles(*hud).sound());

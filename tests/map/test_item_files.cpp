@@ -345,8 +345,10 @@ TEST_F(ItemFiles, SelectorsWithoutAFileWriteAndReadNothing) {
     EXPECT_FALSE(std::filesystem::exists(path("PBMc4ytU9ZHiDOVRsXHq")));
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) {
-        if (e.path().filename().string().rfind("S1", 0) == 0 &&
-            e.path().filename().string() != std::string("S1") + savefiles::kUserFile) {
+        const std::string name = e.path().filename().string();
+        // The user file, its copy and the record are written by the town build.
+        if (name.rfind("S1", 0) == 0 && name.rfind(std::string("S1") + savefiles::kUserFile, 0) != 0 &&
+            name != std::string("S1") + savecommit::kRecordFile) {
             ++files;
         }
     }

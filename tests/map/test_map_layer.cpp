@@ -191,6 +191,7 @@ TEST_F(MapLayerTest, AFinishedFloorIsResumedAnUnfinishedOneRebuilt) {
     ASSERT_GT(hud->floorStateRecords.size(), 4u);
     hud->floorStateRecords[4].x = 1;
     hud->dungeonId = 1;
+    hud->floorNumber = -1;
     MapTile::saveMap(false);
     struct Case { int mark; bool resume; };
     for (const Case c : {Case{0, true}, Case{49, true}, Case{50, false}, Case{99, false}}) {

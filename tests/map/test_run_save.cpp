@@ -2,7 +2,11 @@
 // the play time, and the save record a start checks.
 #include "SaveFixture.h"
 
+#include <algorithm>
+
+#include "engine/Label.h"
 #include "hud/UserFileKeys.h"
+#include "text/LocalizedString.h"
 
 using engine::ValueMap;
 
@@ -66,7 +70,7 @@ TEST_F(RunSave, NothingIsWrittenBeforeAGameStartsOrInTheQuestDungeon) {
     EXPECT_FALSE(logHas("______________SAVE_END______________"));
 }
 
-TEST_F(RunSave, FilesAreWrittenInOrderAndTheRecordLast) {
+TEST_F(RunSave, EveryFileIsWrittenOnceAndTheRecordLast) {
     floorOfDungeon(2);
     gWritten.clear();
     runsave::setWriteHook(recordWrite);
@@ -74,9 +78,15 @@ TEST_F(RunSave, FilesAreWrittenInOrderAndTheRecordLast) {
     const std::vector<std::string> expected = {
         "mXD8j4vArLrGvjqd6uYk", "5ikuPsiW5ebPUq3Lyoow", "Y3Ap0sGJVYtAcwwnQCar", "VeOOA2CdFanXK8JGw6m9",
         "gXDNZXf2R1XIyj2FqVJ9", "AmddIM3ZiXDpXEbXbVPj", "C0KJfpRHOReHWg20dYdu", "eelQo7WfEa2I4MzUbv8s",
-        "ItyVEJQnHKtM13QkmhnR", "OuLCdgzKX7SXxgkuMFCO", "9L2zcuXCNu217QyHxBgt", runsave::kManifestFile,
+        "ItyVEJQnHKtM13QkmhnR", "OuLCdgzKX7SXxgkuMFCO", "9L2zcuXCNu217QyHxBgt",
     };
-    EXPECT_EQ(gWritten, expected);
+    ASSERT_FALSE(gWritten.empty());
+    EXPECT_EQ(gWritten.back(), runsave::kManifestFile);
+    std::vector<std::string> files(gWritten.begin(), gWritten.end() - 1);
+    std::vector<std::string> sorted = expected;
+    std::sort(files.begin(), files.end());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(files, sorted);
     EXPECT_TRUE(logHas("______________SAVE_END______________"));
 }
 
@@ -141,7 +151,8 @@ TEST_F(RunSave, PlayTimeIsBookedOnceIntoEachCounterAndCapped) {
 }
 
 TEST_F(RunSave, ASaveAgreesWithItsRecordAndAChangedFileDoesNot) {
-    EXPECT_EQ(runsave::checkRunFiles(hud()).state, runsave::FilesState::NoRecord);
+    // The first start's user file is the first commit.
+    EXPECT_EQ(runsave::checkRunFiles(hud()).state, runsave::FilesState::Agree);
     floorOfDungeon(2);
     MapTile::saveMap(false);
     runsave::FilesCheck check = runsave::checkRunFiles(hud());
@@ -149,8 +160,8 @@ TEST_F(RunSave, ASaveAgreesWithItsRecordAndAChangedFileDoesNot) {
     EXPECT_EQ(runsave::startChoice(2, 10, check), runsave::StartChoice::ResumeFloor);
     EXPECT_EQ(runsave::startChoice(2, 50, check), runsave::StartChoice::RebuildFloor);
 
-    // Written behind the record's back, as by a save cut off after this file.
-    writeMap("5ikuPsiW5ebPUq3Lyoow", ValueMap{});
+    // Written behind the record's back.
+    ASSERT_TRUE(engine::FileUtils::getInstance().writeValueMapToFile(ValueMap{}, path("5ikuPsiW5ebPUq3Lyoow")));
     check = runsave::checkRunFiles(hud());
     EXPECT_EQ(check.state, runsave::FilesState::Disagree);
     EXPECT_EQ(check.file, "5ikuPsiW5ebPUq3Lyoow");
@@ -167,6 +178,7 @@ TEST_F(RunSave, ASaveAgreesWithItsRecordAndAChangedFileDoesNot) {
 TEST_F(RunSave, WritersOutsideTheRunSaveKeepTheRecordTrue) {
     floorOfDungeon(2);
     MapTile::saveMap(false);
+    const long long saved = runsave::readManifest(hud()).generation;
     // Drying the rivers, a box transfer, a purchase, the title's repair.
     MapTile::saveMap1({}, {{7, 7}}, "RcSNpOrhv4VliG3f7ArO");
     MapTile::saveMap1({}, {{8, 8}}, "C0KJfpRHOReHWg20dYdu");
@@ -180,27 +192,37 @@ TEST_F(RunSave, WritersOutsideTheRunSaveKeepTheRecordTrue) {
     bool present = false;
     const runsave::Manifest m = runsave::readManifest(hud(), &present);
     EXPECT_TRUE(present);
-    EXPECT_EQ(m.generation, 5);  // one record a writer, one for the batch
+    EXPECT_EQ(m.generation, saved + 4);  // one transaction a writer, one for the batch
     EXPECT_EQ(m.hashes.count("DXIwlBYim3JreefghCls"), 1u);
 }
 
-TEST_F(RunSave, AFailedWriteLeavesTheRunLookingCutOff) {
+TEST_F(RunSave, AFailedWriteKeepsTheOldSaveWholeAndIsToldOnce) {
+    using Fault = engine::FileUtils::WriteFault;
     floorOfDungeon(2);
     MapTile::saveMap(false);
+    const auto before = snapshot();
     hud().pouch.pushBack(item(kHerbB));
-    engine::FileUtils::getInstance().setWriteFault(engine::FileUtils::WriteFault::Rename);
-    MapTile::saveItem(runsave::ItemListSlot::Pouch);
-    engine::FileUtils::getInstance().setWriteFault(engine::FileUtils::WriteFault::None);
-    // The record did not change either; the old pouch still agrees with it.
-    EXPECT_TRUE(runsave::checkRunFiles(hud()).sound());
-    // Only the pouch fails: the record notes the pouch that was meant.
-    {
-        runsave::GuardedBatch batch(hud());
-        engine::FileUtils::getInstance().setWriteFault(engine::FileUtils::WriteFault::Rename);
+    for (Fault fault : {Fault::ShortWrite, Fault::Sync, Fault::Rename}) {
+        engine::FileUtils::getInstance().setWriteFault(fault);
         MapTile::saveItem(runsave::ItemListSlot::Pouch);
-        engine::FileUtils::getInstance().setWriteFault(engine::FileUtils::WriteFault::None);
+        MapTile::saveMap(false);
+        engine::FileUtils::getInstance().setWriteFault(Fault::None);
+        EXPECT_FALSE(savecommit::lastCommitSucceeded());
+        EXPECT_EQ(snapshot(), before) << "nothing changed, no temporary file left";
+        EXPECT_TRUE(runsave::checkRunFiles(hud()).sound());
     }
-    EXPECT_EQ(runsave::checkRunFiles(hud()).state, runsave::FilesState::Disagree);
+    int told = 0;
+    for (const std::string& line : engine::logLines()) {
+        told += line.find("the run could not be saved") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1);
+    const std::string said = LocalizedString("save_1");
+    const auto& queue = hud().messageQueue;
+    EXPECT_TRUE(hud().messageLabel->getString() == said || std::count(queue.begin(), queue.end(), said) == 1);
+    EXPECT_NE(said, "save_1");
+    MapTile::saveMap(false);
+    EXPECT_TRUE(savecommit::lastCommitSucceeded());
+    EXPECT_NE(snapshot(), before);
 }
 
 TEST_F(RunSave, ValuesAFloorCannotHoldMakeTheSaveDamaged) {

@@ -1,14 +1,20 @@
-// A run save killed after any number of its file writes, and every save file
-// cut short or with flipped bytes: the next start resumes one whole save or
-// builds the floor afresh, and never crashes.
+// A run save killed at any step of any file, and every save file cut short
+// or with flipped bytes: the next start resumes the old save or the new one,
+// whole, or the previous save where a file of the last one is damaged; it
+// never mixes two saves and never crashes.
 #include "SaveFixture.h"
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
+#include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
 
 namespace fs = std::filesystem;
@@ -17,13 +23,13 @@ using engine::ValueMap;
 namespace {
 
 int gKillAt = -1;
-int gWrites = 0;
+int gOps = 0;
 
-void killAtWrite(const std::string&) {
-    if (gWrites++ == gKillAt) ::raise(SIGKILL);
+void killAtOperation(const char*, const std::string&) {
+    if (gOps++ == gKillAt) ::raise(SIGKILL);
 }
 
-void countWrite(const std::string&) { ++gWrites; }
+void countOperation(const char*, const std::string&) { ++gOps; }
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -38,7 +44,7 @@ protected:
     void playFloor(int turn) {
         platform::seedRandom(static_cast<uint32_t>(turn + 1));  // the same floor every time
         hud().dungeonId = 2;
-        hud().floorNumber = 3 + turn;
+        hud().floorNumber = -(3 + turn);
         hud().floorStateRecords = {
             {400, 500, 0, 0}, {-1, -1, -1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}, {1500, 0, 0, 0}, {0, 0, 0, 0},
         };
@@ -78,12 +84,19 @@ protected:
         }
         return out;
     }
+    bool anyTemp() const {
+        for (auto& [name, bytes] : snapshot()) {
+            if (name.find(".tmp") != std::string::npos) return true;
+        }
+        return false;
+    }
     void restore(const std::map<std::string, std::string>& files) {
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         for (const auto& [name, bytes] : files) writeBytes(dir_ / name, bytes);
     }
     // What the next start reads and decides, with every loader run over it.
     runsave::StartChoice startAgain() {
+        savecommit::recover(hud());
         const runsave::FilesCheck check = runsave::checkRunFiles(hud());
         const int mark = hud().userLoad(userkeys::kFloorBuildMark);
         const runsave::StartChoice choice = runsave::startChoice(2, mark, check);
@@ -110,79 +123,99 @@ protected:
     }
 };
 
-TEST_F(SaveFaults, AKilledRunSaveLeavesTheOldRunTheNewRunOrARebuild) {
+TEST_F(SaveFaults, AKilledRunSaveResumesTheOldOrTheNewSaveWhole) {
     playFloor(0);
     MapTile::saveMap(false);
     const auto before = saveFiles();
     playFloor(1);
-    gWrites = 0;
-    runsave::setWriteHook(countWrite);
+    gOps = 0;
+    engine::FileUtils::setOperationHook(countOperation);
     MapTile::saveMap(false);
-    runsave::setWriteHook(nullptr);
-    const int writes = gWrites;
+    engine::FileUtils::setOperationHook(nullptr);
+    const int ops = gOps;
     const auto after = saveFiles();
-    ASSERT_EQ(writes, 12);
+    ASSERT_GT(ops, 40);
     ASSERT_NE(before, after);
 
-    for (int n = 0; n <= writes; ++n) {
+    int resumedOld = 0;
+    int resumedNew = 0;
+    for (int n = 0; n <= ops; ++n) {
         restore(before);
         playFloor(1);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            gWrites = 0;
+            gOps = 0;
             gKillAt = n;
-            runsave::setWriteHook(killAtWrite);
+            engine::FileUtils::setOperationHook(killAtOperation);
             MapTile::saveMap(false);
             ::_exit(0);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (n < writes) {
-            ASSERT_TRUE(WIFSIGNALED(status)) << n;
-        } else {
-            ASSERT_TRUE(WIFEXITED(status)) << n;
-        }
+        ASSERT_EQ(WIFSIGNALED(status), n < ops) << n;
 
-        const auto files = saveFiles();
         const runsave::StartChoice choice = startAgain();
-        if (choice == runsave::StartChoice::ResumeFloor) {
-            EXPECT_TRUE(files == before || files == after) << "a mix resumed after " << n << " writes";
-            const int floor = hud().userLoad(userkeys::kFloorNumber);
-            EXPECT_EQ(floor, files == before ? 3 : 4) << n;
-            EXPECT_EQ(hud().floorItems.size(), files == before ? 5u : 6u) << n;
-        } else {
-            EXPECT_EQ(choice, runsave::StartChoice::RebuildFloor) << n;
-        }
-        // Nothing written yet, or the whole save: that run resumes; anything
-        // between is cut off.
-        const bool whole = n == 0 || n == writes;
-        EXPECT_EQ(choice, whole ? runsave::StartChoice::ResumeFloor : runsave::StartChoice::RebuildFloor) << n;
+        const auto files = saveFiles();
+        EXPECT_FALSE(anyTemp()) << n;
+        EXPECT_EQ(choice, runsave::StartChoice::ResumeFloor) << n;
+        ASSERT_TRUE(files == before || files == after) << "a mix after " << n << " operations";
+        (files == before ? resumedOld : resumedNew) += 1;
+        EXPECT_EQ(hud().userLoad(userkeys::kFloorNumber), files == before ? -3 : -4) << n;
+        EXPECT_EQ(hud().floorItems.size(), files == before ? 5u : 6u) << n;
     }
+    // Killed before its record the save is the old one; after it, the new one.
+    EXPECT_GT(resumedOld, 0);
+    EXPECT_GT(resumedNew, 1);
+    // The last run was not killed and resumed the new save.
+    std::printf("run-save kill test: %d kills landed, %d resumed the old save, %d the new one, 0 rebuilt, 0 mixed\n",
+                ops, resumedOld, resumedNew - 1);
 }
 
-TEST_F(SaveFaults, TheRealStartRebuildsAFloorWhoseSaveWasCutOff) {
+TEST_F(SaveFaults, TheRealStartResumesThePreviousSaveWhenAFileOfTheLastIsDamaged) {
     playFloor(0);
     MapTile::saveMap(false);
-    const auto whole = saveFiles();
+    const auto first = saveFiles();
+    playFloor(1);
+    MapTile::saveMap(false);
+    const auto second = saveFiles();
+    const std::string pouch = "S1" + std::string("mXD8j4vArLrGvjqd6uYk");
     for (bool cut : {false, true}) {
-        restore(whole);
-        if (cut) writeBytes(dir_ / ("S1" + std::string("5ikuPsiW5ebPUq3Lyoow")), "");
+        restore(second);
+        if (cut) writeBytes(dir_ / pouch, "");
         layer_->release();
         Hud::resetForTests();
-        hud_ = Hud::getInstance();
         engine::clearLogLines();
+        hud_ = Hud::getInstance();
         layer_ = MapTile::create();
         layer_->retain();
         EXPECT_EQ(hud().dungeonId, 2);
-        EXPECT_EQ(hud().resumeFlag, !cut);
-        EXPECT_EQ(logHas("REMAKE"), cut);
-        EXPECT_EQ(ids(hud().pouch), std::vector<int>{kPot}) << "the rebuild keeps the pouch, the resume reloads it";
+        EXPECT_TRUE(hud().resumeFlag) << "no rebuild";
+        EXPECT_FALSE(logHas("REMAKE"));
+        // The pot, and the weapon of the second save only when it is whole.
+        EXPECT_EQ(hud().pouch.size(), cut ? 1u : 2u);
+        EXPECT_EQ(hud().floorNumber, cut ? -3 : -4);
+        EXPECT_EQ(logHas("damaged save file mXD8j4vArLrGvjqd6uYk"), cut);
+        EXPECT_EQ(fs::exists(dir_ / (pouch + ".bad")), cut) << "the damaged bytes are kept";
     }
+    (void)first;
 }
 
-TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesLoadsIntoTheFallback) {
-    playFloor(2);
+namespace {
+// The files a start reads, without the copies kept beside them and the record
+// (whose generation goes on counting when a start goes back).
+std::map<std::string, std::string> mainFiles(const std::map<std::string, std::string>& files) {
+    std::map<std::string, std::string> out;
+    for (const auto& [name, bytes] : files) {
+        const bool record = name == "S1" + std::string(runsave::kManifestFile);
+        if (name.find('.') == std::string::npos && !record) out[name] = bytes;
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesResumesAWholeSave) {
+    playFloor(1);
     hud().identifyLabels = {"", "label"};
     // Every item list file holds something: a box, the lost items, town 2's
     // floor and the resale list.
@@ -194,34 +227,183 @@ TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesLoadsIntoTheFallback) {
     MapTile::saveItem(runsave::ItemListSlot::Resale);
     hud().storageBox.clear();
     MapTile::saveMap(false);
+    const auto first = mainFiles(saveFiles());
+    playFloor(2);
+    hud().identifyLabels = {"", "label"};
+    MapTile::saveMap(false);
     const auto whole = saveFiles();
+    const auto second = mainFiles(whole);
+    int restored = 0;
+    int previous = 0;
+    int rebuilt = 0;
+    int lost = 0;
+    int cases = 0;
+    for (const auto& [name, bytes] : whole) {
+        ASSERT_GT(bytes.size(), 2u) << name;
+        std::string flipped = bytes;
+        flipped[bytes.size() / 2] = static_cast<char>(flipped[bytes.size() / 2] ^ 0x20);
+        const std::string variants[] = {"", bytes.substr(0, bytes.size() / 2), bytes.substr(0, bytes.size() - 1),
+                                        flipped};
+        for (const std::string& v : variants) {
+            SCOPED_TRACE(name + " " + std::to_string(v.size()));
+            ++cases;
+            restore(whole);
+            writeBytes(dir_ / name, v);
+            engine::clearLogLines();
+            const runsave::StartChoice choice = startAgain();
+            const auto now = saveFiles();
+            const auto files = mainFiles(now);
+            EXPECT_FALSE(anyTemp());
+            if (name.find('.') != std::string::npos) {
+                // A copy: the start does not need it.
+                EXPECT_EQ(files, second);
+                continue;
+            }
+            const bool record = name == "S1" + std::string(runsave::kManifestFile);
+            if (files == second || files == first) {
+                EXPECT_EQ(choice, runsave::StartChoice::ResumeFloor);
+                if (!record) (files == second ? restored : previous) += 1;
+            } else {
+                // A file written once, with no earlier copy: it alone is lost,
+                // and the floor is built afresh only when the floor needed it.
+                auto rest = second;
+                rest.erase(name);
+                ASSERT_EQ(files, rest) << "a mix";
+                ++lost;
+                const std::string key = name.substr(2);
+                const bool floor = runsave::geometryFileOfKey(key) || key == savefiles::kFloorMonstersFile ||
+                                   key == savefiles::kIdentifyLabelsFile || key == savefiles::kItemListFiles[0];
+                if (choice == runsave::StartChoice::RebuildFloor) ++rebuilt;
+                EXPECT_EQ(choice == runsave::StartChoice::RebuildFloor, floor);
+            }
+            if (!record) {
+                EXPECT_TRUE(logHas("save file " + name.substr(2))) << "a line names the file";
+            }
+            auto bad = now.find(name + ".bad");
+            ASSERT_NE(bad, now.end()) << "the damaged bytes are kept aside";
+            EXPECT_EQ(bad->second, v);
+        }
+    }
+    EXPECT_GT(cases, 100);
+    EXPECT_GT(previous, 0);
+    std::printf("damage test: %d cases: %d restored from an identical copy, %d resumed from the previous save, "
+                "%d lost a file written once (%d of them rebuilt the floor), 0 mixed\n",
+                cases, restored, previous, lost, rebuilt);
+}
+
+namespace {
+// A small tmpfs of its own, unmounted when the test ends.
+struct SmallDisk {
+    fs::path at;
+    bool mounted = false;
+    std::string why;
+    explicit SmallDisk(fs::path where) : at(std::move(where)) {
+        fs::create_directories(at);
+        mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+        if (!mounted) why = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (mounted) ::umount2(at.c_str(), MNT_DETACH);
+    }
+    // Leaves `pages` pages free.
+    void fill(size_t pages) const {
+        struct statvfs s {};
+        ::statvfs(at.c_str(), &s);
+        const size_t free = static_cast<size_t>(s.f_bavail) * s.f_frsize;
+        const size_t keep = pages * static_cast<size_t>(s.f_frsize);
+        std::ofstream out(at / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (size_t n = 0; n + keep < free; n += block.size()) {
+            out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), free - keep - n)));
+        }
+    }
+};
+}  // namespace
+
+TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
+    playFloor(0);
+    MapTile::saveMap(false);
+    const auto before = saveFiles();
+    playFloor(1);
+    MapTile::saveMap(false);
+    const auto after = mainFiles(saveFiles());
+
+    SmallDisk disk(dir_ / "disk");
+    if (!disk.mounted) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why << "): the full-disk test is skipped";
+    }
+    auto& files = engine::FileUtils::getInstance();
+    int failed = 0;
+    int saved = 0;
+    int told = 0;
+    int streaks = 0;
+    bool lastOk = true;
+    for (size_t pages = 0; pages <= 24; ++pages) {
+        SCOPED_TRACE(pages);
+        for (const auto& e : fs::directory_iterator(disk.at)) fs::remove(e.path());
+        for (const auto& [name, bytes] : before) writeBytes(disk.at / name, bytes);
+        disk.fill(pages);
+        files.setWritablePath(disk.at.string());
+        engine::clearLogLines();
+        playFloor(1);
+        MapTile::saveMap(false);
+        const bool ok = savecommit::lastCommitSucceeded();
+        (ok ? saved : failed) += 1;
+        streaks += !ok && lastOk ? 1 : 0;
+        lastOk = ok;
+        told += logHas("the run could not be saved") ? 1 : 0;
+        fs::remove(disk.at / "filler");
+        startAgain();
+        std::map<std::string, std::string> now;
+        for (const auto& e : fs::directory_iterator(disk.at)) {
+            now[e.path().filename().string()] = testing_support::readBytes(e.path());
+        }
+        for (const auto& [name, bytes] : now) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        if (ok) {
+            EXPECT_EQ(mainFiles(now), after);
+        } else {
+            EXPECT_EQ(now, before) << "the old save stays whole, byte for byte";
+        }
+        files.setWritablePath(dir_.string());
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(told, streaks) << "said once each time saving stops working";
+    std::printf("full-disk test: 0 to 24 free pages: %d saves refused with the old save whole, %d saved whole\n",
+                failed, saved);
+}
+
+TEST_F(SaveFaults, AnEmptiedUserFileNeverResumesOnAFloorThatDoesNotExist) {
+    playFloor(0);
+    MapTile::saveMap(false);
+    playFloor(1);
+    MapTile::saveMap(false);
+    const auto whole = saveFiles();
+    const std::string user = "S1" + std::string(savefiles::kUserFile);
     for (bool withRecord : {true, false}) {
-        for (const auto& [name, bytes] : whole) {
-            std::vector<std::string> variants;
-            for (size_t len : {size_t{0}, size_t{1}, size_t{7}, size_t{40}, size_t{120}, bytes.size() / 3,
-                               bytes.size() / 2, bytes.size() - 9, bytes.size() - 1}) {
-                if (len < bytes.size()) variants.push_back(bytes.substr(0, len));
-            }
-            for (size_t at : {size_t{0}, size_t{39}, bytes.size() / 4, bytes.size() / 2, bytes.size() * 3 / 4,
-                              bytes.size() - 12}) {
-                for (unsigned char flip : {0x01, 0x20, 0xFF}) {
-                    std::string v = bytes;
-                    if (at >= v.size()) continue;
-                    v[at] = static_cast<char>(static_cast<unsigned char>(v[at]) ^ flip);
-                    variants.push_back(v);
-                }
-            }
-            for (const std::string& v : variants) {
-                restore(whole);
-                if (!withRecord) fs::remove(dir_ / ("S1" + std::string(runsave::kManifestFile)));
-                writeBytes(dir_ / name, v);
-                const runsave::StartChoice choice = startAgain();
-                const bool guarded = name != "S1" + std::string(savefiles::kUserFile) &&
-                                     name != "S1" + std::string(runsave::kManifestFile);
-                if (withRecord && guarded) {
-                    EXPECT_EQ(choice, runsave::StartChoice::RebuildFloor) << name << " " << v.size();
-                }
-            }
+        SCOPED_TRACE(withRecord);
+        restore(whole);
+        writeBytes(dir_ / user, "");
+        if (!withRecord) fs::remove(dir_ / ("S1" + std::string(runsave::kManifestFile)));
+        layer_->release();
+        Hud::resetForTests();
+        engine::clearLogLines();
+        hud_ = Hud::getInstance();
+        layer_ = MapTile::create();
+        layer_->retain();
+        if (withRecord) {
+            // The record tells the user file is not the one saved: the run
+            // resumes the save before, whole, at the floor it was on then.
+            EXPECT_EQ(hud().dungeonId, 2);
+            EXPECT_EQ(hud().floorNumber, -3);
+            EXPECT_EQ(hud().pouch.size(), 1u);
+            EXPECT_TRUE(hud().resumeFlag);
+        } else {
+            // Nothing tells the floor: back to the town, as the title's repair sends a run.
+            EXPECT_EQ(hud().dungeonId, DungeonId::Town);
+            EXPECT_TRUE(hud().inTown);
+            EXPECT_TRUE(logHas("a floor that does not exist"));
+            const ValueMap rows = readMap(savefiles::kVecListFiles[0]);
+            EXPECT_EQ(rows.at("4").asString().rfind("0,0,", 0), 0u);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "catalogue/Enemy.h"
@@ -19,6 +20,7 @@
 #include "support/Harness.h"
 #include "mapgen/Captions.h"
 #include "mapgen/Population.h"
+#include "support/Harness.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -28,6 +30,7 @@ class FloorState : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogQuiet(true);
+        saves_ = std::make_unique<testing_support::TempSaveFolder>("floor-state");
         Hud::resetForTests();
         hud = Hud::getInstance();
         // Names and labels are read from the pack.
@@ -36,7 +39,9 @@ protected:
     void TearDown() override {
         Hud::resetForTests();
         engine::AutoreleasePool::getInstance().clear();
+        saves_.reset();
     }
+    std::unique_ptr<testing_support::TempSaveFolder> saves_;
     Hud* hud = nullptr;
 };
 

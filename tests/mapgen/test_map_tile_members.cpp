@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/Director.h"
@@ -42,6 +43,7 @@ protected:
     void SetUp() override {
         engine::setLogQuiet(true);
         engine::Director::getInstance().reset();
+        saves_ = std::make_unique<testing_support::TempSaveFolder>("members");
         Hud::resetForTests();
         map_ = MapTile::create();
         ASSERT_TRUE(map_);
@@ -58,7 +60,9 @@ protected:
         floor_ = nullptr;
         Hud::resetForTests();
         engine::Director::getInstance().reset();
+        saves_.reset();
     }
+    std::unique_ptr<testing_support::TempSaveFolder> saves_;
     engine::RefPtr<MapTile> map_;
     engine::RefPtr<engine::TileMap> floor_;
 };

@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/MessageKind.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 #include "map/ItemFiles.h"
@@ -591,3 +592,21 @@ TEST(TownScript, NewGameScriptReachesTheTownAndClosesItsStory) {
 }
 
 }  // namespace
+
+TEST(StoryPages, EveryPageIsSetInTheSameFontSizeAsTheFirst) {
+    // A page too wide for one line used to be shrunk to fit, so one page of a
+    // story read smaller than the next: every page fits the window unscaled.
+    testing_support::Harness h;
+    h.step(3);
+    h.tap(320, 568);
+    h.step(120);
+    Hud& hud = *Hud::getInstance();
+    ASSERT_NE(hud.messageLabel, nullptr);
+    for (const story::Scene& scene : story::kScenes) {
+        for (int page = 1; page <= scene.pages; ++page) {
+            const std::string key = "long_" + std::to_string(scene.longMessage) + "_" + std::to_string(page);
+            hud.labelMake(LocalizedString(key), static_cast<int>(MessageKind::Sticky));
+            EXPECT_EQ(hud.messageLabel->getScale(), 1.0f) << key << ": " << hud.messageLabel->getString();
+        }
+    }
+}

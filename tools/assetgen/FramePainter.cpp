@@ -185,7 +185,8 @@ void paintPad(const FrameSpec& s, Image& img) {
     } else if (image == 20) {
         roundRect(img, 16, 16, w - 32, h - 32, 8, shade(face, 0.25f));
     }
-    drawTiny(img, 12, 10, std::to_string(image), {200, 200, 220, 255}, 2);
+    // No number in the corner: one picture serves several buttons, so it could
+    // only show its sprite id, which is not the button number `press B` takes.
 }
 
 void paintCursor(const FrameSpec& s, Image& img) {

@@ -9,7 +9,9 @@
 // and seed of the first floor that breaks a rule or takes longer than the
 // bound; 2 on a bad argument.
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "Raster.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "mapgen/FloorChecks.h"
@@ -84,7 +87,8 @@ constexpr const char* kUsage =
     "Generates every floor of the ranges (default dungeons 1-5, depths 1-30, seeds 0-99), each twice\n"
     "from its seed, and checks it; exits 1 naming the first floor that breaks a rule or takes longer\n"
     "than --bound-ms. --no-repeat builds each floor once; --quiet drops the progress bar.\n"
-    "--png FILE --floor D:DEPTH:SEED draws that one floor as a picture instead.\n"
+    "--png FILE --floor D:DEPTH:SEED draws that one floor (dungeon D 1 to 5, depth from 1) as a picture\n"
+    "instead, with a key of its colours below it; exits 2 on a bad argument.\n"
     "Floors are built by the game's own floor build from the asset pack in --assets DIR\n"
     "(default: the pack of this build); depths the game does not generate (hand-made floors,\n"
     "depths past a dungeon's end) are passed over.\n";
@@ -92,6 +96,54 @@ constexpr const char* kUsage =
 int usage(const char* why) {
     std::fprintf(stderr, "floorsweep: %s\n%s", why, kUsage);
     return 2;
+}
+
+// The floor picture with a key of its colours below it.
+engine::Image withLegend(const engine::Image& floor) {
+    struct Key {
+        engine::Color4B colour;
+        const char* name;
+    };
+    const Key keys[] = {
+        {mapgen::kPictureWall, "wall"},        {mapgen::kPictureRoom, "room floor"},
+        {mapgen::kPictureCorridor, "corridor"}, {mapgen::kPictureWater, "water"},
+        {mapgen::kPictureRiver, "river"},       {mapgen::kPictureFall, "fall"},
+        {mapgen::kPictureObject, "object"},     {mapgen::kPictureIce, "ice floor"},
+        {mapgen::kPictureDamage, "damage floor"}, {mapgen::kPictureItem, "item"},
+        {mapgen::kPictureStairs, "stairs"},     {mapgen::kPictureActor, "monster"},
+        {mapgen::kPictureStart, "start"},
+    };
+    constexpr int kSwatch = 9, kRow = 14, kColumn = 124, kPad = 6;
+    const int columns = std::max(1, (floor.width() - kPad) / kColumn);
+    const int rows = (static_cast<int>(std::size(keys)) + columns - 1) / columns;
+    engine::Image out(floor.width(), floor.height() + rows * kRow + 2 * kPad, {20, 20, 24, 255});
+    assetgen::blit(out, floor, 0, 0);
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        const int x = kPad + static_cast<int>(i) % columns * kColumn;
+        const int y = floor.height() + kPad + static_cast<int>(i) / columns * kRow;
+        assetgen::fillRect(out, x, y, kSwatch, kSwatch, keys[i].colour);
+        assetgen::strokeRect(out, x, y, kSwatch, kSwatch, {90, 90, 96, 255});
+        assetgen::drawText(out, x + kSwatch + 4, y + 1, keys[i].name, {230, 230, 230, 255});
+    }
+    return out;
+}
+
+// One option's value as a range within [min, max] (no upper end when max is
+// 0); false with a message saying what is allowed.
+bool rangeOption(const std::string& name, const char* value, long min, long max, Range& out, std::string& error) {
+    std::string allowed = "A-B or N, whole numbers with " + std::to_string(min) + " <= A <= B";
+    if (max > 0) allowed += " <= " + std::to_string(max);
+    Range r;
+    if (!value || !parseRange(value, r) || r.first < min || (max > 0 && r.last > max)) {
+        error = name + " takes " + allowed + ", not " + (value ? value : "nothing");
+        long first = 0, last = 0;
+        char tail = 0;
+        if (value && std::sscanf(value, "%ld-%ld%c", &first, &last, &tail) == 2 && first > last)
+            error += " (a range runs from the smaller number to the larger)";
+        return false;
+    }
+    out = r;
+    return true;
 }
 
 }  // namespace
@@ -105,8 +157,10 @@ int main(int argc, char** argv) {
     bool quiet = false;
     const char* png = nullptr;
     std::string assets = DUNGEON_ASSET_DIR;
+    const char* floor = nullptr;
     int pd = 0, pdepth = 0;
     long pseed = -1;
+    std::string error;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -114,19 +168,44 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == "--dungeons" && v && parseRange(v, dungeons)) ++i;
-        else if (a == "--depths" && v && parseRange(v, depths)) ++i;
-        else if (a == "--seeds" && v && parseRange(v, seeds)) ++i;
-        else if (a == "--bound-ms" && v) boundMs = std::atof(argv[++i]);
-        else if (a == "--png" && v) png = argv[++i];
-        else if (a == "--floor" && v && std::sscanf(v, "%d:%d:%ld", &pd, &pdepth, &pseed) == 3) ++i;
-        else if (a == "--assets" && v) assets = argv[++i];
-        else if (a == "--no-repeat") repeat = false;
-        else if (a == "--quiet") quiet = true;
-        else return usage(("bad argument " + a).c_str());
+        if (a == "--dungeons" || a == "--depths" || a == "--seeds") {
+            Range& into = a == "--dungeons" ? dungeons : a == "--depths" ? depths : seeds;
+            const long min = a == "--seeds" ? 0 : 1;
+            const long max = a == "--dungeons" ? 5 : 0;
+            if (!rangeOption(a, v, min, max, into, error)) return usage(error.c_str());
+            ++i;
+        } else if (a == "--bound-ms") {
+            char* end = nullptr;
+            boundMs = v ? std::strtod(v, &end) : 0;
+            if (!v || end == v || *end != '\0' || !(boundMs > 0))
+                return usage(("--bound-ms needs a number of milliseconds above 0, not " + std::string(v ? v : "nothing")).c_str());
+            ++i;
+        } else if (a == "--png") {
+            if (!v || v[0] == '\0' || v[0] == '-') return usage("--png needs a FILE to write the picture to");
+            png = argv[++i];
+        } else if (a == "--floor") {
+            char tail = 0;
+            if (!v || std::sscanf(v, "%d:%d:%ld%c", &pd, &pdepth, &pseed, &tail) != 3)
+                return usage(("--floor takes D:DEPTH:SEED, three whole numbers, not " + std::string(v ? v : "nothing")).c_str());
+            if (pd < 1 || pd > 5)
+                return usage(("--floor needs a dungeon from 1 to 5, not " + std::to_string(pd)).c_str());
+            if (pdepth < 1) return usage(("--floor needs a depth from 1, not " + std::to_string(pdepth)).c_str());
+            if (pseed < 0 || pseed > 4294967295L)
+                return usage(("--floor needs a seed from 0 to 4294967295, not " + std::to_string(pseed)).c_str());
+            floor = argv[++i];
+        } else if (a == "--assets") {
+            if (!v || v[0] == '\0' || v[0] == '-') return usage("--assets needs the folder of an asset pack");
+            assets = argv[++i];
+        } else if (a == "--no-repeat") {
+            repeat = false;
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else {
+            return usage(("unknown argument " + a).c_str());
+        }
     }
-    if (dungeons.first < 1 || dungeons.last > 5 || depths.first < 1 || seeds.first < 0)
-        return usage("dungeons are 1 to 5, depths from 1, seeds from 0");
+    if (floor && !png) return usage("--floor draws one floor and needs --png FILE to write it to");
+    if (png && !floor) return usage("--png needs --floor D:DEPTH:SEED, the floor to draw");
     engine::setLogQuiet(true);
     if (!std::filesystem::exists(std::filesystem::path(assets) / "map_63x41_1_1.tmx")) {
         std::fprintf(stderr, "floorsweep: no asset pack in %s (no map_63x41_1_1.tmx); name it with --assets DIR\n",
@@ -139,14 +218,14 @@ int main(int argc, char** argv) {
     mapgen::GameFloors floors(assets, scratch);
 
     if (png) {
-        if (pseed < 0) return usage("--png needs --floor D:DEPTH:SEED");
         Built b = buildFloor(floors, pd, pdepth, static_cast<uint32_t>(pseed));
         if (!b.floor.generated) {
             std::fprintf(stderr, "floorsweep: dungeon %d depth %d is not a generated floor\n", pd, pdepth);
             return 2;
         }
         const mapgen::FloorBuild& fb = b.floor.build;
-        if (!mapgen::floorPicture(fb, b.floor.out).savePNG(png)) return usage("cannot write the picture");
+        if (!withLegend(mapgen::floorPicture(fb, b.floor.out)).savePNG(png))
+            return usage((std::string("cannot write the picture ") + png).c_str());
         std::printf("dungeon %d depth %d seed %ld: layout %d, %zu items, %zu actors -> %s\n", pd, pdepth, pseed,
                     fb.plan.layout, fb.model.items.size(), fb.model.actors.size(), png);
         return 0;

@@ -1,0 +1,438 @@
+#include "hud/SaveCommit.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Value.h"
+#include "hud/Hud.h"
+#include "text/LocalizedString.h"
+
+namespace savecommit {
+
+namespace {
+
+constexpr const char* kTag = "save";
+constexpr const char* kGenerationKey = "generation";
+constexpr const char* kFilesKey = "files";
+constexpr const char* kPreviousKey = "previous";
+constexpr const char* kPendingKey = "pending";
+// The hash of the record's own text without this key: a record whose bytes
+// changed is told from one that names other hashes.
+constexpr const char* kCheckKey = "check";
+
+WriteHook gWriteHook = nullptr;
+
+// The batch under way: the bytes it will write, and how deep batches nest.
+int gDepth = 0;
+std::map<std::string, std::string> gStaged;
+bool gLastCommitOk = true;
+bool gToldFailure = false;
+StartReport gLastStart;
+
+std::string hashText(uint64_t hash) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016" PRIx64, hash);
+    return buf;
+}
+
+bool hashFromText(const std::string& text, uint64_t* out) {
+    if (text.size() != 16) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        int d = 0;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else return false;
+        v = (v << 4) | static_cast<uint64_t>(d);
+    }
+    *out = v;
+    return true;
+}
+
+bool readHashes(const engine::ValueMap& map, const char* key, std::map<std::string, uint64_t>* out) {
+    auto it = map.find(key);
+    if (it == map.end()) return true;
+    if (it->second.getType() != engine::Value::Type::Map) return false;
+    bool ok = true;
+    for (const auto& [file, value] : it->second.asValueMap()) {
+        uint64_t hash = 0;
+        if (hashFromText(value.asString(), &hash)) {
+            (*out)[file] = hash;
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+engine::ValueMap hashesMap(const std::map<std::string, uint64_t>& hashes) {
+    engine::ValueMap out;
+    for (const auto& [key, hash] : hashes) out[key] = hashText(hash);
+    return out;
+}
+
+std::string folder() { return engine::FileUtils::getInstance().getWritablePath(); }
+
+bool exists(const std::string& path) {
+    return engine::FileUtils::getInstance().isFileExist(path);
+}
+
+// The bytes of a file; false when it is missing.
+bool readBytes(const std::string& path, std::string* out) {
+    auto& files = engine::FileUtils::getInstance();
+    if (!files.isFileExist(path)) return false;
+    *out = files.getStringFromFile(path);
+    return true;
+}
+
+bool hashOf(const std::string& path, uint64_t* hash) {
+    std::string bytes;
+    if (!readBytes(path, &bytes)) return false;
+    *hash = contentHash(bytes);
+    return true;
+}
+
+bool writeRecord(Hud& hud, const Record& record) {
+    engine::ValueMap map;
+    map[kGenerationKey] = std::to_string(record.generation);
+    map[kFilesKey] = hashesMap(record.files);
+    if (!record.previous.empty()) map[kPreviousKey] = hashesMap(record.previous);
+    engine::ValueMap pending;
+    for (const auto& [key, temp] : record.pending) pending[key] = temp;
+    map[kPendingKey] = std::move(pending);
+    map[kCheckKey] = hashText(contentHash(engine::FileUtils::valueMapToPlist(map)));
+    if (gWriteHook) gWriteHook(kRecordFile);
+    return engine::FileUtils::getInstance().writeStringToFile(engine::FileUtils::valueMapToPlist(map),
+                                                            hud.savePath(kRecordFile));
+}
+
+// Moves the files of a committed record into place: the file replaced goes to
+// ".prev". A temporary file is taken only when it holds what the record says,
+// so one of a later, uncommitted batch that happens to bear the same name is
+// never moved in. True when something moved.
+bool movePending(Hud& hud, const Record& record) {
+    auto& files = engine::FileUtils::getInstance();
+    bool moved = false;
+    for (const auto& [key, temp] : record.pending) {
+        const std::string path = hud.savePath(key);
+        const std::string previous = path + kPreviousSuffix;
+        if (temp == kRemoved) {
+            if (exists(path)) moved = files.renameFile(path, previous) || moved;
+            continue;
+        }
+        // The name is ours only as a plain file name of the folder.
+        if (temp.empty() || temp.find('/') != std::string::npos) continue;
+        const std::string tempPath = folder() + temp;
+        uint64_t hash = 0;
+        auto want = record.files.find(key);
+        if (want == record.files.end() || !hashOf(tempPath, &hash) || hash != want->second) continue;
+        if (exists(path)) files.renameFile(path, previous);
+        moved = files.renameFile(tempPath, path) || moved;
+    }
+    if (moved) engine::FileUtils::syncFolder(folder());
+    return moved;
+}
+
+void removeTemps(const std::vector<std::string>& temps) {
+    for (const std::string& t : temps) engine::FileUtils::getInstance().removeFile(t);
+}
+
+void tellFailure(Hud& hud) {
+    gLastCommitOk = false;
+    if (gToldFailure) return;
+    gToldFailure = true;
+    engine::logError(kTag, "the run could not be saved; the last save is kept whole");
+    hud.labelMake(LocalizedString("save_1"), 0);
+}
+
+// What the new record says of the generation before it.
+enum class Before {
+    Replaced,  // the generation this commit replaces: the usual case
+    Kept,      // the one the old record named: a repair within one generation
+    None,      // none: after going back to an older generation
+};
+
+// One transaction: every staged file durable in a temporary file, the record,
+// then the moves. `removed` files leave the generation.
+bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const std::set<std::string>& removed,
+            Before before) {
+    if (staged.empty() && removed.empty()) return true;
+    auto& files = engine::FileUtils::getInstance();
+    bool present = false;
+    bool readable = true;
+    const Record old = readRecord(hud, &present, &readable);
+    Record next;
+    next.generation = old.generation + 1;
+    next.files = old.files;
+    if (before == Before::Replaced) next.previous = old.files;
+    if (before == Before::Kept) next.previous = old.previous;
+    std::vector<std::string> temps;
+    for (const auto& [key, bytes] : staged) {
+        if (gWriteHook) gWriteHook(key);
+        // Named by generation, so the record's bytes do not depend on the process.
+        std::string temp = hud.savePath(key) + engine::FileUtils::kTempMark + std::to_string(next.generation) + "-" +
+                           std::to_string(temps.size());
+        if (!files.writeDurableTemp(bytes.data(), bytes.size(), hud.savePath(key), &temp)) {
+            removeTemps(temps);
+            tellFailure(hud);
+            return false;
+        }
+        temps.push_back(temp);
+        next.files[key] = contentHash(bytes);
+        next.pending[key] = temp.substr(folder().size());
+    }
+    for (const std::string& key : removed) {
+        next.files.erase(key);
+        next.pending[key] = kRemoved;
+    }
+    if (!writeRecord(hud, next)) {
+        removeTemps(temps);
+        tellFailure(hud);
+        return false;
+    }
+    gLastCommitOk = true;
+    gToldFailure = false;
+    movePending(hud, next);
+    return true;
+}
+
+// A temporary file of this slot or of a file of no slot (the settings store);
+// another slot's may still be needed by its own start.
+bool isLeftoverTemp(const std::string& name, const std::string& prefix) {
+    const bool ours = name.compare(0, prefix.size(), prefix) == 0;
+    const bool otherSlot = name.size() > 2 && name[0] == 'S' && name[1] >= '1' && name[1] <= '3';
+    if (!ours && otherSlot) return false;
+    const size_t mark = name.rfind(engine::FileUtils::kTempMark);
+    if (mark == std::string::npos) return false;
+    const std::string tail = name.substr(mark + std::strlen(engine::FileUtils::kTempMark));
+    const size_t dash = tail.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) return false;
+    return tail.find_first_not_of("0123456789-") == std::string::npos;
+}
+
+int removeLeftoverTemps(Hud& hud) {
+    auto& files = engine::FileUtils::getInstance();
+    int removed = 0;
+    for (const std::string& name : files.listFolder(folder())) {
+        if (isLeftoverTemp(name, hud.saveSlotPrefix) && files.removeFile(folder() + name)) ++removed;
+    }
+    if (removed > 0) {
+        engine::FileUtils::syncFolder(folder());
+        engine::logWarn(kTag, std::to_string(removed) + " temporary files of an interrupted save removed");
+    }
+    return removed;
+}
+
+// The keys of the record whose file is not what the record says.
+std::vector<std::string> damagedFiles(Hud& hud, const Record& record) {
+    std::vector<std::string> out;
+    for (const auto& [key, hash] : record.files) {
+        uint64_t onDisk = 0;
+        if (!hashOf(hud.savePath(key), &onDisk) || onDisk != hash) out.push_back(key);
+    }
+    return out;
+}
+
+// The bytes every file must get for the generation `want` (file key -> hash),
+// from the file or its ".prev" copy; false when some file has neither.
+bool gather(Hud& hud, const std::map<std::string, uint64_t>& want, const std::map<std::string, uint64_t>& current,
+            std::map<std::string, std::string>* stage, std::set<std::string>* removed) {
+    for (const auto& [key, hash] : want) {
+        const std::string path = hud.savePath(key);
+        uint64_t onDisk = 0;
+        if (hashOf(path, &onDisk) && onDisk == hash) continue;
+        std::string bytes;
+        if (!readBytes(path + kPreviousSuffix, &bytes) || contentHash(bytes) != hash) return false;
+        (*stage)[key] = std::move(bytes);
+    }
+    for (const auto& [key, hash] : current) {
+        if (!want.count(key) && exists(hud.savePath(key))) removed->insert(key);
+    }
+    return true;
+}
+
+void setAside(Hud& hud, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        const std::string path = hud.savePath(key);
+        if (exists(path)) hud.saveFileSetAside(path);
+    }
+}
+
+// Brings back a whole generation over damaged files: the current one when
+// every damaged file has an intact copy, else the previous one.
+bool restoreWhole(Hud& hud, const Record& record, const std::vector<std::string>& damaged, bool currentAllowed,
+                  const std::string& why) {
+    std::map<std::string, std::string> stage;
+    std::set<std::string> removed;
+    if (currentAllowed && gather(hud, record.files, record.files, &stage, &removed)) {
+        setAside(hud, damaged);
+        if (!commit(hud, stage, removed, Before::Kept)) return false;
+        engine::logWarn(kTag, "damaged save file " + damaged.front() + " (" + why +
+                                  ") restored from its copy; the run resumes at generation " +
+                                  std::to_string(record.generation));
+        return true;
+    }
+    stage.clear();
+    removed.clear();
+    if (record.previous.empty() || !gather(hud, record.previous, record.files, &stage, &removed)) return false;
+    setAside(hud, damaged);
+    if (!commit(hud, stage, removed, Before::None)) return false;
+    engine::logWarn(kTag, "damaged save file " + damaged.front() + " (" + why +
+                              "); the run resumes from the previous save, generation " +
+                              std::to_string(record.generation - 1));
+    gLastStart.fellBack = true;
+    return true;
+}
+
+}  // namespace
+
+uint64_t contentHash(std::string_view bytes) {
+    // Eight bytes a step: a save's files are hashed at every save and start,
+    // and only an accidental mismatch has to be told apart, not a forgery.
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = 0xCBF29CE484222325ull ^ (bytes.size() * kMul);
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+    h = (h ^ tail) * kMul;
+    h ^= h >> 32;
+    return h;
+}
+
+Record readRecord(const Hud& hud, bool* present, bool* readable) {
+    Record record;
+    auto& files = engine::FileUtils::getInstance();
+    const std::string path = hud.savePath(kRecordFile);
+    const bool there = files.isFileExist(path);
+    if (present) *present = there;
+    if (readable) *readable = true;
+    if (!there) return record;
+    bool ok = true;
+    const std::string text = files.getStringFromFile(path);
+    engine::ValueMap map = engine::FileUtils::valueMapFromPlist(text, &ok);
+    auto gen = map.find(kGenerationKey);
+    auto list = map.find(kFilesKey);
+    if (!ok || gen == map.end() || list == map.end() || list->second.getType() != engine::Value::Type::Map) {
+        if (readable) *readable = false;
+        return {};
+    }
+    auto check = map.find(kCheckKey);
+    if (check != map.end()) {
+        // Every byte counts, as in the files the record names.
+        const bool sameText = engine::FileUtils::valueMapToPlist(map) == text;
+        const std::string stored = check->second.asString();
+        map.erase(check);
+        if (!sameText || stored != hashText(contentHash(engine::FileUtils::valueMapToPlist(map)))) {
+            if (readable) *readable = false;
+            return {};
+        }
+    }
+    record.generation = gen->second.asInt();
+    bool whole = readHashes(map, kFilesKey, &record.files) && readHashes(map, kPreviousKey, &record.previous);
+    auto pending = map.find(kPendingKey);
+    if (pending != map.end()) {
+        if (pending->second.getType() == engine::Value::Type::Map) {
+            for (const auto& [key, temp] : pending->second.asValueMap()) record.pending[key] = temp.asString();
+        } else {
+            whole = false;
+        }
+    }
+    if (!whole && readable) *readable = false;
+    return record;
+}
+
+bool write(Hud& hud, const std::string& fileKey, std::string bytes) {
+    if (gDepth > 0) {
+        gStaged[fileKey] = std::move(bytes);
+        return true;
+    }
+    std::map<std::string, std::string> one;
+    one[fileKey] = std::move(bytes);
+    return commit(hud, one, {}, Before::Replaced);
+}
+
+const std::string* staged(const std::string& fileKey) {
+    if (gDepth == 0) return nullptr;
+    auto it = gStaged.find(fileKey);
+    return it == gStaged.end() ? nullptr : &it->second;
+}
+
+Batch::Batch(Hud& hud) : hud_(hud) {
+    if (gDepth++ == 0) gStaged.clear();
+}
+
+Batch::~Batch() {
+    if (--gDepth > 0) return;
+    std::map<std::string, std::string> staged = std::move(gStaged);
+    gStaged.clear();
+    commit(hud_, staged, {}, Before::Replaced);
+}
+
+bool lastCommitSucceeded() { return gLastCommitOk; }
+
+void setWriteHook(WriteHook hook) { gWriteHook = hook; }
+
+StartReport recover(Hud& hud) {
+    gLastStart = StartReport{};
+    bool present = false;
+    bool readable = true;
+    Record record = readRecord(hud, &present, &readable);
+    if (present && !readable) {
+        // Without its record a save cannot be told from a mix; the files are
+        // taken as they are and checked by their values.
+        engine::logWarn(kTag, "the save record is damaged; the files are checked by their values");
+        hud.saveFileSetAside(hud.savePath(kRecordFile));
+        present = false;
+    }
+    if (present && movePending(hud, record)) {
+        gLastStart.rolledForward = true;
+        engine::logWarn(kTag, "an interrupted save was completed: generation " + std::to_string(record.generation));
+    }
+    gLastStart.tempsRemoved = removeLeftoverTemps(hud);
+    if (!present) return gLastStart;
+    gLastStart.generation = record.generation;
+    gLastStart.damaged = damagedFiles(hud, record);
+    if (gLastStart.damaged.empty()) return gLastStart;
+    for (const std::string& key : gLastStart.damaged) {
+        engine::logWarn(kTag, "save file " + key + " is not what generation " + std::to_string(record.generation) +
+                                  " wrote");
+    }
+    if (restoreWhole(hud, record, gLastStart.damaged, true, "its bytes changed")) {
+        gLastStart.generation = readRecord(hud).generation;
+        return gLastStart;
+    }
+    // No whole generation is left: the damaged files are kept aside and leave
+    // the record, and the start rebuilds what they held.
+    engine::logWarn(kTag, "no whole save is left; the damaged files are set aside and rebuilt");
+    setAside(hud, gLastStart.damaged);
+    Record rest = record;
+    for (const std::string& key : gLastStart.damaged) rest.files.erase(key);
+    rest.previous.clear();
+    rest.pending.clear();
+    rest.generation += 1;
+    writeRecord(hud, rest);
+    gLastStart.lost = gLastStart.damaged;
+    gLastStart.generation = rest.generation;
+    return gLastStart;
+}
+
+bool fallBack(Hud& hud, const std::string& fileKey, const std::string& why) {
+    const Record record = readRecord(hud);
+    if (record.previous.empty()) return false;
+    return restoreWhole(hud, record, {fileKey}, false, why);
+}
+
+const StartReport& lastStart() { return gLastStart; }
+
+}  // namespace savecommit

@@ -1,0 +1,338 @@
+// The driver killed at every step it takes on a file of its data folder, over
+// a scripted run (a new game, a floor from the town, the background, a floor
+// of the same dungeon, the background, a floor of another dungeon, the
+// background): every next start resumes the last committed save or the one
+// under way, whole, never a rebuild and never a mix, and leaves no temporary
+// file behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "hud/Hud.h"
+#include "hud/SaveCommit.h"
+#include "support/Harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr const char* kClock = "1767225600";
+
+const char* kRunScript =
+    "wait 3\n"
+    "tap 320 568\n"
+    "wait 120\n"
+    "press 10\npress 10\npress 10\npress 10\npress 10\n"
+    "wait 5\n"
+    "floor 1 1\nwait 5\nbackground\nforeground\n"
+    "floor 1 2\nwait 5\nbackground\nforeground\n"
+    "floor 2 1\nwait 5\nbackground\n"
+    "quit\n";
+// Under the sanitizer every start is slow: the run stops after the first floor.
+const char* kShortRunScript =
+    "wait 3\n"
+    "tap 320 568\n"
+    "wait 120\n"
+    "press 10\npress 10\npress 10\npress 10\npress 10\n"
+    "wait 5\n"
+    "floor 1 1\nwait 5\nbackground\n"
+    "quit\n";
+
+const char* kResumeScript =
+    "wait 3\n"
+    "tap 320 568\n"
+    "wait 120\n"
+    "dump resume.json\n"
+    "quit\n";
+
+using Files = std::map<std::string, std::string>;
+
+bool isTemp(const std::string& name) { return name.find(engine::FileUtils::kTempMark) != std::string::npos; }
+
+Files readFolder(const fs::path& dir) {
+    Files out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.is_regular_file()) out[e.path().filename().string()] = testing_support::readBytes(e.path());
+    }
+    return out;
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+void copyFolder(const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), to / e.path().filename());
+}
+
+// Starts the driver in `cwd` with extra environment; its output goes to cwd/out.txt.
+pid_t startDriver(const fs::path& cwd, const fs::path& data, const fs::path& script,
+                  const std::vector<std::string>& env) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (::chdir(cwd.c_str()) != 0) ::_exit(120);
+    std::FILE* out = std::freopen("out.txt", "w", stdout);
+    if (!out || !::dup2(::fileno(stdout), 2)) ::_exit(121);
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    ::execl(DUNGEON_BINARY, DUNGEON_BINARY, "--headless", "--data", data.c_str(), "--seed", "5", "--clock", kClock,
+            "--script", script.c_str(), static_cast<char*>(nullptr));
+    ::_exit(122);
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// Runs jobs `jobsAtOnce` at a time; each job returns its driver's pid.
+template <class Job>
+std::vector<int> runAll(size_t count, const Job& job) {
+    std::vector<int> statuses(count);
+    std::map<pid_t, size_t> running;
+    size_t next = 0;
+    while (next < count || !running.empty()) {
+        while (next < count && running.size() < 6) {
+            running[job(next)] = next;
+            ++next;
+        }
+        int status = 0;
+        const pid_t done = ::wait(&status);
+        if (done < 0) break;
+        auto it = running.find(done);
+        if (it == running.end()) continue;
+        statuses[it->second] = status;
+        running.erase(it);
+    }
+    return statuses;
+}
+
+// The run state a resumed start shows, without its log lines (a resume after a
+// kill says what it repaired).
+nlohmann::json resumedState(const fs::path& cwd) {
+    std::ifstream in(cwd / "resume.json");
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_object()) j.erase("log");
+    return j;
+}
+
+class SaveKills : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::setLogQuiet(true);
+        root_ = testing_support::makeTempDir("save-kills");
+        fs::create_directories(root_ / "empty");
+        engine::FileUtils::getInstance().setWritablePath((root_ / "empty").string());
+        engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
+        Hud::resetForTests();
+        hud_ = Hud::getInstance();
+        writeText(root_ / "run.txt", kSanitized ? kShortRunScript : kRunScript);
+        writeText(root_ / "resume.txt", kResumeScript);
+    }
+    void TearDown() override {
+        Hud::resetForTests();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // The folder as the next start leaves it, recovered in this process.
+    Files recovered(const fs::path& snapshot, const fs::path& work) {
+        copyFolder(snapshot, work);
+        engine::FileUtils::getInstance().setWritablePath(work.string());
+        savecommit::recover(*hud_);
+        engine::FileUtils::getInstance().setWritablePath((root_ / "empty").string());
+        return readFolder(work);
+    }
+
+    fs::path root_;
+    Hud* hud_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
+    // One run: before every step on a file, a forked copy of the driver is
+    // killed, and the folder it leaves is kept.
+    const fs::path keep = root_ / "keep";
+    fs::create_directories(root_ / "full");
+    const int full = waitFor(startDriver(root_ / "full", root_ / "full" / "data", root_ / "run.txt",
+                                         {"DUNGEON_KILL_EACH_FILE_OP=" + keep.string()}));
+    ASSERT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 0) << testing_support::readBytes(root_ / "full" / "out.txt");
+    std::vector<int> steps;
+    for (const auto& e : fs::directory_iterator(keep)) steps.push_back(std::stoi(e.path().filename().string()));
+    std::sort(steps.begin(), steps.end());
+    ASSERT_GT(steps.size(), kSanitized ? 100u : 300u);
+    ASSERT_EQ(steps.back(), static_cast<int>(steps.size()));
+
+    // A folder between two saves: no temporary file. Those states are the
+    // commits; the end of the run is the last.
+    std::vector<std::pair<int, Files>> commits;
+    for (int n : steps) {
+        bool between = true;
+        for (const auto& e : fs::directory_iterator(keep / std::to_string(n))) {
+            between = between && !isTemp(e.path().filename().string());
+        }
+        if (between) commits.emplace_back(n, readFolder(keep / std::to_string(n)));
+    }
+    commits.emplace_back(steps.back() + 1, readFolder(root_ / "full" / "data"));
+
+    // Every kill, or a sample of them under the sanitizer.
+    const int stride = kSanitized ? 5 : 1;
+    // Recovered in six processes at once, each writing what it found.
+    enum Found : char { Old = 'o', New = 'n', Mixed = 'm', TempLeft = 't' };
+    std::vector<int> sampled;
+    for (int n : steps) {
+        if ((n - 1) % stride == 0) sampled.push_back(n);
+    }
+    auto lastCommitAt = [&](int n) {
+        size_t old = 0;
+        while (old + 1 < commits.size() && commits[old + 1].first <= n) ++old;
+        return old;
+    };
+    std::vector<pid_t> workers;
+    for (int w = 0; w < 6; ++w) {
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string found;
+            for (size_t i = w; i < sampled.size(); i += 6) {
+                const int n = sampled[i];
+                const Files files = recovered(keep / std::to_string(n), root_ / ("work-" + std::to_string(w)));
+                const size_t old = lastCommitAt(n);
+                const size_t next = std::min(old + 1, commits.size() - 1);
+                Found f = files == commits[old].second ? Old : files == commits[next].second ? New : Mixed;
+                for (const auto& [name, bytes] : files) {
+                    if (isTemp(name)) f = TempLeft;
+                }
+                found += static_cast<char>(f);
+            }
+            writeText(root_ / ("found-" + std::to_string(w)), found);
+            ::_exit(0);
+        }
+        workers.push_back(pid);
+    }
+    for (pid_t pid : workers) ASSERT_EQ(waitFor(pid), 0);
+    int kills = 0;
+    int resumedOld = 0;
+    int resumedNew = 0;
+    int mixed = 0;
+    std::map<size_t, std::vector<int>> byCommit;  // commit index -> kills resumed there
+    for (int w = 0; w < 6; ++w) {
+        const std::string found = testing_support::readBytes(root_ / ("found-" + std::to_string(w)));
+        size_t k = 0;
+        for (size_t i = w; i < sampled.size(); i += 6, ++k) {
+            const int n = sampled[i];
+            ASSERT_LT(k, found.size());
+            ++kills;
+            const size_t old = lastCommitAt(n);
+            switch (found[k]) {
+                case Old: ++resumedOld; byCommit[old].push_back(n); break;
+                case New: ++resumedNew; byCommit[std::min(old + 1, commits.size() - 1)].push_back(n); break;
+                case TempLeft: ADD_FAILURE() << "a temporary file survives the start after kill " << n; break;
+                default:
+                    ++mixed;
+                    ADD_FAILURE() << "the start after kill " << n << " is neither the last save nor the next";
+            }
+        }
+    }
+    for (auto& [commit, list] : byCommit) std::sort(list.begin(), list.end());
+    EXPECT_EQ(mixed, 0);
+    EXPECT_GT(resumedNew, 0);
+
+    // The game itself starts over the folders the kills left: for each save,
+    // a kill that resumed it (the first one and the last one in turn: a
+    // finished move and a dropped save), against the save as a run that was
+    // never killed left it.
+    struct Resume {
+        fs::path data;
+        size_t commit;
+        int kill;  // 0: the uncut save
+    };
+    std::vector<Resume> resumes;
+    size_t picked = 0;
+    for (const auto& [commit, kills] : byCommit) {
+        // Under the sanitizer a start is slow: every other save.
+        if (kSanitized && picked++ % 2 != 0) continue;
+        const fs::path base = root_ / ("resume-" + std::to_string(commit));
+        resumes.push_back({base / "uncut", commit, 0});
+        const int k = commit % 2 == 0 ? kills.front() : kills.back();
+        resumes.push_back({base / ("kill-" + std::to_string(k)), commit, k});
+    }
+    for (const Resume& r : resumes) {
+        if (r.kill != 0) {
+            copyFolder(keep / std::to_string(r.kill), r.data / "data");
+            continue;
+        }
+        fs::create_directories(r.data / "data");
+        for (const auto& [name, bytes] : commits[r.commit].second) writeText(r.data / "data" / name, bytes);
+    }
+    const std::vector<int> statuses = runAll(resumes.size(), [&](size_t i) {
+        return startDriver(resumes[i].data, resumes[i].data / "data", root_ / "resume.txt", {});
+    });
+    int rebuilt = 0;
+    std::map<size_t, nlohmann::json> uncut;
+    for (size_t i = 0; i < resumes.size(); ++i) {
+        const Resume& r = resumes[i];
+        const std::string out = testing_support::readBytes(r.data / "out.txt");
+        ASSERT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0) << r.data << "\n" << out;
+        if (out.find("REMAKE") != std::string::npos) ++rebuilt;
+        if (r.kill == 0) uncut[r.commit] = resumedState(r.data);
+    }
+    int compared = 0;
+    for (size_t i = 0; i < resumes.size(); ++i) {
+        const Resume& r = resumes[i];
+        if (r.kill == 0) continue;
+        ++compared;
+        const nlohmann::json state = resumedState(r.data);
+        ASSERT_TRUE(state.is_object()) << r.data;
+        EXPECT_EQ(state, uncut[r.commit]) << "the start after kill " << r.kill << " differs from the save it resumed";
+    }
+    EXPECT_EQ(rebuilt, 0);
+
+    // A few kills of the driver itself, not of a copy: the folder it leaves
+    // starts exactly as the kept one.
+    std::vector<int> real;
+    for (size_t k = 1; k <= (kSanitized ? 1u : 3u); ++k) real.push_back(steps[steps.size() * k / 4]);
+    const std::vector<int> realStatus = runAll(real.size(), [&](size_t i) {
+        const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
+        fs::create_directories(dir);
+        return startDriver(dir, dir / "data", root_ / "run.txt",
+                           {"DUNGEON_KILL_AT_FILE_OP=" + std::to_string(real[i])});
+    });
+    for (size_t i = 0; i < real.size(); ++i) {
+        ASSERT_TRUE(WIFSIGNALED(realStatus[i]) && WTERMSIG(realStatus[i]) == SIGKILL) << real[i];
+        const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
+        const Files kept = recovered(keep / std::to_string(real[i]), root_ / "work");
+        EXPECT_EQ(recovered(dir / "data", root_ / "work-real"), kept)
+            << real[i];
+    }
+
+    std::printf("kill test: %zu file steps, %d kills landed, %d resumed the old save, %d the new one, %d rebuilt, "
+                "%d mixed; %zu saves; %d resumed dumps compared with the uncut saves; %zu kills of the driver itself\n",
+                steps.size(), kills, resumedOld, resumedNew, rebuilt, mixed, commits.size(), compared, real.size());
+}

@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "hud/Dump.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/Collision.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -354,9 +355,17 @@ void ItemLedger::start(const Hud& hud) {
     last_ = countItems(hud);
     expected_.clear();
     started_ = true;
+    dungeon_ = hud.dungeonId;
+    floor_ = hud.floorNumber;
+    town_ = hud.inTown;
 }
 
 void ItemLedger::check(const Hud& hud, Violations& out) {
+    // A floor is built with its own items: the count starts again there.
+    if (hud.dungeonId != dungeon_ || hud.floorNumber != floor_ || hud.inTown != town_) {
+        start(hud);
+        return;
+    }
     ItemCounts now = countItems(hud);
     if (enabled && started_) {
         std::set<int> ids;
@@ -500,6 +509,7 @@ void installWatch() {
     if (installed) return;
     installed = true;
     engine::Director::getInstance().addFrameEndHook([] { watch().frame(); });
+    itemledger::setListener([](int itemId, long change) { watch().ledger.note(itemId, change); });
     dump::registerSectionExtra("turn", [](nlohmann::json& turn) {
         turn["hash"] = hashText(currentHash());
         const std::string runs = whatStillRuns();

@@ -8,6 +8,7 @@
 #include "engine/TileMap.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "scene/HeroRules.h"
@@ -189,6 +190,8 @@ int GameScene::playerFoot() {
         hud.labelMake(textf("text_7", hud.nameItem(item)), 0);
         return 0;
     }
+    // The merged bundle, the purse's gold and a valuable leave the item lists.
+    if (merged || toPurse || valuable) itemledger::note(item->itemId, -1);
     if (toPurse) {
         hud.soundEffect("se_coin.wav");
     } else if (!valuable) {
@@ -256,6 +259,7 @@ int GameScene::itemToMimic(bool lyingOnFloor, const TilePos& /*tile*/, Item* ite
     } else {
         hud.labelMake(LocalizedString("text_292"), 0);
     }
+    itemledger::note(item->itemId, -1);
     if (lyingOnFloor) {
         waitHundredths = static_cast<int>(hud.baseWaitSeconds * 100 + 40);
         takeOffFloor(hud, mapLayer, item);

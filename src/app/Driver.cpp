@@ -509,6 +509,10 @@ bool ScriptRunner::cmdArrows(const Line& line) {
     if (!line.args(2, "arrows SHOW DIR") || !line.count(1, show, 0, 1) || !line.count(2, dir, 0, 8)) return false;
     GameScene* scene = line.scene("arrows");
     if (!scene) return false;
+    // As the pad does: the player turns first, and the cells ahead follow its facing.
+    if (dir != 0 && scene->mapLayer && scene->mapLayer->playerActor) {
+        scene->mapLayer->playerActor->facing = static_cast<int>(dir);
+    }
     scene->playerYajirusi(show != 0, static_cast<int>(dir));
     stepFrames(1);
     return true;

@@ -190,6 +190,7 @@ Activity activityNow() {
     a.turnRunning = hud->uiMode == UiMode::TurnRunning;
     a.held = scene->turnHeld();
     a.sceneLock = scene->sceneLock;
+    a.sceneTimers = scene->getNumberOfRunningActions();
     return a;
 }
 
@@ -212,6 +213,7 @@ bool Activity::stuck() const {
         return false;
     // A hold, a fall or a scenario has its own flow to bring the turn back.
     if (held || sceneLock != 0) return false;
+    if (inputLocked && sceneTimers != 0) return false;
     return inputLocked || turnRunning;
 }
 

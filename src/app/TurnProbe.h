@@ -71,6 +71,9 @@ struct Activity {
     bool turnRunning = false;  // uiMode 1
     bool held = false;
     int sceneLock = 0;
+    // Timed calls that only draw or unlock the pad (a trap's end unlocks it a
+    // moment after handing the turn back) still run on the scene layer.
+    size_t sceneTimers = 0;
 
     // Empty when the game waits for input.
     std::string stillRuns() const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "catalogue/Enemy.h"
+#include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 
@@ -70,13 +71,14 @@ void GameScene::enemyRePos(Enemy* unit, const TilePos& cell) {
 
 void GameScene::levelCheck(Enemy*, bool) {}
 
-// The player's blow and shot end at once, as a monster's does here.
+// The player's blow and shot swing at nothing: a whole turn of the player's
+// that ends at once, as a held button repeats it.
 void GameScene::playerAttack() {
-    heldCommand = 0;
+    Hud::getInstance()->uiMode = UiMode::Attack;
+    actingUnit = player;
     attackEnd();
 }
 
-void GameScene::playerWandYa(Item*) {
-    heldCommand = 0;
-    attackEnd();
-}
+void GameScene::playerWandYa(Item*) { playerAttack(); }
+// The wall stays until digging comes.
+void GameScene::enemyDig(const TilePos&) {}

@@ -241,6 +241,7 @@ public:
     int auxValue = 0;
     int oneShotFlag = 0;
     int subCursor = 0;
+    engine::Vec2 flickStartPoint;  // where a flick keyboard's key was pressed
     int floorsInDungeon = 0;
     int markedMonsterKind = 0;
     int stairsFromShop = 0;
@@ -257,6 +258,7 @@ public:
     engine::Label* clockLabel = nullptr;
     engine::ColorLayer* subWindowLayer = nullptr;  // itemWindowLayer of the item screens
     engine::ColorLayer* listWindow = nullptr;      // itemListWindow
+    engine::Node* itemMenuOverlay = nullptr;       // hidden while the facing mode shows the diagonals
     engine::ColorLayer* listPageWindow = nullptr;  // itemPageWindow
     engine::ColorLayer* subMenuWindow = nullptr;
     engine::ColorLayer* detailWindow = nullptr;  // potPreviewWindow of the item screens
@@ -540,6 +542,11 @@ public:
     void hozonNameSelect(int code);
     void keyboardKeyMove(int code);
     void keyboardOpen();
+    void keyboardOpenSC();
+    std::string keyboardDaku(bool voiced, bool semiVoiced, bool small);
+    void keybordFrickInput(int key, const engine::Vec2& releasePoint);
+    void pouchSubClose(bool backToList);
+    void pouchClose();
     void wandYaSelect(bool next);
     std::string nameItem(Item* item);
     std::string nameAbility(int slot, Item* item);
@@ -578,6 +585,7 @@ public:
     void rirekiSelect(int code);
     void setteiSelect(int code);
     void setteiSelect2(int code);
+    void sousaSelect(int code);
     void nakamaSelect(int code);
     void nakamaSubSelect(int code);
     void settingSelect(int code);

@@ -228,3 +228,6 @@ void GameScene::rangeDamage(Item* item, int kind) {
     after("rangeDamage", Hud::getInstance()->baseWaitSeconds / 2 + pause,
           [this, held, kind] { rangeDamage(held.get(), kind); });
 }
+
+// Nothing is dropped yet; the turn goes on as after a put-down.
+void GameScene::playerPut() { turnNext(); }

@@ -47,8 +47,10 @@
 #include "scene/TurnTrace.h"
 
 namespace engine {
+class Event;
 class Sprite;
 class TileMap;
+class Touch;
 }  // namespace engine
 class Enemy;
 class Hud;
@@ -136,20 +138,14 @@ public:
     // (src/scene/AfterMove.cpp)
     void playerMoveEnd();
 
-    // ------------------------------------------ rest, dash, berserk, cures
+    // ------------------------------------------ rest, berserk, cures
     // (src/scene/RestAndDash.cpp)
     void playerRest();
-    void playerRestStop();
-    void playerDashChange();
-    void dashStop();
     void playerAuto();
     void playerNormal();
     void enemyNormal(Enemy* unit, int mark);
 
-    // -------------------------------------- the hero, effects, input flow
-    // (src/scene/SceneStandins.cpp until their own files come)
-    void playerMove(int dir);
-    void playerSpUpdate(int frame);
+    // ----------------------------------- (src/scene/SceneStandins.cpp for now)
     void enemyHakkaku();
     void eventYusha(int step);
     // The end of a defeated actor's hurt flash, before it is removed: the
@@ -175,6 +171,7 @@ public:
     void levelCheck(Enemy* unit, bool withMessage);
     void playerAttack();
     void playerWandYa(Item* item);
+    void enemyDig(const TilePos& cell);
 
     // ------------------------------------------------ items (src/items/)
     // Traps (src/items/traps.cpp).
@@ -193,9 +190,32 @@ public:
     bool soubi(bool a, bool recheckTile);
     // Works through areaTargets front to back, one unit a call, then ends the attack.
     void rangeDamage(Item* item, int kind);
+    void playerPut();
+
+    // ------------------------------------------------------- the hero's step
+    // (src/scene/HeroStep.cpp)
+    // The walking command: turns the hero, steps and starts the turn, or
+    // refuses without one.
+    void playerMove(int dir);
+    // (src/scene/DashRest.cpp)
+    void playerRestStop();
+    void playerDashChange();
+    // Puts every sprite, the camera and the light where the running steps end.
+    void dashStop();
+    // (src/scene/SceneStandins.cpp until its own file comes)
+    void playerTalk();
 
     // ------------------------------------------------------------- input
-    // The pad handler: a touch at `point` in phase 0 began, 1 moved, 2 released.
+    // (src/scene/TouchEntry.cpp, src/scene/ControlPad.cpp)
+    // The scene's touch handlers: every touch of any finger ends in the pad.
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // The system took the touch away (a call, the notification shade): the
+    // finger is gone all the same, so the pad lets go as on a release.
+    virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    // The pad dispatcher: a touch at `point` in phase 0 began, 1 moved; phase 2
+    // only redraws the resting pad (turn code calls it mid-turn).
     void changeBtn(const engine::Vec2& point, int phase);
     // Confirming the way back to the title: the backdrop's flashing layer goes,
     // the dialog closes, the music stops, and a 1.0 s fade leads to the title.
@@ -204,6 +224,9 @@ public:
     // arrow and the four cells ahead show; with 0 every arrow shows or hides as
     // `show` says and the marks go back under the player.
     void playerYajirusi(bool show, int dir);
+    // (src/scene/HeroOverlays.cpp) Re-poses the weapon and shield on the
+    // player for its facing and a walk frame.
+    void playerSpUpdate(int frame);
 
     // ------------------------------------------- the town and the end of a run
     // (src/scene/TownFlow.cpp)
@@ -212,12 +235,6 @@ public:
     void townFind(const TilePos& cell, bool stepped);
     // Rebuilds the town behind a black curtain; returning at the end of a run.
     void townRemake(bool returning);
-    // The answers of the dialogs of the town and the end of a run, by uiMode;
-    // true when the press was one of them.
-    bool answerDialog(int button);
-    // The stairs prompts, the warp-out question and the foot item menu until
-    // their own code answers them (src/scene/PromptStandins.cpp).
-    bool answerUnbuiltPrompt(int button);
     // Leaves the floor for the next one (by uiMode: 43 and 44 go one deeper)
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);
@@ -303,8 +320,11 @@ public:
 
 private:
     GameScene() = default;
-    // Index of the pad button under a point, 0 for none.
-    int padButtonAt(const engine::Vec2& point) const;
+    // The parts of the hero's step (src/scene/HeroStep.cpp).
+    bool arrangeSwap(Enemy& hero, TilePos target, const std::function<int(TilePos)>& cellTest);
+    bool breakFreeOfTrap(Enemy& hero);
+    void startSlideOrNot(Enemy& hero, TilePos target);
+    void refuseStep(TilePos target, int result);
     void initTouch();
     // Adds the "turn" section (turn state, live continuations) to the dump.
     static void registerTurnDump();

@@ -2,28 +2,30 @@
 // warp-out question and the foot item menu close on either button and leave
 // the hero where he stands, so play goes on.
 
-#include <array>
-
 #include "hud/Hud.h"
 #include "hud/PadButton.h"
 #include "scene/GameScene.h"
+#include "scene/PadTable.h"
 
 namespace {
 
-constexpr std::array<int, 5> kUnbuilt = {UiMode::StairPrompt42, UiMode::StairPrompt43, UiMode::StairPrompt44,
-                                         UiMode::ConfirmWarpOut, UiMode::FootItemMenu};
+pad::After closePrompt(const pad::PadInput& in) {
+    if (in.hud.uiMode != UiMode::FootItemMenu) in.hud.closeSentaku(false);
+    in.scene.pendingFootMenu = 0;
+    in.hud.uiMode = UiMode::Free;
+    return pad::After::EndScan;
+}
+
+constexpr pad::Gesture P = pad::Gesture::Press;
+constexpr int Yes = static_cast<int>(PadButton::Confirm);
+constexpr int No = static_cast<int>(PadButton::Cancel);
+
+constexpr pad::PadRow kPromptRows[] = {
+    {P, UiMode::FootItemMenu, UiMode::FootItemMenu, Yes, No, closePrompt},
+    {P, UiMode::StairPrompt42, UiMode::StairPrompt44, Yes, No, closePrompt},
+    {P, UiMode::ConfirmWarpOut, UiMode::ConfirmWarpOut, Yes, No, closePrompt},
+};
 
 }  // namespace
 
-bool GameScene::answerUnbuiltPrompt(int button) {
-    Hud& hud = *Hud::getInstance();
-    if (button != static_cast<int>(PadButton::Confirm) && button != static_cast<int>(PadButton::Cancel)) return false;
-    for (int mode : kUnbuilt) {
-        if (hud.uiMode != mode) continue;
-        if (mode != UiMode::FootItemMenu) hud.closeSentaku(false);
-        pendingFootMenu = 0;
-        hud.uiMode = UiMode::Free;
-        return true;
-    }
-    return false;
-}
+std::span<const pad::PadRow> pad::unbuiltPromptRows() { return kPromptRows; }

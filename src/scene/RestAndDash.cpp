@@ -1,6 +1,5 @@
-// The hero's state outside the ordinary step: a turn of rest, switching the
-// dash, laying out the screen where a dash stops, the berserk hero's own
-// action, his speed going back to normal, and the end of a status.
+// The hero's state outside the ordinary step: a turn of rest, the berserk
+// hero's own action, his speed going back to normal, and the end of a status.
 
 #include <cmath>
 
@@ -16,8 +15,6 @@ namespace {
 
 constexpr float kRestThreatRange = 5.0f;
 constexpr int kRestPopup = 1;
-constexpr int kPadTag = 89;
-constexpr int kDashButton = 9;
 constexpr int kSleepMark = 17;
 constexpr int kConfusedMark = 18;
 constexpr int kBlindMark = 21;
@@ -86,59 +83,6 @@ void GameScene::playerRest() {
     } else {
         turnStart1(true);
     }
-}
-
-void GameScene::playerRestStop() {
-    const Enemy* hero = player;
-    if ((hero && hero->sleepTurns > 0) || !isResting) return;
-    isResting = false;
-    const Hud& hud = *Hud::getInstance();
-    if (!dashMode) {
-        stepFramesNow = stepFrames;
-    } else {
-        stepFramesNow = hud.setDashSpeed == 0 ? 1 : hud.setDashSpeed;
-    }
-}
-
-void GameScene::playerDashChange() {
-    Hud& hud = *Hud::getInstance();
-    dashTogglePending = false;
-    int frame = 1;
-    if (dashMode) {
-        stepFramesNow = stepFrames;
-        animPeriod = 7;
-        dashMode = false;
-        hud.soundEffect("se_dash_off.wav");
-    } else {
-        hud.dashStopRequest = false;
-        frame = 3;
-        if (hud.setDashSpeed == 0) {
-            stepFramesNow = 1;
-            dashStyle = 1;
-        } else {
-            dashStyle = 2;
-            stepFramesNow = hud.setDashSpeed;
-        }
-        // The town dash is always drawn step by step.
-        if (hud.inTown) dashStyle = 2;
-        animPeriod = 3;
-        dashMode = true;
-        hud.soundEffect("se_dash_on.wav");
-    }
-    engine::Node* pad = hud.getChildByTag(kPadTag);
-    auto* button = pad ? dynamic_cast<engine::Sprite*>(pad->getChildByTag(kDashButton)) : nullptr;
-    if (button) changeSprite(stringf("control_9_%d.png", frame), button);
-}
-
-void GameScene::dashStop() {
-    Enemy* hero = player;
-    if (!hero || !mapLayer) return;
-    mapLayer->isRoomInOut(hero->nextTilePos);
-    for (const ActorHandle& handle : actorsNow()) {
-        if (Enemy* actor = handle) actor->setPosition(actor->stepTargetPos.toVec2());
-    }
-    mapLayer->updateBack(PixelPos(hero->getPosition()), false);
-    mapLayer->updateClipper(true);
 }
 
 void GameScene::playerAuto() {

@@ -5,8 +5,6 @@
 #include "hud/Hud.h"
 #include "scene/GameScene.h"
 
-void GameScene::playerMove(int) {}
-void GameScene::playerSpUpdate(int) {}
 void GameScene::eventYusha(int) {}
 void GameScene::defeatOutcome(Enemy*) {}
 
@@ -16,3 +14,6 @@ void GameScene::enemyHakkaku() {
         if (Enemy* actor = actors[i]) hakkakuEnemy(actor);
     }
 }
+
+// Talking comes with the shopkeepers and companions; a bump says nothing yet.
+void GameScene::playerTalk() {}

@@ -20,6 +20,7 @@
 #include "hud/PadButton.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
+#include "scene/PadTable.h"
 #include "support/Harness.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
@@ -421,7 +422,10 @@ TEST_F(Underfoot, AStairsObjectOpensItsPromptAtTheMovesEndAndEitherButtonClosesI
     stepTo(4);
     ASSERT_GT(untilIdle(), 0);
     EXPECT_EQ(hud().uiMode, UiMode::StairPrompt43);
-    EXPECT_TRUE(scene().answerUnbuiltPrompt(static_cast<int>(PadButton::Cancel)));
+    const pad::PadRow* row = pad::findRow(pad::padTables(), pad::Gesture::Press, hud().uiMode,
+                                          static_cast<int>(PadButton::Cancel));
+    ASSERT_NE(row, nullptr);
+    row->action({scene(), hud(), static_cast<int>(PadButton::Cancel), engine::Vec2()});
     EXPECT_EQ(hud().uiMode, UiMode::Free);
 }
 

@@ -407,3 +407,44 @@ TEST_F(HeroWalk, APressThatStartedATurnEndsTheScanOverOverlappingButtons) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------ held walks and dashes
+
+namespace {
+
+class HeldWalk : public HeroWalk {};
+
+TEST_F(HeldWalk, AHeldDirectionWalksOnAndIdlesAtTheWall) {
+    playFloor();
+    const TilePos start = hero().tilePos;
+    const int turn = hud().turnCounter;
+    touch(0, centre(6));
+    ASSERT_GT(untilIdle(900), 0) << "the walk ends at the wall with the finger still down";
+    EXPECT_EQ(scene().heldCommand, 0);
+    EXPECT_EQ(hud().uiMode, UiMode::Free);
+    EXPECT_GT(hud().turnCounter, turn + 1) << "more than one step";
+    EXPECT_NE(hero().tilePos, start);
+    const TilePos atWall = hero().tilePos;
+    h_->step(40);
+    EXPECT_EQ(hero().tilePos, atWall);
+    lift(0, centre(6));
+}
+
+TEST_F(HeldWalk, AnInstantDashEndsWithEverySpriteOnItsStepTarget) {
+    playFloor();
+    addMonster(7, TilePos(12, 10))->sleepTurns = 9999;
+    hud().setDashSpeed = 0;
+    scene().playerDashChange();
+    ASSERT_TRUE(scene().dashMode);
+    ASSERT_EQ(scene().dashStyle, 1);
+    const TilePos start = hero().tilePos;
+    touch(0, centre(6));
+    lift(0, centre(6));
+    ASSERT_GT(untilIdle(900), 0);
+    EXPECT_NE(hero().tilePos, start);
+    for (Enemy* unit : hud().floorMonsters) {
+        EXPECT_EQ(PixelPos(unit->getPosition()), unit->stepTargetPos) << unit->unitName;
+    }
+}
+
+}  // namespace

@@ -41,6 +41,7 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
     }
     void TearDown() override {
+        kept_.clear();
         h_.reset();
         Hud::resetForTests();
     }
@@ -108,6 +109,7 @@ protected:
         EXPECT_TRUE(map().createItem(itemId, cell, false));
         Item* item = hud().floorItems.back();
         item->mimicState = RevealState::None;
+        kept_.emplace_back(item);  // the test reads it after it left the floor
         return item;
     }
 
@@ -168,6 +170,7 @@ protected:
         return has(hud().messageHistory) || has(hud().messageQueue);
     }
 
+    std::vector<engine::RefPtr<Item>> kept_;
     std::unique_ptr<Harness> h_;
 };
 
@@ -279,6 +282,7 @@ TEST_F(Underfoot, EachTrapEndsExactlyOneTurn) {
         if (monster) {
             EXPECT_EQ(monster->actionsLeft, 0);
         }
+        kept_.clear();
         h_.reset();
         Hud::resetForTests();
     }

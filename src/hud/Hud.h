@@ -554,6 +554,17 @@ public:
     int shopPouchRePrice();
     // What the shop pays for the item by itself (its contents not counted), never below 0.
     int shopPriceSell(Item* item);
+    // The price to pay: the item itself and, unless selfOnly, every unpaid item
+    // inside it; clearUnpaid makes them the player's.
+    int shopItemPrice(Item* item, bool clearUnpaid, bool selfOnly);
+    // The carried arrow stack the arrows would join, or null.
+    Item* yaGattaiHantei(Item* arrows);
+    // Identifies a kind for the rest of the run, on the floor and in the pouch.
+    void sikiBetu(int itemId);
+    // The item window's sub-menu, page and cell (src/inventory/standins.cpp).
+    void pouchSubOpen(bool withSound);
+    void pouchPage(bool withSound);
+    void pouchCell(int row, bool withSound);
     void shopBuy(bool alsoFloor);
     void sikiSet(Item* item);
     void itemReEquip(Item* item);

@@ -49,33 +49,6 @@ constexpr ColourSample kColourSamples[] = {
 };
 constexpr int kColourSampleOther = 237;
 
-// What a filled ability slot adds to the price, slots 1 to 10; the first adds nothing.
-constexpr int kSlotBonus[Item::kAbilitySlotCount] = {0, 1000, 1000, 2000, 2000, 3000, 3000, 4000, 4000, 5000};
-
-// The shop price of one item by itself: its own price by category plus what
-// its filled ability slots add. In 64 bits: a damaged save's counts must not
-// overflow the sum.
-int64_t shopPriceOfItem(const Item& item) {
-    const int64_t b = item.basePrice;
-    int64_t price = b;
-    switch (item.itemCategory) {
-        case ItemCategory::Weapon:
-        case ItemCategory::Shield: price = b + (b / 20) * item.plusValue; break;
-        case ItemCategory::Arrow: price = b * item.quantity; break;
-        case ItemCategory::Wand: price = b + (b / 20) * item.quantity; break;
-        case ItemCategory::Pot:
-            // A pot is priced by its free places, the storage pot by its capacity.
-            price = item.itemId == ItemId::StoragePot ? b + (b / 20) * item.quantity
-                                                      : b + (b / 20) * (item.quantity - item.usedCount);
-            break;
-        default: break;
-    }
-    for (int slot = 1; slot < Item::kAbilitySlotCount; ++slot) {
-        if (item.abilitySlots[slot] != 0) price += kSlotBonus[slot];
-    }
-    return price;
-}
-
 }  // namespace
 
 // --- inventory, item rules and text entry ----------------------------------
@@ -116,27 +89,6 @@ void Hud::pouchSubSelect(int code) { (void)code; }
 void Hud::hozonNameSelect(int code) { (void)code; }
 void Hud::keyboardKeyMove(int code) { (void)code; }
 void Hud::wandYaSelect(bool next) { (void)next; }
-
-// Each unpaid item carried, and each unpaid item inside a carried pot, at its
-// own shop price.
-int Hud::shopPouchRePrice() {
-    int64_t total = 0;
-    for (Item* item : pouch) {
-        if (item->isShopGoods) total += shopPriceOfItem(*item);
-        for (Item* inside : item->potContents) {
-            if (inside->isShopGoods) total += shopPriceOfItem(*inside);
-        }
-    }
-    unpaidTotal = static_cast<int>(std::clamp<int64_t>(total, std::numeric_limits<int>::min(),
-                                                       std::numeric_limits<int>::max()));
-    return unpaidTotal;
-}
-
-int Hud::shopPriceSell(Item* item) {
-    if (!item) return 0;
-    const int64_t half = shopPriceOfItem(*item) / 2;
-    return static_cast<int>(std::clamp<int64_t>(half, 0, std::numeric_limits<int>::max()));
-}
 
 void Hud::reTagFriend() {
     std::vector<Enemy*> actors;

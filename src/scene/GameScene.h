@@ -125,16 +125,27 @@ public:
     // (src/scene/TurnEnd.cpp)
     void turnEnd();
 
-    // -------------------------------------- the hero, effects, input flow
-    // (src/scene/SceneStandins.cpp until their own files come)
+    // ------------------------------------------------------ what lies underfoot
+    // (src/scene/Underfoot.cpp)
+    void floorDashStop();
+    int playerFloor();
+    // 1 when something was picked up or a trap was set off.
+    int playerFoot();
+    // The item turns into a mimic near the player and vanishes; always 1.
+    int itemToMimic(bool lyingOnFloor, const TilePos& tile, Item* item);
+
+    // -------------------------------------------------- after the hero's move
+    // (src/scene/AfterMove.cpp)
     void playerMoveEnd();
+
+    // ------------------------------------------ rest, berserk, cures
+    // (src/scene/RestAndDash.cpp)
     void playerRest();
     void playerAuto();
     void playerNormal();
     void enemyNormal(Enemy* unit, int mark);
-    int playerFloor();
-    int playerFoot();
-    void floorDashStop();
+
+    // ----------------------------------- (src/scene/SceneStandins.cpp for now)
     void enemyHakkaku();
     void eventYusha(int step);
     // The end of a defeated actor's hurt flash, before it is removed: the
@@ -165,8 +176,24 @@ public:
     void enemyRemove(Enemy* actor);
     // One blow of actingUnit on actionTarget; 1 when it hit.
     int enemyAttackHit(int hitKind);
+    void enemyDamage(Enemy* unit, int damage, int damageKind);
+    void levelCheck(Enemy* unit, bool withMessage);
+    void playerAttack();
+    void playerWandYa(Item* item);
 
     // ------------------------------------------------ items (src/items/)
+    // Traps (src/items/traps.cpp).
+    bool wanaCheck(const TilePos& tile, bool showEffect, bool announce);
+    void trapStart(Enemy* unit, Item* trap, int kind);
+    Item* randomPouch(int mode);
+    void soundTrap(int kind);
+    void trapStart3();
+    // The phases of a trap's effect, the quake, valuables and the item window
+    // (src/items/standins.cpp until their own files come).
+    void trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay);
+    void quakeMap();
+    void rareGet(Item* item);
+    void pouchOpen();
     void henge(bool silent, bool toMonster, int monsterKind);
     bool soubi(bool a, bool recheckTile);
     // Works through areaTargets front to back, one unit a call, then ends the attack.

@@ -46,6 +46,9 @@ std::span<const PadRow> directionRows();
 std::span<const PadRow> tradeCompanionRows();
 // The answers of the town's and the end of a run's dialogs (src/scene/TownFlow.cpp).
 std::span<const PadRow> townAnswerRows();
+// The stairs prompts, the warp-out question and the foot item menu until their
+// own code answers them (src/scene/PromptStandins.cpp).
+std::span<const PadRow> unbuiltPromptRows();
 
 // Every table the dispatcher reads, in the order it reads them.
 std::span<const std::span<const PadRow>> padTables();

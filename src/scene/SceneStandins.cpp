@@ -1,41 +1,10 @@
-// Stand-ins for what lies underfoot, the end of the move, rest and statuses,
-// until their own files replace them. Each leaves the turn exactly where its
-// caller expects:
-// the end of the move waits for a command, a rest starts the next turn, the
-// berserk player's own action goes on with turnNext; the rest do nothing.
+// Stand-ins for the hero's step and the hero's overlays,
+// until their own files replace them; each does the least its callers need.
 
 #include "catalogue/Enemy.h"
 #include "hud/Hud.h"
 #include "scene/GameScene.h"
 
-namespace {
-constexpr int kFacingButton = 9;
-constexpr int kLastIdleMode = 68;
-}  // namespace
-
-void GameScene::playerMoveEnd() {
-    Hud& hud = *Hud::getInstance();
-    if (stepFramesLeft != 0 || hud.uiMode > kLastIdleMode) return;
-    hud.uiMode = UiMode::Free;
-    if (dashTogglePending) playerDashChange();
-    if (touchedButton == kFacingButton && !dashMode && facingButtonDown) {
-        hud.uiMode = UiMode::Facing;
-        playerYajirusi(true, 0);
-    }
-}
-
-void GameScene::playerRest() {
-    Hud::getInstance()->uiMode = UiMode::TurnRunning;
-    turnStart1(true);
-}
-
-void GameScene::playerAuto() { turnNext(); }
-
-void GameScene::playerNormal() {}
-void GameScene::enemyNormal(Enemy*, int) {}
-int GameScene::playerFloor() { return 0; }
-int GameScene::playerFoot() { return 0; }
-void GameScene::floorDashStop() {}
 void GameScene::eventYusha(int) {}
 void GameScene::defeatOutcome(Enemy*) {}
 

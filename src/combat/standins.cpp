@@ -2,7 +2,7 @@
 // this one: the hero is the one chased, nobody chooses an attack, actors stay
 // on their cells except a companion that swapped places with the hero, a
 // played attack ends at once through attackEnd, every blow misses, walls
-// never break, and a defeated actor simply leaves the floor.
+// never break.
 
 #include "catalogue/Enemy.h"
 #include "map/MapTile.h"
@@ -14,15 +14,6 @@ void GameScene::enemyAttackSet2(Enemy*, bool, bool, bool, bool) {}
 void GameScene::enemyAttackSetFriend() {}
 void GameScene::hakkakuEnemy(Enemy*) {}
 void GameScene::enemyStop(Enemy*) {}
-// The hero is only hidden: his fall is the death sequence's to play.
-void GameScene::enemyRemove(Enemy* actor) {
-    if (!actor) return;
-    if (player.names(actor)) {
-        actor->setVisible(false);
-        return;
-    }
-    retire(actor);
-}
 // Every blow misses.
 int GameScene::enemyAttackHit(int) { return 0; }
 // The wall stands; the blow at it ends the attack.

@@ -156,6 +156,15 @@ public:
     // The blow at a breakable wall has landed.
     void collisionBreak();
     void enemyDig(const TilePos& cell);
+    // (src/scene/DeathRevival.cpp) After the hero's fall: revival by a herb
+    // from the pouch, or the end of the run.
+    void playerDeath();
+    // The death counter after one more death, capped.
+    static int nextDeathCount(int stored);
+    // (src/combat/levels.cpp) Whether the actor rose a level by its experience.
+    bool levelCheck(Enemy* actor, bool sound);
+    // One level up or down; the sound flag only matters going up.
+    void enemyLevelUpDown(Enemy* actor, bool up, bool sound);
 
     // ------------------------------------------------ items (src/items/)
     void henge(bool silent, bool toMonster, int monsterKind);
@@ -298,6 +307,8 @@ private:
     void startSlideOrNot(Enemy& hero, TilePos target);
     void refuseStep(TilePos target, int result);
     void initTouch();
+    // A defeated actor's item flies to a free cell near it (src/combat/death.cpp).
+    void dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind);
     // Adds the "turn" section (turn state, live continuations) to the dump.
     static void registerTurnDump();
 

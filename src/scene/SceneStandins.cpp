@@ -36,8 +36,13 @@ void GameScene::enemyNormal(Enemy*, int) {}
 int GameScene::playerFloor() { return 0; }
 int GameScene::playerFoot() { return 0; }
 void GameScene::floorDashStop() {}
-void GameScene::eventYusha(int) {}
-void GameScene::defeatOutcome(Enemy*) {}
+// The staged boss event is not played yet: its end frees the scene.
+void GameScene::eventYusha(int step) {
+    if (step != 2) return;
+    sceneLock = 0;
+    Hud& hud = *Hud::getInstance();
+    if (hud.uiMode == UiMode::UnitRemoval) hud.uiMode = UiMode::Free;
+}
 
 void GameScene::enemyHakkaku() {
     const std::vector<ActorHandle> actors = actorsNow();

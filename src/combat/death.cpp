@@ -43,7 +43,9 @@ bool houseCalms(const std::vector<TilePos>& livingHeadings, TilePos hero) {
 
 DropPlan planDrop(const DropInput& in, const Draw& draw, const std::function<int(bool)>& floorItem) {
     DropPlan plan;
-    const int r = in.dungeonId == kNoDropDungeon ? 100 : static_cast<int>(draw() % 100u);
+    // Nothing is ever dropped there, doubled chance or not.
+    if (in.dungeonId == kNoDropDungeon) return plan;
+    const int r = static_cast<int>(draw() % 100u);
     const int chance = in.doubleChance ? in.dropChance * 2 : in.dropChance;
     if (r >= chance) return plan;
     plan.drops = true;

@@ -39,7 +39,7 @@ Enemy& friendAt(int level, int kind = 0) {
 TEST(LevelSteps, ChainRisesEveryThresholdAndShowsOnce) {
     Enemy& hero = friendAt(5);
     hero.expPoints = Enemy::valuLevel(hero.expCurve, 8);
-    Draws d{{0, 1, 3}};
+    Draws d{{0, 1, 3}, 0};
     ASSERT_TRUE(levels::levelDue(hero));
     const levels::Step s = levels::up(hero, true, {}, d.fn());
     EXPECT_EQ(hero.unitLevel, 8);
@@ -91,7 +91,7 @@ TEST(LevelSteps, LifeGrowthByKindAndCap) {
         Enemy& a = friendAt(3, c.kind);
         a.maxHitPoints = c.startMax;
         a.hitPoints = c.startMax;
-        Draws d{{3}};
+        Draws d{{3}, 0};
         levels::up(a, c.player, {}, d.fn());
         EXPECT_EQ(a.maxHitPoints, c.expectMax) << "kind " << c.kind << " player " << c.player;
         EXPECT_EQ(a.hitPoints, c.expectMax);

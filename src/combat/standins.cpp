@@ -5,6 +5,8 @@
 // never break.
 
 #include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
+#include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 
@@ -38,3 +40,21 @@ void GameScene::enemyMoveSet(Enemy* actor) {
 
 // The wall stays until digging comes.
 void GameScene::enemyDig(const TilePos&) {}
+
+// The wand's bolt is not flown yet: the one-tile shot is released and the
+// turn goes on after the base wait.
+void GameScene::enemyWand(Enemy*, Item* shot) {
+    engine::RefPtr<Item> released(shot);
+    released.reset();
+    after("turnNext", Hud::getInstance()->baseWaitSeconds, [this] { turnNext(); });
+}
+// The weapon's blast is not played yet: the shot is released and the attack ends.
+void GameScene::weaponBlast(Item* shot) {
+    engine::RefPtr<Item> released(shot);
+    released.reset();
+    attackEnd();
+}
+// Nothing is pulled yet.
+void GameScene::hikiyose(Enemy*, const TilePos&, bool) {}
+// Hidden traps are not looked for yet.
+void GameScene::wanaCheck(const TilePos&, bool, bool) {}

@@ -156,6 +156,15 @@ public:
     // The blow at a breakable wall has landed.
     void collisionBreak();
     void enemyDig(const TilePos& cell);
+    // (src/combat/player_attack.cpp) The hero's attack command.
+    void playerAttack();
+    // (src/combat/standins.cpp until their own files come) A one-tile shot of
+    // a wand from the weapon; the blast of the weapon's ability; the pull of
+    // the item ahead; a hidden trap looked for in a cell.
+    void enemyWand(Enemy* shooter, Item* shot);
+    void weaponBlast(Item* shot);
+    void hikiyose(Enemy* puller, const TilePos& cell, bool byWeapon);
+    void wanaCheck(const TilePos& cell, bool reveal, bool announce);
     // (src/scene/DeathRevival.cpp) After the hero's fall: revival by a herb
     // from the pouch, or the end of the run.
     void playerDeath();
@@ -309,6 +318,8 @@ private:
     void initTouch();
     // A defeated actor's item flies to a free cell near it (src/combat/death.cpp).
     void dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind);
+    // The worn mimic weapon wakes as a monster beside the hero (src/combat/player_attack.cpp).
+    void mimicWeaponAwakes(Item* weapon);
     // Adds the "turn" section (turn state, live continuations) to the dump.
     static void registerTurnDump();
 

@@ -100,7 +100,10 @@ void GameScene::defeatOutcome(Enemy* dead) {
         }
         case defeat::Side::FriendlyFire:
             enemyLevelUpDown(killer, false, true);
-            hud.labelMake(textf(killer == hero ? "text_228" : "text_229", dead->unitName), 0);
+            if (killer == hero)
+                hud.labelMake(textf("text_228", dead->unitName), 0);
+            else
+                hud.labelMake(textf("text_229", dead->unitName), 0);
             break;
         case defeat::Side::ByItself:
             hud.labelMake(textf("text_348", dead->unitName), 0);

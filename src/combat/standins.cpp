@@ -1,10 +1,12 @@
 // Stand-ins for combat until their own files replace this one: nobody
 // chooses an attack, a played attack ends at once through attackEnd, every
-// blow misses, and a defeated actor simply leaves the floor.
+// blow misses, no wand bolt flies, no weapon blast plays, nothing is pulled
+// and no hidden trap is looked for.
 
 #include <algorithm>
 
 #include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -12,15 +14,6 @@
 void GameScene::enemyAttackSet(bool, bool) {}
 void GameScene::enemyAttackSet2(Enemy*, bool, bool, bool, bool) {}
 void GameScene::enemyAttackSetFriend() {}
-// The hero is only hidden: his fall is the death sequence's to play.
-void GameScene::enemyRemove(Enemy* actor) {
-    if (!actor) return;
-    if (player.names(actor)) {
-        actor->setVisible(false);
-        return;
-    }
-    retire(actor);
-}
 // Every blow misses.
 int GameScene::enemyAttackHit(int) { return 0; }
 void GameScene::enemyAttack() {
@@ -38,14 +31,18 @@ void GameScene::enemyDamage(Enemy* unit, int damage, int) {
     if (unit->hitPoints == 0) sceneLock = 1;
 }
 
-void GameScene::levelCheck(Enemy*, bool) {}
+void GameScene::playerWandYa(Item*) { playerAttack(); }
 
-// The player's blow and shot swing at nothing: a whole turn of the player's
-// that ends at once, as a held button repeats it.
-void GameScene::playerAttack() {
-    Hud::getInstance()->uiMode = UiMode::Attack;
-    actingUnit = player;
+// The one-tile shot is released and the turn goes on after the base wait.
+void GameScene::enemyWand(Enemy*, Item* shot) {
+    engine::RefPtr<Item> released(shot);
+    released.reset();
+    after("turnNext", Hud::getInstance()->baseWaitSeconds, [this] { turnNext(); });
+}
+// The shot is released and the attack ends.
+void GameScene::weaponBlast(Item* shot) {
+    engine::RefPtr<Item> released(shot);
+    released.reset();
     attackEnd();
 }
-
-void GameScene::playerWandYa(Item*) { playerAttack(); }
+void GameScene::hikiyose(Enemy*, const TilePos&, bool) {}

@@ -177,9 +177,24 @@ public:
     // One blow of actingUnit on actionTarget; 1 when it hit.
     int enemyAttackHit(int hitKind);
     void enemyDamage(Enemy* unit, int damage, int damageKind);
-    void levelCheck(Enemy* unit, bool withMessage);
-    void playerAttack();
     void playerWandYa(Item* item);
+    // (src/combat/player_attack.cpp) The hero's attack command.
+    void playerAttack();
+    // (src/combat/standins.cpp until their own files come) A one-tile shot of
+    // a wand from the weapon; the blast of the weapon's ability; the pull of
+    // the item ahead.
+    void enemyWand(Enemy* shooter, Item* shot);
+    void weaponBlast(Item* shot);
+    void hikiyose(Enemy* puller, const TilePos& cell, bool byWeapon);
+    // (src/scene/DeathRevival.cpp) After the hero's fall: revival by a herb
+    // from the pouch, or the end of the run.
+    void playerDeath();
+    // The death counter after one more death, capped.
+    static int nextDeathCount(int stored);
+    // (src/combat/levels.cpp) Whether the actor rose a level by its experience.
+    bool levelCheck(Enemy* actor, bool sound);
+    // One level up or down; the sound flag only matters going up.
+    void enemyLevelUpDown(Enemy* actor, bool up, bool sound);
 
     // ------------------------------------------------ items (src/items/)
     // Traps (src/items/traps.cpp).
@@ -370,6 +385,10 @@ private:
     void startSlideOrNot(Enemy& hero, TilePos target);
     void refuseStep(TilePos target, int result);
     void initTouch();
+    // A defeated actor's item flies to a free cell near it (src/combat/death.cpp).
+    void dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind);
+    // The worn mimic weapon wakes as a monster beside the hero (src/combat/player_attack.cpp).
+    void mimicWeaponAwakes(Item* weapon);
     // Adds the "turn" section (turn state, live continuations) to the dump.
     static void registerTurnDump();
 

@@ -5,8 +5,13 @@
 #include "hud/Hud.h"
 #include "scene/GameScene.h"
 
-void GameScene::eventYusha(int) {}
-void GameScene::defeatOutcome(Enemy*) {}
+// The staged boss event is not played yet: its end frees the scene.
+void GameScene::eventYusha(int step) {
+    if (step != 2) return;
+    sceneLock = 0;
+    Hud& hud = *Hud::getInstance();
+    if (hud.uiMode == UiMode::UnitRemoval) hud.uiMode = UiMode::Free;
+}
 
 void GameScene::enemyHakkaku() {
     const std::vector<ActorHandle> actors = actorsNow();

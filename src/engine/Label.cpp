@@ -530,7 +530,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint8_t o
     }
     if (!r.masksValid && !renderMasks(block)) return;
     if (r.imageW <= 0 || r.imageH <= 0) return;
-    if (!r.composedValid || r.composedColor != color_ || r.composedTextAlpha != textColor_.a) composePicture();
+    if (!r.composedValid || r.composedColor != color_ || r.composedTextAlpha != textColor_.a)
+        composePicture();
 
     // The picture's top edge stands `pad` above the content box.
     float ox = static_cast<float>(-r.pad);
@@ -544,8 +545,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint8_t o
 }
 
 // Bitmap font: one cell of the atlas per character, straight from the picture.
-void Label::drawCells(Renderer& renderer, const AffineTransform& transform, uint8_t opacity, const TextBlock& block,
-                      bool pixelExact) {
+void Label::drawCells(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
+                      const TextBlock& block, bool pixelExact) {
     Rendered& r = *rendered_;
     const Image* picture = r.atlas->getImage();
     const int columns = picture->width() / itemWidth_;
@@ -562,8 +563,8 @@ void Label::drawCells(Renderer& renderer, const AffineTransform& transform, uint
             long index = static_cast<long>(cp) - startChar_;
             if (index >= 0 && index < static_cast<long>(columns) * rows) {
                 Rect src(static_cast<float>((index % columns) * itemWidth_),
-                         static_cast<float>((index / columns) * itemHeight_),
-                         static_cast<float>(itemWidth_), static_cast<float>(itemHeight_));
+                         static_cast<float>((index / columns) * itemHeight_), static_cast<float>(itemWidth_),
+                         static_cast<float>(itemHeight_));
                 AffineTransform t = transform;
                 t.tx = transform.a * x + transform.c * y + transform.tx;
                 t.ty = transform.b * x + transform.d * y + transform.ty;
@@ -587,7 +588,7 @@ bool Label::renderMasks(const TextBlock& block) {
         outlineShows ? FontCache::instance().font(fontFile_, pointSize(fontSize_), outlineWidth_) : nullptr;
     if (!font) return false;
     int shadowReach = shadow_ ? static_cast<int>(std::ceil(std::max(std::fabs(shadowOffset_.width),
-                                                                  std::fabs(shadowOffset_.height))))
+                                                                    std::fabs(shadowOffset_.height))))
                               : 0;
     r.pad = (outlineShows ? outlineWidth_ : 0) + shadowReach + 1;
     r.extraBottom = std::max(0, r.fontHeight - r.lineHeight);
@@ -638,7 +639,9 @@ void Label::composePicture() {
             int cr = 0, cg = 0, cb = 0, ca = 0;
             if (shadow_) {
                 int s = shapeAt(x - sdx, y - sdy);
-                if (s) over(cr, cg, cb, ca, shadowColor_.r, shadowColor_.g, shadowColor_.b, s * shadowColor_.a / 255);
+                if (s)
+                    over(cr, cg, cb, ca, shadowColor_.r, shadowColor_.g, shadowColor_.b,
+                         s * shadowColor_.a / 255);
             }
             if (hasOutline && r.outlineMask[k]) {
                 over(cr, cg, cb, ca, outlineColor_.r, outlineColor_.g, outlineColor_.b,

@@ -78,8 +78,8 @@ protected:
     Label();
     void relayout();
     struct TextBlock;
-    void drawCells(Renderer& renderer, const AffineTransform& transform, uint8_t opacity, const TextBlock& block,
-                   bool pixelExact);
+    void drawCells(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
+                   const TextBlock& block, bool pixelExact);
     bool renderMasks(const TextBlock& block);
     void composePicture();
 

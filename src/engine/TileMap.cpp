@@ -239,7 +239,6 @@ bool readLayerData(const pugi::xml_node& data, size_t cells, std::vector<uint32_
     return true;
 }
 
-
 struct MapHeader {
     int width = 0;  // in tiles
     int height = 0;
@@ -260,8 +259,9 @@ bool readMapHeader(const pugi::xml_node& root, MapHeader& out, std::string& why)
         return false;
     }
     int mw = 0, mh = 0, tw = 0, th = 0;
-    if (!intAttribute(root, "width", 0, 1, kMaxSide, mw) || !intAttribute(root, "height", 0, 1, kMaxSide, mh) ||
-        mw == 0 || mh == 0 || static_cast<long>(mw) * mh > kMaxCells) {
+    if (!intAttribute(root, "width", 0, 1, kMaxSide, mw) ||
+        !intAttribute(root, "height", 0, 1, kMaxSide, mh) || mw == 0 || mh == 0 ||
+        static_cast<long>(mw) * mh > kMaxCells) {
         why = "bad map size";
         return false;
     }
@@ -335,7 +335,8 @@ bool readLayer(const pugi::xml_node& node, const MapHeader& map, LayerSource& ou
     out.name = node.attribute("name").value();
     int lw = 0, lh = 0;
     if (!intAttribute(node, "width", map.width, 1, kMaxSide, lw) ||
-        !intAttribute(node, "height", map.height, 1, kMaxSide, lh) || static_cast<long>(lw) * lh > kMaxCells) {
+        !intAttribute(node, "height", map.height, 1, kMaxSide, lh) ||
+        static_cast<long>(lw) * lh > kMaxCells) {
         why = "layer \"" + out.name + "\" has a bad size";
         return false;
     }
@@ -700,7 +701,8 @@ bool TileMap::initWithXML(const std::string& tmxText, const std::string& resourc
         layer->height_ = source.height;
         layer->layerSize_ = Size(static_cast<float>(source.width), static_cast<float>(source.height));
         layer->tileSize_ = tileSize_;
-        layer->setContentSize(Size(static_cast<float>(source.width) * tw, static_cast<float>(source.height) * th));
+        layer->setContentSize(
+            Size(static_cast<float>(source.width) * tw, static_cast<float>(source.height) * th));
         layer->gids_ = std::move(source.gids);
         layer->hidden_.assign(layer->gids_.size(), 0);
         layer->properties_ = std::move(source.properties);

@@ -219,8 +219,10 @@ protected:
         fs::create_directories(root_ / "full");
         const int full = waitFor(startDriver(root_ / "full", root_ / "full" / "data", root_ / "run.txt",
                                              {"DUNGEON_KILL_EACH_FILE_OP=" + keep.string()}));
-        ASSERT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 0) << testing_support::readBytes(root_ / "full" / "out.txt");
-        for (const auto& e : fs::directory_iterator(keep)) steps.push_back(std::stoi(e.path().filename().string()));
+        ASSERT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 0)
+            << testing_support::readBytes(root_ / "full" / "out.txt");
+        for (const auto& e : fs::directory_iterator(keep))
+            steps.push_back(std::stoi(e.path().filename().string()));
         std::sort(steps.begin(), steps.end());
         ASSERT_GT(steps.size(), kSanitized ? 100u : 300u);
         ASSERT_EQ(steps.back(), static_cast<int>(steps.size()));
@@ -283,15 +285,21 @@ protected:
                 ++tally.kills;
                 const size_t old = lastCommitAt(commits, n);
                 switch (found[k]) {
-                    case Old: ++tally.resumedOld; tally.byCommit[old].push_back(n); break;
+                    case Old:
+                        ++tally.resumedOld;
+                        tally.byCommit[old].push_back(n);
+                        break;
                     case New:
                         ++tally.resumedNew;
                         tally.byCommit[std::min(old + 1, commits.size() - 1)].push_back(n);
                         break;
-                    case TempLeft: ADD_FAILURE() << "a temporary file survives the start after kill " << n; break;
+                    case TempLeft:
+                        ADD_FAILURE() << "a temporary file survives the start after kill " << n;
+                        break;
                     default:
                         ++tally.mixed;
-                        ADD_FAILURE() << "the start after kill " << n << " is neither the last save nor the next";
+                        ADD_FAILURE()
+                            << "the start after kill " << n << " is neither the last save nor the next";
                 }
             }
         }
@@ -308,7 +316,8 @@ protected:
                 continue;
             }
             fs::create_directories(r.data / "data");
-            for (const auto& [name, bytes] : commits[r.commit].second) writeText(r.data / "data" / name, bytes);
+            for (const auto& [name, bytes] : commits[r.commit].second)
+                writeText(r.data / "data" / name, bytes);
         }
         const std::vector<int> statuses = runAll(resumes.size(), [&](size_t i) {
             return startDriver(resumes[i].data, resumes[i].data / "data", root_ / "resume.txt", {});
@@ -327,7 +336,8 @@ protected:
             ++compared;
             const nlohmann::json state = resumedState(r.data);
             ASSERT_TRUE(state.is_object()) << r.data;
-            EXPECT_EQ(state, uncut[r.commit]) << "the start after kill " << r.kill << " differs from the save it resumed";
+            EXPECT_EQ(state, uncut[r.commit])
+                << "the start after kill " << r.kill << " differs from the save it resumed";
         }
     }
 
@@ -345,8 +355,7 @@ protected:
             ASSERT_TRUE(WIFSIGNALED(realStatus[i]) && WTERMSIG(realStatus[i]) == SIGKILL) << real[i];
             const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
             const Files kept = recovered(keep / std::to_string(real[i]), root_ / "work");
-            EXPECT_EQ(recovered(dir / "data", root_ / "work-real"), kept)
-                << real[i];
+            EXPECT_EQ(recovered(dir / "data", root_ / "work-real"), kept) << real[i];
         }
     }
 
@@ -382,8 +391,10 @@ TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
     std::vector<int> real;
     ASSERT_NO_FATAL_FAILURE(killTheDriverItself(keep, steps, real));
 
-    std::printf("kill test: %zu file steps, %d kills landed, %d resumed the old save, %d the new one, %d rebuilt, "
-                "%d mixed; %zu saves; %d resumed dumps compared with the uncut saves; %zu kills of the driver itself\n",
-                steps.size(), tally.kills, tally.resumedOld, tally.resumedNew, rebuilt, tally.mixed, commits.size(),
-                compared, real.size());
+    std::printf(
+        "kill test: %zu file steps, %d kills landed, %d resumed the old save, %d the new one, %d rebuilt, "
+        "%d mixed; %zu saves; %d resumed dumps compared with the uncut saves; %zu kills of the driver "
+        "itself\n",
+        steps.size(), tally.kills, tally.resumedOld, tally.resumedNew, rebuilt, tally.mixed, commits.size(),
+        compared, real.size());
 }

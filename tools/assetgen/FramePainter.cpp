@@ -426,7 +426,8 @@ void scorch(const FrameSpec&, const Fx& fx, Image& img) {
         float a = k * 1.3f + fx.frame;
         fillDisc(img, 16 + 8 * std::cos(a), 18 + 6 * std::sin(a), 4, {70, 40, 20, 200});
     }
-    for (int k = 0; k < 4; ++k) fillDisc(img, 8 + k * 5 + fx.frame, 10 + (k * 7 + fx.frame * 3) % 12, 1.5f, {255, 150, 40, 255});
+    for (int k = 0; k < 4; ++k)
+        fillDisc(img, 8 + k * 5 + fx.frame, 10 + (k * 7 + fx.frame * 3) % 12, 1.5f, {255, 150, 40, 255});
 }
 
 void smoke(const FrameSpec&, const Fx& fx, Image& img) {
@@ -470,7 +471,8 @@ void bomb(const FrameSpec&, const Fx& fx, Image& img) {
     fillDisc(img, 15, 19, 10, {30, 30, 40, 255});
     fillDisc(img, 12, 16, 2.5f, {120, 120, 140, 255});
     drawLine(img, 21, 11, 26, 5 + fx.frame * 2, {200, 160, 90, 255}, 2);
-    fillDisc(img, 26, 5 + fx.frame * 2, 2.5f, fx.frame == 1 ? Color4B{255, 230, 60, 255} : Color4B{255, 60, 30, 255});
+    fillDisc(img, 26, 5 + fx.frame * 2, 2.5f,
+             fx.frame == 1 ? Color4B{255, 230, 60, 255} : Color4B{255, 60, 30, 255});
 }
 
 void explosion(const FrameSpec&, const Fx& fx, Image& img) {
@@ -488,8 +490,8 @@ void debris(const FrameSpec&, const Fx& fx, Image& img) {
     for (int k = 0; k < 6; ++k) {
         float a = k * kPi / 3 + 0.5f;
         float r = 3 + fx.frame * 4.0f;
-        fillRect(img, static_cast<int>(16 + r * std::cos(a)) - 2, static_cast<int>(16 + r * std::sin(a)) - 2, 4, 4,
-                 {160, 150, 140, 255});
+        fillRect(img, static_cast<int>(16 + r * std::cos(a)) - 2, static_cast<int>(16 + r * std::sin(a)) - 2,
+                 4, 4, {160, 150, 140, 255});
     }
 }
 

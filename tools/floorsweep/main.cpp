@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,19 +238,20 @@ int drawOneFloor(mapgen::GameFloors& floors, const Options& o) {
     const mapgen::FloorBuild& fb = b.floor.build;
     if (!withLegend(mapgen::floorPicture(fb, b.floor.out)).savePNG(o.png))
         return usage((std::string("cannot write the picture ") + o.png).c_str());
-    std::printf("dungeon %d depth %d seed %ld: layout %d, %zu items, %zu actors -> %s\n", o.pd, o.pdepth, o.pseed,
-                fb.plan.layout, fb.model.items.size(), fb.model.actors.size(), o.png);
+    std::printf("dungeon %d depth %d seed %ld: layout %d, %zu items, %zu actors -> %s\n", o.pd, o.pdepth,
+                o.pseed, fb.plan.layout, fb.model.items.size(), fb.model.actors.size(), o.png);
     return 0;
 }
 
 // What is wrong with a generated floor: its rules, its repeat from the same seed, its time.
-std::vector<std::string> floorFaults(mapgen::GameFloors& floors, const Built& b, long d, long depth, long seed,
-                                     const Options& o) {
+std::vector<std::string> floorFaults(mapgen::GameFloors& floors, const Built& b, long d, long depth,
+                                     long seed, const Options& o) {
     const mapgen::FloorBuild& fb = b.floor.build;
     const mapgen::FloorOutcome& out = b.floor.out;
     std::vector<std::string> faults = mapgen::checkFloor(fb, out);
     if (o.repeat) {
-        Built again = buildFloor(floors, static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
+        Built again =
+            buildFloor(floors, static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
         if (!again.floor.generated ||
             mapgen::floorFingerprint(again.floor.build, again.floor.out) != mapgen::floorFingerprint(fb, out))
             faults.push_back("the same seed gave another floor");
@@ -274,10 +275,11 @@ void addFloor(Totals& t, const Built& b) {
 
 void printTotals(long d, const Totals& t) {
     const double n = t.floors > 0 ? double(t.floors) : 1.0;
-    std::printf("dungeon %ld: %ld floors ok, %ld depths not generated, %ld drawn again, %ld shops, "
-                "%ld monster houses, %.1f items and %.1f actors a floor, %.3f ms a floor (slowest %.2f ms)\n",
-                d, t.floors, t.notGenerated, t.retried, t.shops, t.houses, double(t.items) / n,
-                double(t.actors) / n, t.totalMs / n, t.maxMs);
+    std::printf(
+        "dungeon %ld: %ld floors ok, %ld depths not generated, %ld drawn again, %ld shops, "
+        "%ld monster houses, %.1f items and %.1f actors a floor, %.3f ms a floor (slowest %.2f ms)\n",
+        d, t.floors, t.notGenerated, t.retried, t.shops, t.houses, double(t.items) / n, double(t.actors) / n,
+        t.totalMs / n, t.maxMs);
 }
 
 int sweep(mapgen::GameFloors& floors, const Options& o) {
@@ -296,8 +298,8 @@ int sweep(mapgen::GameFloors& floors, const Options& o) {
                 }
                 const std::vector<std::string> faults = floorFaults(floors, b, d, depth, seed, o);
                 if (!faults.empty()) {
-                    std::fprintf(stderr, "\nFAILED: dungeon %ld depth %ld seed %ld (layout %d)\n", d, depth, seed,
-                                 b.floor.build.plan.layout);
+                    std::fprintf(stderr, "\nFAILED: dungeon %ld depth %ld seed %ld (layout %d)\n", d, depth,
+                                 seed, b.floor.build.plan.layout);
                     for (const std::string& f : faults) std::fprintf(stderr, "  %s\n", f.c_str());
                     return 1;
                 }
@@ -318,13 +320,15 @@ int main(int argc, char** argv) {
     if (status != kRun) return status;
     engine::setLogQuiet(true);
     if (!std::filesystem::exists(std::filesystem::path(o.assets) / "map_63x41_1_1.tmx")) {
-        std::fprintf(stderr, "floorsweep: no asset pack in %s (no map_63x41_1_1.tmx); name it with --assets DIR\n",
+        std::fprintf(stderr,
+                     "floorsweep: no asset pack in %s (no map_63x41_1_1.tmx); name it with --assets DIR\n",
                      o.assets.c_str());
         return 2;
     }
     // Floor saves are synced to disk as in the game; in memory that costs nothing.
-    const std::filesystem::path scratch =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path scratch = std::filesystem::is_directory("/dev/shm")
+                                              ? std::filesystem::path("/dev/shm")
+                                              : std::filesystem::temp_directory_path();
     mapgen::GameFloors floors(o.assets, scratch);
     return o.png ? drawOneFloor(floors, o) : sweep(floors, o);
 }

@@ -31,3 +31,6 @@ void GameScene::enemyMoveSet(Enemy* actor) {
     actor->stepVelocityX = (actor->stepTargetPos.x - actor->getPosition().x) / frames;
     actor->stepVelocityY = (actor->stepTargetPos.y - actor->getPosition().y) / frames;
 }
+
+// Levels do not move yet.
+void GameScene::enemyLevelUpDown(Enemy*, bool, bool) {}

@@ -13,3 +13,10 @@ void GameScene::henge(bool silent, bool toMonster, int monsterKind) {
 }
 
 bool GameScene::soubi(bool, bool) { return false; }
+
+// Item effects are not played yet; with byMonsterOrArea the caller goes on
+// itself, otherwise the turn does.
+void GameScene::itemKouka2(Enemy*, Item*, bool, bool, bool, bool byMonsterOrArea) {
+    if (byMonsterOrArea) return;
+    turnNext();
+}

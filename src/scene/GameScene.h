@@ -146,10 +146,31 @@ public:
     void enemyStop(Enemy* actor);
     void enemyAttack();
     void enemyRemove(Enemy* actor);
+    // One blow of actingUnit on actionTarget; 1 when it hit.
+    int enemyAttackHit(int hitKind);
+    // The damage of one blow of actingUnit on actionTarget.
+    int damageCalc(int power, int weaponValue);
+    // The same for thrown items; the mode is not read.
+    int damageCalc(int mode, int power, int weaponValue);
+    // random % 100 <= pct gives pct, else 0.
+    int abiCheck(int pct);
+    // Every change of hit points in a fight; a negative amount heals.
+    void enemyDamage(Enemy* actor, int amount, int kind);
+    void enemyLevelUpDown(Enemy* actor, bool up, bool sound);
+    // The n-th direction (0..7) of the scan around dir: 0, +1, -1, +2, -2, +3, -3, +4.
+    static int flipAttackSet(int dir, int n);
+    // b is a or a neighbour of a on the circle of directions.
+    static bool flipThrow(int a, int b);
+    // Somebody not of `side` stands next to the actor (the fallen count too).
+    bool isRinsetuCheck(Enemy* actor, bool side);
 
     // ------------------------------------------------ items (src/items/)
     void henge(bool silent, bool toMonster, int monsterKind);
     bool soubi(bool a, bool recheckTile);
+    // Applies an item's effect to a unit; with byMonsterOrArea the caller goes on.
+    void itemKouka2(Enemy* target, Item* item, bool byMonsterThrow, bool eaten, bool keepTurn, bool byMonsterOrArea);
+    // The unit struck may turn to face whoever struck it.
+    void flipsetTarget(Enemy* attacker, Enemy* target);
 
     // ------------------------------------------------------------- input
     // The pad handler: a touch at `point` in phase 0 began, 1 moved, 2 released.

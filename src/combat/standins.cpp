@@ -1,9 +1,11 @@
 // Stand-ins for monster behaviour and combat until their own files replace
 // this one: the hero is the one chased, nobody chooses an attack, actors stay
-// on their cells except a companion that swapped places with the hero, and a
-// played attack ends at once through attackEnd.
+// on their cells except a companion that swapped places with the hero, and
+// specials are played as the ordinary blow or the flight they end like.
 
 #include "catalogue/Enemy.h"
+#include "combat/special_handlers.h"
+#include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 
@@ -14,7 +16,6 @@ void GameScene::enemyAttackSetFriend() {}
 void GameScene::hakkakuEnemy(Enemy*) {}
 void GameScene::enemyStop(Enemy*) {}
 void GameScene::enemyRemove(Enemy*) {}
-void GameScene::enemyAttack() { attackEnd(); }
 
 void GameScene::enemyMoveSet(Enemy* actor) {
     if (!actor) return;
@@ -34,3 +35,38 @@ void GameScene::enemyMoveSet(Enemy* actor) {
 
 // Levels do not move yet.
 void GameScene::enemyLevelUpDown(Enemy*, bool, bool) {}
+
+namespace combat {
+
+// Until the specials are played, a thrown or breathed special spends the
+// thrower's action and ends as its flight would; otherwise the same monster
+// would fire again every round.
+void fireRanged(GameScene& scene, Enemy* thrower) {
+    thrower->actionsLeft -= 1;
+    if (thrower->actionsLeft <= 0 || thrower->attackBan != 0) thrower->actionsLeft = 0;
+    thrower->attackMotion = 0;
+    scene.actionTarget.reset();
+    GameScene* owner = &scene;
+    scene.after("attackEnd", Hud::getInstance()->baseWaitSeconds, [owner] { owner->attackEnd(); });
+}
+
+// A self special acts on its user; until it is played the lunge's end closes it.
+void selfSpecial(GameScene&, Enemy*) {}
+
+// A targeted special lands as an ordinary blow until it is played, and leaves
+// the announcement its handler would.
+Announcement targetedSpecial(GameScene& scene, Enemy*, Enemy*) {
+    switch (scene.attackKind) {
+        case 15:
+        case 16:
+        case 17: return {1, true};
+        case 22:
+        case 24: return {99, true};
+        case 28: return {1, false};
+        case 31:
+        case 32: return {99, false};
+        default: return {0, true};
+    }
+}
+
+}  // namespace combat

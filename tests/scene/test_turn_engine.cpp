@@ -470,7 +470,7 @@ TEST_F(TurnEngine, AttackEndWearsTheWeaponFromItsListAndForgetsTheAttacker) {
     scene().actionTarget = scene().player.get();
     hud().inputWait = 0;
     scene().turnStart1(true);  // the monster's round leads into its attack
-    scene().enemyAttack();
+    scene().attackEnd();       // its blow has played
     EXPECT_FALSE(hud().pouch.contains(sword)) << "the sword broke";
     EXPECT_TRUE(hud().floorItems.contains(floorThing)) << "the floor item stays, whatever the page";
     EXPECT_TRUE(said(textf("text_80", sword->itemName)));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/GridTypes.h"
+
 namespace combat {
 
 using Roll = std::function<int(int)>;
@@ -149,5 +151,10 @@ AttackTiming attackTiming(int stepFrames, int setGameSpeed);
 
 // Kind 37's straight line: dx 0, dy 0 or |dx| = |dy|.
 bool onStraightLine(int dx, int dy);
+// Its direction code for a target at (dx, dy) cells, 0 off the eight lines.
+int lineDirection(int dx, int dy);
+// The line from `from` along dir reaches `to` within 100 cells, every cell
+// before it unblocked.
+bool lineClear(TilePos from, const TilePos& to, int dir, const std::function<bool(const TilePos&)>& blocked);
 
 }  // namespace combat

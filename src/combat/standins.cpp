@@ -1,5 +1,5 @@
 // Stand-ins for monster behaviour and combat until their own files replace
-// this one: the hero is the one chased, nobody chooses an attack, actors stay
+// this one: the hero is the one chased, actors stay
 // on their cells except a companion that swapped places with the hero, and
 // specials are played as the ordinary blow or the flight they end like.
 
@@ -10,9 +10,6 @@
 #include "scene/GameScene.h"
 
 void GameScene::enemyReMigawari(bool) { chaseTarget = player; }
-void GameScene::enemyAttackSet(bool, bool) {}
-void GameScene::enemyAttackSet2(Enemy*, bool, bool, bool, bool) {}
-void GameScene::enemyAttackSetFriend() {}
 void GameScene::hakkakuEnemy(Enemy*) {}
 void GameScene::enemyStop(Enemy*) {}
 void GameScene::enemyRemove(Enemy*) {}
@@ -31,6 +28,23 @@ void GameScene::enemyMoveSet(Enemy* actor) {
     const float frames = static_cast<float>(stepFramesNow > 0 ? stepFramesNow : 1);
     actor->stepVelocityX = (actor->stepTargetPos.x - actor->getPosition().x) / frames;
     actor->stepVelocityY = (actor->stepTargetPos.y - actor->getPosition().y) / frames;
+}
+
+// The hero strikes the cell he faces.
+void GameScene::playerAttack() {
+    Enemy* hero = player;
+    if (!hero) return;
+    const TilePos front = hero->tilePos + MapTile::flipAddPoint(hero->facing, 0);
+    actingUnit = hero;
+    actionTarget.reset();
+    for (const ActorHandle& unit : actorsNow()) {
+        if (unit && !player.names(unit) && unit->tilePos == front && unit->hitPoints > 0) {
+            actionTarget = unit;
+            break;
+        }
+    }
+    attackKind = 0;
+    enemyAttack();
 }
 
 // Levels do not move yet.

@@ -163,6 +163,8 @@ public:
     static bool flipThrow(int a, int b);
     // Somebody not of `side` stands next to the actor (the fallen count too).
     bool isRinsetuCheck(Enemy* actor, bool side);
+    // The hero's attack command (a berserk hero strikes what is next to him).
+    void playerAttack();
 
     // ------------------------------------------------ items (src/items/)
     void henge(bool silent, bool toMonster, int monsterKind);

@@ -1,6 +1,6 @@
 // Floors of every dungeon generated without drawing: on the plain model alone,
-// then laid on a real floor map, then the whole floor build of the game with
-// its save. The baseline copies the bytes of one floor's layers.
+// then laid on a real floor map. The baseline copies the bytes of one floor's
+// layers. The whole floor change with its save is bench_floor_change.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -95,19 +95,5 @@ void BM_FloorLaid(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FloorLaid)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
-
-void BM_FloorBuildAndSave(benchmark::State& state) {
-    Game& g = game();
-    Hud& hud = *Hud::getInstance();
-    const int dungeon = static_cast<int>(state.range(0));
-    int64_t n = 0;
-    for (auto _ : state) {
-        platform::seedRandom(static_cast<uint32_t>(n));
-        hud.dungeonId = dungeon;
-        hud.floorNumber = -depthOf(n++);
-        g.map->mapReMake(false);
-    }
-}
-BENCHMARK(BM_FloorBuildAndSave)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The run save of a full floor (200 items, 49 actors, every cell explored)
 // next to writing the same bytes to the same files with plain atomic writes,
 // so the cost of the record descriptions, the scrambling and the save record
-// shows against the cost of the disk.
+// shows against the cost of the files themselves: on tmpfs (/dev/shm), where
+// the save's own work shows, and on the disk (the temporary folder), where
+// the syncs weigh in.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,13 +34,21 @@ struct FullFloor {
     fs::path dir;
     Hud* hud = nullptr;
 
-    FullFloor() {
+    explicit FullFloor(bool onDisk) {
         engine::setLogQuiet(true);
         platform::seedRandom(7);
-        dir = fs::temp_directory_path() / ("bench-run-save-" + std::to_string(::getpid()));
+        const fs::path root = onDisk ? fs::temp_directory_path() : fs::path("/dev/shm");
+        dir = root / ("bench-run-save-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         engine::FileUtils::getInstance().setWritablePath(dir.string());
         hud = Hud::getInstance();
+        hud->floorItems.clear();
+        hud->pouch.clear();
+        hud->floorMonsters.clear();
+        hud->exploredFrontCells.clear();
+        hud->exploredBackCells.clear();
+        hud->identifyTable.clear();
+        hud->companionRecords.clear();
         hud->dungeonId = 3;
         hud->floorStateRecords.assign(7, Record4{});
         hud->floorStateRecords[4].x = 3;
@@ -85,20 +95,15 @@ struct FullFloor {
     }
 };
 
-FullFloor& floor() {
-    static FullFloor f;
-    return f;
-}
-
 void BM_RunSave(benchmark::State& state) {
-    FullFloor& f = floor();
+    FullFloor f(state.range(0) != 0);
     for (auto _ : state) runsave::saveRun(*f.hud, false);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RunSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSave)->ArgName("disk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SameBytesPlainAtomicWrites(benchmark::State& state) {
-    FullFloor& f = floor();
+    FullFloor f(state.range(0) != 0);
     runsave::saveRun(*f.hud, false);
     const auto files = f.files();
     size_t bytes = 0;
@@ -111,6 +116,6 @@ void BM_SameBytesPlainAtomicWrites(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SameBytesPlainAtomicWrites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameBytesPlainAtomicWrites)->ArgName("disk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

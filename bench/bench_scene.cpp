@@ -1,10 +1,25 @@
-// Whole frames of the real game, headless: the title, the dungeon scene under
-// its Hud, and a cold start up to the first drawn frame. A frame has 1/60 s;
-// the "realtime" counter says how many frames fit in that.
+// Whole frames of the real game, headless, each one a full turn of the frame
+// loop with its drawing: the title, the town once its story is read, and a
+// generated dungeon floor of each tileset (fog, sight clipping, the hero and
+// a dozen monsters in view), plus a cold start up to the first drawn frame.
+// A frame has 1/60 s; the "realtime" counter says how many frames fit in that.
+// The baseline copies the canvas' bytes once per frame: what a frame would
+// cost if drawing were only moving its bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "catalogue/Enemy.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
+#include "hud/Hud.h"
+#include "map/MapTile.h"
+#include "mapgen/MapParams.h"
+#include "scene/GameScene.h"
 #include "support/Harness.h"
 
 namespace {
@@ -13,33 +28,130 @@ using testing_support::Harness;
 
 constexpr float kEntryX = 640.0f / 2 - 150 + 20;  // the title's Start entry
 constexpr float kStartY = 1136.0f / 2 - 15;
+constexpr int kConfirmButton = 10;
+constexpr int kMonstersInView = 12;
 
-void drawFrames(benchmark::State& state) {
-    engine::Director& director = engine::Director::getInstance();
-    for (auto _ : state) {
-        director.drawScene();
-        benchmark::DoNotOptimize(director.getRenderer().canvas().data());
-        benchmark::ClobberMemory();
-    }
+void realtime(benchmark::State& state) {
     state.counters["realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
                                                     benchmark::Counter::kIsRate);
 }
 
+// "canvasPasses": pixels written per frame over the canvas' pixels;
+// "masksDrawn": clipping masks drawn (not reused) per frame.
+void runFrames(benchmark::State& state) {
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Renderer& renderer = director.getRenderer();
+    const uint64_t pixels = renderer.pixelsWritten();
+    const uint64_t masks = renderer.masksDrawn();
+    for (auto _ : state) {
+        director.mainLoop(true);
+        benchmark::DoNotOptimize(renderer.canvas().data());
+        benchmark::ClobberMemory();
+    }
+    realtime(state);
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double canvas = static_cast<double>(renderer.width()) * renderer.height();
+    state.counters["canvasPasses"] = static_cast<double>(renderer.pixelsWritten() - pixels) / frames / canvas;
+    state.counters["masksDrawn"] = static_cast<double>(renderer.masksDrawn() - masks) / frames;
+}
+
+void BM_CanvasBytesCopy(benchmark::State& state) {
+    const engine::Image canvas(640, 1136, engine::Color4B(9, 9, 9, 255));
+    std::vector<uint8_t> to(canvas.bytes().size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), canvas.data(), to.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    realtime(state);
+}
+BENCHMARK(BM_CanvasBytesCopy)->Unit(benchmark::kMicrosecond);
+
 void BM_TitleFrame(benchmark::State& state) {
     Harness h;
     h.step(80);  // past the splash
-    drawFrames(state);
+    runFrames(state);
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_DungeonHudFrame(benchmark::State& state) {
-    Harness h;
+// A new game: into town 0, through its story, the town shown.
+void enterTown(Harness& h) {
+    engine::setLogQuiet(true);
     h.step(80);
     h.tap(kEntryX, kStartY);
-    h.step(70);  // through the transition into the dungeon
-    drawFrames(state);
+    h.step(120);
+    for (int i = 0; i < 12 && Hud::getInstance()->uiMode == UiMode::LongMessage; ++i) {
+        h.press(kConfirmButton);
+        h.step(1);
+    }
+    h.step(30);  // the last message bar fades
 }
-BENCHMARK(BM_DungeonHudFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TownFrame(benchmark::State& state) {
+    Harness h;
+    enterTown(h);
+    runFrames(state);
+}
+BENCHMARK(BM_TownFrame)->Unit(benchmark::kMicrosecond);
+
+// The first generated floor that uses the tileset: {dungeon, depth}.
+struct FloorPick {
+    int dungeon = 0, depth = 0;
+};
+FloorPick generatedFloorOf(int tileset) {
+    for (int dungeon = 1; dungeon <= 5; ++dungeon) {
+        for (int depth = 1; depth <= 30; ++depth) {
+            const int floorNumber = 1 - depth;
+            if (mapgen::mapValue(mapgen::MapParam::FixedFloor, dungeon, floorNumber, nullptr) != 0) continue;
+            if (mapgen::mapValue(mapgen::MapParam::Tileset, dungeon, floorNumber, nullptr) == tileset)
+                return {dungeon, depth};
+        }
+    }
+    return {};
+}
+
+// Monsters on the free cells nearest the hero, so all of them are in view.
+void surroundHero(MapTile& map, int wanted) {
+    Hud& hud = *Hud::getInstance();
+    const TilePos at = map.playerActor->tilePos;
+    int placed = 0;
+    for (int r = 1; r <= 6 && placed < wanted; ++r) {
+        for (int dy = -r; dy <= r && placed < wanted; ++dy) {
+            for (int dx = -r; dx <= r && placed < wanted; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+                const TilePos cell(at.x + static_cast<float>(dx), at.y + static_cast<float>(dy));
+                const size_t before = hud.floorMonsters.size();
+                if (!map.mapCollisionMax(cell) && map.createEnemy(1 + placed % 20, cell) &&
+                    hud.floorMonsters.size() > before)
+                    ++placed;
+            }
+        }
+    }
+}
+
+void BM_DungeonFloorFrame(benchmark::State& state) {
+    const FloorPick pick = generatedFloorOf(static_cast<int>(state.range(0)));
+    if (pick.dungeon == 0) {
+        state.SkipWithError("no generated floor uses this tileset");
+        return;
+    }
+    Harness h;
+    enterTown(h);
+    Hud& hud = *Hud::getInstance();
+    hud.dungeonId = pick.dungeon;
+    hud.floorNumber = 1 - pick.depth;
+    hud.uiMode = UiMode::StairPrompt43;
+    GameScene::running()->stairDownUp(true);
+    h.step(70);  // the sweep into the floor
+    MapTile& map = *GameScene::running()->mapLayer;
+    surroundHero(map, kMonstersInView);
+    h.step(2);
+    state.counters["dungeon"] = pick.dungeon;
+    state.counters["depth"] = pick.depth;
+    state.counters["actors"] = static_cast<double>(hud.floorMonsters.size());
+    runFrames(state);
+}
+BENCHMARK(BM_DungeonFloorFrame)->ArgName("tileset")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 // Launch with nothing cached, one frame of the loop, then its picture.
 void BM_StartUpToFirstFrame(benchmark::State& state) {

@@ -12,7 +12,11 @@
 #include <sstream>
 #include <vector>
 
+#include "app/BackHud.h"
 #include "app/DriverPlay.h"
+#include "app/GameGlobals.h"
+#include "app/DriverProbe.h"
+#include "app/TurnProbe.h"
 #include "hud/Dump.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -20,6 +24,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "catalogue/Enemy.h"
+#include "catalogue/Item.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
@@ -51,6 +56,23 @@ bool parseFloat(const std::string& text, float& out) {
     return true;
 }
 
+// The actors (the hero excepted) and items of the floor being replaced go with
+// it, so a script staged on the new floor meets only what it puts there. The
+// actors leave as any actor leaves the floor: at once from every list, their
+// sprites after the frame's loops.
+void clearFloorOccupants(GameScene& scene, Hud& hud) {
+    std::vector<engine::RefPtr<Enemy>> others;
+    for (size_t i = 1; i < hud.floorMonsters.size(); ++i) others.emplace_back(hud.floorMonsters.at(i));
+    for (const engine::RefPtr<Enemy>& unit : others) scene.retire(unit.get());
+    // One already marked off the floor yet still listed would stay: it goes now.
+    while (hud.floorMonsters.size() > 1) {
+        hud.floorMonsters.at(hud.floorMonsters.size() - 1)->removeFromParent();
+        hud.floorMonsters.popBack();
+    }
+    for (Item* item : hud.floorItems) item->removeFromParent();
+    hud.floorItems.clear();
+}
+
 // Puts a floor map file in place of the current floor, drawn with the asset
 // pack's tiles, and the player on `cell` (the first open cell when none).
 bool loadFloor(const std::string& file, const TilePos* cell, std::string& error) {
@@ -76,6 +98,7 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
     }
     MapTile* layer = scene->mapLayer;
     Hud& hud = *Hud::getInstance();
+    clearFloorOccupants(*scene, hud);
     layer->shokika();
     hud.inTown = false;
     layer->useFloorMap(map, -22);
@@ -187,7 +210,8 @@ std::string usageText() {
            "640 x 1136 canvas, origin at the bottom left; a frame is 1/60 s):\n" +
            ScriptRunner::commandHelp() +
            "\n"
-           "A bad script line stops the run with its line number, exit status 2.\n";
+           "A bad script line stops the run with its line number, exit status 2; a missed\n"
+           "expect, check, pass or turn stops it the same way with exit status 3.\n";
 }
 
 bool prepareDataDir(const std::string& dir, std::string& error) {
@@ -273,6 +297,7 @@ void configure(const LaunchOptions& options) {
         hooked = true;
         engine::Director::getInstance().addFrameEndHook([] { platform::advanceFrame(); });
     }
+    turnprobe::installWatch();
 }
 
 std::optional<engine::Vec2> padButtonCentre(int button) {
@@ -484,6 +509,10 @@ bool ScriptRunner::cmdArrows(const Line& line) {
     if (!line.args(2, "arrows SHOW DIR") || !line.count(1, show, 0, 1) || !line.count(2, dir, 0, 8)) return false;
     GameScene* scene = line.scene("arrows");
     if (!scene) return false;
+    // As the pad does: the player turns first, and the cells ahead follow its facing.
+    if (dir != 0 && scene->mapLayer && scene->mapLayer->playerActor) {
+        scene->mapLayer->playerActor->facing = static_cast<int>(dir);
+    }
     scene->playerYajirusi(show != 0, static_cast<int>(dir));
     stepFrames(1);
     return true;
@@ -518,6 +547,27 @@ bool ScriptRunner::cmdPlay(const Line& line) {
     return true;
 }
 
+bool ScriptRunner::cmdProbe(const Line& line) {
+    const int status = runProbeCommand(line.words, line.error);
+    if (status == 0) return true;
+    failStatus_ = status;
+    return false;
+}
+
+bool ScriptRunner::cmdRelaunch(const Line& line) {
+    if (!line.args(0, "relaunch")) return false;
+    // As a process that was killed in the background and started again: the
+    // data folder stays, everything in memory goes; the random streams go on.
+    down_ = false;
+    engine::Director::getInstance().reset();
+    Hud::resetForTests();
+    BackHud::resetForTests();
+    isLoadFirst = false;
+    isStart = false;
+    app_.applicationDidFinishLaunching();
+    return true;
+}
+
 bool ScriptRunner::cmdQuit(const Line& line) {
     if (!line.args(0, "quit")) return false;
     quit_ = true;
@@ -536,6 +586,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"hold", "hold B N", "hold pad button B for N frames", &ScriptRunner::cmdHold},
     {"background", "background", "send the app to the background", &ScriptRunner::cmdBackground},
     {"foreground", "foreground", "bring it back", &ScriptRunner::cmdForeground},
+    {"relaunch", "relaunch", "start the app again on the same data folder, as after the system ended it",
+     &ScriptRunner::cmdRelaunch},
     {"shot", "shot FILE", "draw the frame and save it as a PNG picture", &ScriptRunner::cmdShot},
     {"dump", "dump FILE", "write the game state as JSON", &ScriptRunner::cmdDump},
     {"floor", "floor D N",
@@ -555,6 +607,28 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      &ScriptRunner::cmdPlay},
     {"monster", "monster KIND X Y MARK", "a monster on the cell wearing status mark MARK (0 none)",
      &ScriptRunner::cmdPlay},
+    {"pass", "pass", "what the idle pad's rest button does (nothing in a town but the second); exit status 3 "
+     "unless the game is idle",
+     &ScriptRunner::cmdProbe},
+    {"turn", "turn [MAX]", "run frames until the game waits for input; past MAX frames (default 5000) stop, "
+     "exit status 3, naming what still runs",
+     &ScriptRunner::cmdProbe},
+    {"expect", "expect PATH VALUE",
+     "check the dump: PATH is a JSON pointer into it (/hud/turnCounter), VALUE a JSON value it must equal, or <, "
+     "<=, > or >= and a number; a miss stops the run with what was found, exit status 3",
+     &ScriptRunner::cmdProbe},
+    {"set", "set PATH VALUE", "write a JSON value at a path of the dump's hud or turn section (an actor's field: "
+     "/hud/floorMonsters/N/FIELD)",
+     &ScriptRunner::cmdProbe},
+    {"item", "item ID X Y [hidden]", "an item of kind ID on the cell, hidden from the map with 'hidden'",
+     &ScriptRunner::cmdProbe},
+    {"give", "give ID [equip]", "an item of kind ID in the pouch, worn with 'equip'", &ScriptRunner::cmdProbe},
+    {"hashlog", "hashlog FILE",
+     "write a line 'turn frame draws hash' to FILE at each wait for input with a new turn counter",
+     &ScriptRunner::cmdProbe},
+    {"check", "check", "the turn invariants now and any broken since the last check; a break stops the run, exit "
+     "status 3",
+     &ScriptRunner::cmdProbe},
     {"quit", "quit", "end the script", &ScriptRunner::cmdQuit},
 };
 
@@ -594,6 +668,7 @@ bool ScriptRunner::execute(const std::string& rawLine, std::string& error) {
     std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
+    failStatus_ = kBadLineStatus;
     if (words.empty()) return true;
     for (const Command& c : kCommands) {
         if (words[0] == c.name) return (this->*c.run)(Line{words, error});
@@ -611,7 +686,7 @@ int ScriptRunner::run(std::istream& script, std::string& error) {
         if (gStopSignal) break;
         if (!execute(line, message)) {
             error = "line " + std::to_string(number) + ": " + message;
-            return 2;
+            return failStatus_;
         }
         if (quit_) break;
     }

@@ -74,6 +74,8 @@ public:
     // current folder); a relative `load-floor` file is looked for next to the
     // script first, then in the current folder.
     void setPaths(std::string outDir, std::string scriptDir);
+    // The exit status a failed execute calls for: 2 a bad line, 3 a missed expectation.
+    int failStatus() const { return failStatus_; }
 
     // Primitive steps, shared with the test harness.
     static void stepFrames(int frames);
@@ -104,12 +106,14 @@ private:
     bool cmdHold(const Line& line);
     bool cmdBackground(const Line& line);
     bool cmdForeground(const Line& line);
+    bool cmdRelaunch(const Line& line);
     bool cmdShot(const Line& line);
     bool cmdDump(const Line& line);
     bool cmdFloor(const Line& line);
     bool cmdLoadFloor(const Line& line);
     bool cmdArrows(const Line& line);
     bool cmdPlay(const Line& line);
+    bool cmdProbe(const Line& line);
     bool cmdQuit(const Line& line);
 
     engine::Application& app_;
@@ -119,6 +123,7 @@ private:
     std::string outDir_;
     std::string scriptDir_;
     std::string outputPath(const std::string& name) const;
+    int failStatus_ = 2;  // of the line that failed
 };
 
 }  // namespace app

@@ -132,7 +132,7 @@ void GameScene::enemyDamage(Enemy* actor, int amount, int kind) {
         }
     }
     if (player.names(actor)) {
-        isResting = false;
+        playerRestStop();
         if (kind == 3) {
             afterDraw(this, kLateHealSeconds, [] { Hud::getInstance()->refleshHud(0); });
         } else {

@@ -1,7 +1,8 @@
 // Stand-ins for monster behaviour and combat until their own files replace
-// this one: the hero is the one chased, actors stay
-// on their cells except a companion that swapped places with the hero, and
-// specials are played as the ordinary blow or the flight they end like.
+// this one: the hero is the one chased, actors stay on their cells except a
+// companion that swapped places with the hero, specials are played as the
+// ordinary blow or the flight they end like, walls never break, and a
+// defeated actor simply leaves the floor.
 
 #include "catalogue/Enemy.h"
 #include "combat/special_handlers.h"
@@ -12,7 +13,17 @@
 void GameScene::enemyReMigawari(bool) { chaseTarget = player; }
 void GameScene::hakkakuEnemy(Enemy*) {}
 void GameScene::enemyStop(Enemy*) {}
-void GameScene::enemyRemove(Enemy*) {}
+// The hero is only hidden: his fall is the death sequence's to play.
+void GameScene::enemyRemove(Enemy* actor) {
+    if (!actor) return;
+    if (player.names(actor)) {
+        actor->setVisible(false);
+        return;
+    }
+    retire(actor);
+}
+// The wall stands; the blow at it ends the attack.
+void GameScene::collisionBreak() { attackEnd(); }
 
 void GameScene::enemyMoveSet(Enemy* actor) {
     if (!actor) return;
@@ -84,3 +95,5 @@ Announcement targetedSpecial(GameScene& scene, Enemy*, Enemy*) {
 }
 
 }  // namespace combat
+// The wall stays until digging comes.
+void GameScene::enemyDig(const TilePos&) {}

@@ -245,38 +245,59 @@ bool vectorFromPlist(const std::string& text, ValueVector& out, std::string& why
 // Bytes above 0x7F are copied as they are, so UTF-8 text is kept byte for byte.
 // A carriage return is escaped so the reader's line-end folding cannot touch
 // it; NUL cannot be carried by XML at all and is dropped.
+constexpr bool needsEscape(unsigned char c) {
+    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || (c < 0x20 && c != '\t' && c != '\n');
+}
+
 void appendEscaped(std::string& out, std::string_view text) {
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
+    size_t run = 0;  // start of the bytes copied as they are
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(c)) continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            case '\t':
-            case '\n': out += ch; break;
+            case '&': out.append("&amp;"); break;
+            case '<': out.append("&lt;"); break;
+            case '>': out.append("&gt;"); break;
+            case '"': out.append("&quot;"); break;
+            case '\'': out.append("&apos;"); break;
             case 0: break;
-            default:
-                if (c < 0x20) {
-                    out += "&#" + std::to_string(c) + ";";
-                } else {
-                    out += ch;
-                }
+            default: {
+                char code[8];
+                auto [end, ec] = std::to_chars(code, code + sizeof code, static_cast<int>(c));
+                out.append("&#").append(code, ec == std::errc() ? end : code).append(1, ';');
+            }
         }
     }
+    out.append(text.data() + run, text.size() - run);
 }
 
 void appendIndent(std::string& out, int depth) { out.append(static_cast<size_t>(depth), '\t'); }
 
 // Shortest text that reads back as the same double.
-std::string realText(double v) {
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+void appendReal(std::string& out, double v) {
+    if (std::isnan(v)) {
+        out.append("nan");
+        return;
+    }
+    if (std::isinf(v)) {
+        out.append(v < 0 ? "-inf" : "inf");
+        return;
+    }
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    if (ec != std::errc()) return "0";
-    return std::string(buffer, end);
+    if (ec != std::errc()) {
+        out.append(1, '0');
+        return;
+    }
+    out.append(buffer, end);
+}
+
+void appendInteger(std::string& out, int v) {
+    char buffer[16];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
 void appendValue(std::string& out, const Value& value, int depth);
@@ -320,11 +341,22 @@ void appendValue(std::string& out, const Value& value, int depth) {
     appendIndent(out, depth);
     switch (value.getType()) {
         case Value::Type::Bool: out += value.asBool() ? "<true/>" : "<false/>"; break;
-        case Value::Type::Integer: out += "<integer>" + std::to_string(value.asInt()) + "</integer>"; break;
-        case Value::Type::Float: out += "<real>" + realText(value.asDouble()) + "</real>"; break;
+        case Value::Type::Integer:
+            out.append("<integer>");
+            appendInteger(out, value.asInt());
+            out.append("</integer>");
+            break;
+        case Value::Type::Float:
+            out.append("<real>");
+            appendReal(out, value.asDouble());
+            out.append("</real>");
+            break;
         default:
             out += "<string>";
-            appendEscaped(out, value.asString());
+            if (const std::string* text = value.stringIfString())
+                appendEscaped(out, *text);
+            else
+                appendEscaped(out, value.asString());
             out += "</string>";
             break;
     }
@@ -618,6 +650,146 @@ ValueVector FileUtils::valueVectorFromPlist(const std::string& text, bool* ok) {
     bool good = vectorFromPlist(text, vector, why);
     if (ok) *ok = good;
     return vector;
+}
+
+// ---- PlistWriter ----
+// The text grows in a buffer of its own, `used_` bytes of it written, so a
+// line is put together with plain copies instead of one append per piece.
+
+PlistWriter::PlistWriter() {
+    text_.resize(kPlistHead.size() + 4096);
+    std::memcpy(text_.data(), kPlistHead.data(), kPlistHead.size());
+    used_ = kPlistHead.size();
+    beginDict();
+}
+
+void PlistWriter::reserve(size_t bytes) {
+    if (text_.size() < bytes) text_.resize(bytes);
+}
+
+char* PlistWriter::room(size_t bytes) {
+    if (text_.size() - used_ < bytes) text_.resize(std::max(text_.size() * 2, used_ + bytes));
+    return text_.data() + used_;
+}
+
+void PlistWriter::entry() {
+    if (!open_.empty()) open_.back().any = true;
+}
+
+namespace {
+
+char* put(char* p, std::string_view text) {
+    if (text.empty()) return p;
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+}  // namespace
+
+// As appendEscaped, into room enough for every byte to become "&#31;" or "&quot;".
+char* PlistWriter::putEscaped(char* p, std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(c)) continue;
+        p = put(p, text.substr(run, i - run));
+        run = i + 1;
+        switch (c) {
+            case '&': p = put(p, "&amp;"); break;
+            case '<': p = put(p, "&lt;"); break;
+            case '>': p = put(p, "&gt;"); break;
+            case '"': p = put(p, "&quot;"); break;
+            case '\'': p = put(p, "&apos;"); break;
+            case 0: break;
+            default: {
+                p = put(p, "&#");
+                p = std::to_chars(p, p + 3, static_cast<int>(c)).ptr;
+                *p++ = ';';
+            }
+        }
+    }
+    return put(p, text.substr(run));
+}
+
+void PlistWriter::open(bool dict) {
+    entry();
+    const size_t at = used_;
+    if (dict)
+        line("<dict>", {}, "");
+    else
+        line("<array>", {}, "");
+    open_.push_back(Open{at, dict, false});
+}
+
+// Closes the innermost container if it is of that kind.
+void PlistWriter::close(bool dict) {
+    if (open_.empty() || open_.back().dict != dict) return;
+    const Open last = open_.back();
+    open_.pop_back();
+    if (!last.any) used_ = last.at;
+    if (dict) {
+        if (last.any)
+            line("</dict>", {}, "");
+        else
+            line("<dict/>", {}, "");
+    } else {
+        if (last.any)
+            line("</array>", {}, "");
+        else
+            line("<array/>", {}, "");
+    }
+}
+
+void PlistWriter::beginDict() { open(true); }
+void PlistWriter::endDict() { close(true); }
+void PlistWriter::beginArray() { open(false); }
+void PlistWriter::endArray() { close(false); }
+
+void PlistWriter::key(std::string_view key) {
+    entry();
+    line("<key>", key, "</key>");
+}
+
+void PlistWriter::string(std::string_view text) {
+    entry();
+    line("<string>", text, "</string>");
+}
+
+void PlistWriter::integer(int value) {
+    entry();
+    char digits[16];
+    const auto done = std::to_chars(digits, digits + sizeof digits, value);
+    line("<integer>", std::string_view(digits, static_cast<size_t>(done.ptr - digits)), "</integer>");
+}
+
+std::string PlistWriter::finish() {
+    while (!open_.empty()) close(open_.back().dict);
+    put(room(kPlistTail.size()), kPlistTail);
+    used_ += kPlistTail.size();
+    text_.resize(used_);
+    used_ = 0;
+    return std::move(text_);
+}
+
+std::vector<int> PlistWriter::indexKeyOrder(int n) {
+    // Depth first over the decimal digits: a number, then every number it starts.
+    std::vector<int> order;
+    if (n <= 0) return order;
+    order.reserve(static_cast<size_t>(n));
+    order.push_back(0);
+    std::vector<int> stack;
+    for (int first = 9; first >= 1; --first)
+        if (first < n) stack.push_back(first);
+    while (!stack.empty()) {
+        const int v = stack.back();
+        stack.pop_back();
+        order.push_back(v);
+        for (int d = 9; d >= 0; --d) {
+            const long long next = static_cast<long long>(v) * 10 + d;
+            if (next < n) stack.push_back(static_cast<int>(next));
+        }
+    }
+    return order;
 }
 
 }  // namespace engine

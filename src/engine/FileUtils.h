@@ -6,8 +6,11 @@
 // renamed over the old file, so a file on disk is always either the old one or
 // the new one, whole.
 
+#include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Value.h"
@@ -96,6 +99,73 @@ private:
     WriteFault writeFault_ = WriteFault::None;
 
     bool writeBytes(const void* data, size_t size, const std::string& path);
+};
+
+// Writes an XML property list straight into one text, for files too big to
+// build as values first. The text is exactly what FileUtils::valueMapToPlist
+// gives for the same values, provided the keys of each dictionary come in the
+// order a ValueMap keeps them (byte order; for the keys "0" .. "n-1" that is
+// the order indexKeyOrder gives).
+class PlistWriter {
+public:
+    // The property list's head, and its root dictionary opened.
+    PlistWriter();
+    void reserve(size_t bytes);
+    void key(std::string_view key);
+    void string(std::string_view text);
+    void integer(int value);
+    void beginDict();
+    void endDict();
+    void beginArray();
+    void endArray();
+    // Closes what is open and hands the text over.
+    std::string finish();
+
+    // 0 .. n-1 in the byte order of their decimal texts: 0, 1, 10, 100, 11, ...
+    static std::vector<int> indexKeyOrder(int n);
+    // Entries keyed "0" .. "count-1", in a map's order: value(i) writes the value of key i.
+    template <class Value>
+    void indexed(int count, Value&& value) {
+        char digits[16];
+        for (int i : indexKeyOrder(count)) {
+            const auto done = std::to_chars(digits, digits + sizeof digits, i);
+            key(std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
+            value(i);
+        }
+    }
+
+private:
+    void open(bool dict);
+    void close(bool dict);
+    void entry();
+    // Room for `bytes` more after what is written.
+    char* room(size_t bytes);
+    // One line at the current depth: open, the body escaped, close. The tags
+    // are literals, so their copies are a few moves each.
+    template <size_t O, size_t C>
+    void line(const char (&open)[O], std::string_view body, const char (&close)[C]) {
+        const size_t depth = open_.size();
+        char* p = room(depth + O + body.size() * kEscapedGrowth + C);
+        char* start = p;
+        for (size_t i = 0; i < depth; ++i) *p++ = '\t';
+        std::memcpy(p, open, O - 1);
+        p = putEscaped(p + O - 1, body);
+        std::memcpy(p, close, C - 1);
+        p += C - 1;
+        *p++ = '\n';
+        used_ += static_cast<size_t>(p - start);
+    }
+    static constexpr size_t kEscapedGrowth = 6;  // "&quot;" for one byte
+    // The body with markup escaped (as the value writer does) at p; returns its end.
+    static char* putEscaped(char* p, std::string_view text);
+    struct Open {
+        size_t at;  // where its opening tag starts
+        bool dict;
+        bool any;   // holds something
+    };
+    std::string text_;  // its first used_ bytes are the text so far
+    size_t used_ = 0;
+    std::vector<Open> open_;
 };
 
 }  // namespace engine

@@ -185,7 +185,18 @@ Decoded decodePlainPNG(const unsigned char* data, size_t size, const std::functi
 
 Image::Image(int width, int height, Color4B fill) { reset(width, height, fill); }
 
+uint64_t Image::contentSerial() const {
+    static std::atomic<uint64_t> next{0};
+    uint64_t serial = serial_.load(std::memory_order_relaxed);
+    if (serial == 0) {
+        serial = next.fetch_add(1, std::memory_order_relaxed) + 1;
+        serial_.store(serial, std::memory_order_relaxed);
+    }
+    return serial;
+}
+
 void Image::allocate(int width, int height) {
+    changed();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
@@ -199,6 +210,7 @@ void Image::reset(int width, int height, Color4B color) {
 }
 
 void Image::fill(Color4B color) {
+    changed();
     const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
     pixels::fillRow(bytes_.data(), bytes_.size() / kBytesPerPixel, rgba);
 }

@@ -3,6 +3,7 @@
 // straight (not premultiplied) alpha, row 0 at the top. A plain value type so
 // the renderer can read the bytes directly.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,33 @@ public:
 
     Image() = default;
     Image(int width, int height, Color4B fill = {0, 0, 0, 0});
+    Image(const Image& o) : width_(o.width_), height_(o.height_), bytes_(o.bytes_) {}
+    Image(Image&& o) noexcept : width_(o.width_), height_(o.height_), bytes_(std::move(o.bytes_)) {
+        o.width_ = o.height_ = 0;
+        o.bytes_.clear();
+        o.changed();
+    }
+    Image& operator=(const Image& o) {
+        if (this != &o) {
+            width_ = o.width_;
+            height_ = o.height_;
+            bytes_ = o.bytes_;
+            changed();
+        }
+        return *this;
+    }
+    Image& operator=(Image&& o) noexcept {
+        if (this != &o) {
+            width_ = o.width_;
+            height_ = o.height_;
+            bytes_ = std::move(o.bytes_);
+            o.width_ = o.height_ = 0;
+            o.bytes_.clear();
+            changed();
+            o.changed();
+        }
+        return *this;
+    }
 
     // Resizes to width x height (negative sizes count as 0) and fills every pixel.
     void reset(int width, int height, Color4B fill = {0, 0, 0, 0});
@@ -55,12 +83,18 @@ public:
     // Bytes of one row.
     size_t stride() const { return static_cast<size_t>(width_) * kBytesPerPixel; }
 
-    uint8_t* data() { return bytes_.data(); }
+    uint8_t* data() {
+        changed();
+        return bytes_.data();
+    }
     const uint8_t* data() const { return bytes_.data(); }
     using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
     const Bytes& bytes() const { return bytes_; }
     // First byte (red) of pixel (x, y); unchecked, for inner loops.
-    uint8_t* pixelAt(int x, int y) { return bytes_.data() + offset(x, y); }
+    uint8_t* pixelAt(int x, int y) {
+        changed();
+        return bytes_.data() + offset(x, y);
+    }
     const uint8_t* pixelAt(int x, int y) const { return bytes_.data() + offset(x, y); }
 
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
@@ -83,6 +117,11 @@ public:
     }
     bool operator!=(const Image& o) const { return !(*this == o); }
 
+    // Names what the pixels are now: it is never 0, no other picture ever had
+    // it, and it changes once the pixels may have (any writing access), so
+    // equal serials mean equal pixels without looking at them.
+    uint64_t contentSerial() const;
+
 private:
     // Sizes the picture, its bytes left for the caller to write, every one.
     void allocate(int width, int height);
@@ -91,9 +130,12 @@ private:
                kBytesPerPixel;
     }
 
+    void changed() { serial_.store(0, std::memory_order_relaxed); }
+
     int width_ = 0;
     int height_ = 0;
     Bytes bytes_;
+    mutable std::atomic<uint64_t> serial_{0};  // 0: not named since the last change
 };
 
 }  // namespace engine

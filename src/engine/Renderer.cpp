@@ -78,14 +78,14 @@ uint8_t* Renderer::rowBuffer(int n) {
 }
 
 void Renderer::clipToMaskRow(int y, int& x0, int& x1) const {
-    const RowSpan& span = maskRows_[static_cast<size_t>(y)];
+    const RowSpan& span = top().rows[static_cast<size_t>(y)];
     x0 = std::max(x0, span.lo);
     x1 = std::min(x1, span.hi);
 }
 
 void Renderer::putRow(int x, int y, int n, const uint8_t* src, bool scratch) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-    if (masked() && !maskRows_[static_cast<size_t>(y)].solid) {
+    if (masked() && !top().rows[static_cast<size_t>(y)].solid) {
         uint8_t* own = const_cast<uint8_t*>(src);  // row_ itself when scratch
         if (!scratch) {
             const size_t bytes = static_cast<size_t>(n) * 4;
@@ -108,14 +108,19 @@ void Renderer::putRow(int x, int y, int n, const uint8_t* src, bool scratch) {
 
 Rect Renderer::drawableRect() const {
     if (!masked()) return Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
-    if (maskBounds_.empty()) return Rect(0, 0, 0, 0);
-    return Rect(static_cast<float>(maskBounds_.x0), static_cast<float>(height_ - maskBounds_.y1),
-                static_cast<float>(maskBounds_.x1 - maskBounds_.x0),
-                static_cast<float>(maskBounds_.y1 - maskBounds_.y0));
+    const Box& b = top().bounds;
+    if (b.empty()) return Rect(0, 0, 0, 0);
+    return Rect(static_cast<float>(b.x0), static_cast<float>(height_ - b.y1), static_cast<float>(b.x1 - b.x0),
+                static_cast<float>(b.y1 - b.y0));
 }
 
 void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, const AffineTransform& transform,
                          const Color4B& tint, bool nearest, bool flipX, bool flipY) {
+    if (capturing() && !captures_.back().live) {
+        captures_.back().draws.push_back(
+            StencilDraw{&image, image.contentSerial(), src, quad, transform, tint, nearest, flipX, flipY});
+        return;
+    }
     if (image.empty() || tint.a == 0 || quad.width <= 0 || quad.height <= 0 || src.size.width <= 0 ||
         src.size.height <= 0)
         return;
@@ -146,9 +151,10 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
     const int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
     const int x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
     if (masked()) {
-        y0 = std::max(y0, maskBounds_.y0);
-        y1 = std::min(y1, maskBounds_.y1);
-        if (std::max(x0, maskBounds_.x0) >= std::min(x1, maskBounds_.x1)) return;
+        const Box& allowed = top().bounds;
+        y0 = std::max(y0, allowed.y0);
+        y1 = std::min(y1, allowed.y1);
+        if (std::max(x0, allowed.x0) >= std::min(x1, allowed.x1)) return;
     }
     if (x0 >= x1 || y0 >= y1) return;
 
@@ -263,13 +269,13 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
                 }
                 if (texRow == gatheredFrom && fu == gatheredU && cx0 == gatheredX && n == gatheredN) {
                     putRow(cx0, py, n, row_.data(), true);
-                    if (masked() && !maskRows_[static_cast<size_t>(py)].solid) gatheredFrom = nullptr;
+                    if (masked() && !top().rows[static_cast<size_t>(py)].solid) gatheredFrom = nullptr;
                     continue;
                 }
                 uint8_t* out = rowBuffer(n);
                 pixels::gatherRow(out, texRow, fu, du, n, texMinX, texMaxX);
                 if (!plainTint) pixels::tintRow(out, n, tintBytes);
-                const bool altered = masked() && !maskRows_[static_cast<size_t>(py)].solid;
+                const bool altered = masked() && !top().rows[static_cast<size_t>(py)].solid;
                 gatheredFrom = altered ? nullptr : texRow;
                 gatheredU = fu;
                 gatheredX = cx0;
@@ -330,6 +336,10 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
 }
 
 void Renderer::fillRect(const Size& size, const AffineTransform& transform, const Color4B& color) {
+    if (capturing() && !captures_.back().live) {
+        captures_.back().draws.push_back(StencilDraw{nullptr, 0, Rect(), size, transform, color});
+        return;
+    }
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     PixelMap toLocal;
     if (!canvasToLocal(transform, height_, toLocal)) return;
@@ -339,8 +349,8 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
     int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
     int x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
     if (masked()) {
-        y0 = std::max(y0, maskBounds_.y0);
-        y1 = std::min(y1, maskBounds_.y1);
+        y0 = std::max(y0, top().bounds.y0);
+        y1 = std::min(y1, top().bounds.y1);
     }
     if (x0 >= x1 || y0 >= y1) return;
     const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
@@ -372,8 +382,29 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
     }
 }
 
+bool Renderer::StencilDraw::sameAs(const StencilDraw& o) const {
+    const auto sameRect = [](const Rect& p, const Rect& q) {
+        return p.origin.x == q.origin.x && p.origin.y == q.origin.y && p.size.width == q.size.width &&
+               p.size.height == q.size.height;
+    };
+    const AffineTransform& t = transform;
+    const AffineTransform& u = o.transform;
+    return image == o.image && serial == o.serial && sameRect(src, o.src) && quad.width == o.quad.width &&
+           quad.height == o.quad.height && t.a == u.a && t.b == u.b && t.c == u.c && t.d == u.d &&
+           t.tx == u.tx && t.ty == u.ty && tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b &&
+           tint.a == o.tint.a && nearest == o.nearest && flipX == o.flipX && flipY == o.flipY;
+}
+
 void Renderer::beginMask() {
-    Capture capture;
+    // A stencil inside a stencil: the outer one's calls so far are drawn now,
+    // under the masks they were asked under, and it is not kept.
+    if (capturing() && !captures_.back().live) drawCapture();
+    if (capturing()) captures_.back().reusable = false;
+    captures_.emplace_back();
+}
+
+void Renderer::drawCapture() {
+    Capture& capture = captures_.back();
     const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     if (!spareCoverage_.empty() && spareCoverage_.back().size() == cells) {
         capture.coverage = std::move(spareCoverage_.back());
@@ -381,60 +412,119 @@ void Renderer::beginMask() {
     } else {
         capture.coverage.assign(cells, 0);
     }
-    captures_.push_back(std::move(capture));
+    capture.live = true;
+    // Drawing may not add to the list it walks.
+    std::vector<StencilDraw> draws = std::move(capture.draws);
+    for (const StencilDraw& d : draws) {
+        if (d.image)
+            drawImage(*d.image, d.src, d.quad, d.transform, d.tint, d.nearest, d.flipX, d.flipY);
+        else
+            fillRect(d.quad, d.transform, d.tint);
+    }
+    captures_.back().draws = std::move(draws);
 }
 
-void Renderer::endMask(float alphaThreshold, bool inverted) {
-    if (captures_.empty()) return;
-    Capture capture = std::move(captures_.back());
-    captures_.pop_back();
+std::shared_ptr<const Renderer::Mask> Renderer::maskOf(Capture& capture, int threshold, bool inverted) {
+    const bool keep = capture.reusable && !capture.live;
+    if (keep) {
+        for (KeptMask& kept : keptMasks_) {
+            if (kept.threshold != threshold || kept.inverted != inverted || kept.below != topId() ||
+                kept.draws.size() != capture.draws.size())
+                continue;
+            if (!std::equal(kept.draws.begin(), kept.draws.end(), capture.draws.begin(),
+                            [](const StencilDraw& a, const StencilDraw& b) { return a.sameAs(b); }))
+                continue;
+            kept.lastUse = ++useClock_;
+            ++masksReused_;
+            return kept.mask;
+        }
+    }
+    if (!capture.live) drawCapture();
+    ++masksDrawn_;
     const size_t w = static_cast<size_t>(width_);
-    Mask mask;
-    mask.allowed.assign(capture.coverage.size(), inverted ? 1 : 0);
+    auto mask = std::make_shared<Mask>();
+    mask->id = ++nextId_;
+    auto allowed = std::make_shared<Cells>(capture.coverage.size(), inverted ? 1 : 0);
     // Outside what the stencil touched its coverage is 0: outside the mask.
-    const int threshold = static_cast<int>(std::lround(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f));
     const Box& t = capture.touched;
     for (int y = t.y0; y < t.y1; ++y) {
         const uint8_t* cov = capture.coverage.data() + static_cast<size_t>(y) * w;
-        uint8_t* out = mask.allowed.data() + static_cast<size_t>(y) * w;
+        uint8_t* out = allowed->data() + static_cast<size_t>(y) * w;
         for (int x = t.x0; x < t.x1; ++x) out[x] = static_cast<uint8_t>((cov[x] > threshold) != inverted);
     }
-    mask.bounds = inverted ? Box{0, 0, width_, height_} : t;
+    mask->allowed = std::move(allowed);
+    mask->bounds = inverted ? Box{0, 0, width_, height_} : t;
     // Handed back all zero for the next stencil.
     for (int y = t.y0; y < t.y1; ++y)
         std::memset(capture.coverage.data() + static_cast<size_t>(y) * w + static_cast<size_t>(t.x0), 0,
                     static_cast<size_t>(t.x1 - t.x0));
     spareCoverage_.push_back(std::move(capture.coverage));
-    masks_.push_back(std::move(mask));
-    rebuildCombinedMask();
+    if (keep) {
+        auto oldest = std::min_element(keptMasks_.begin(), keptMasks_.end(),
+                                       [](const KeptMask& a, const KeptMask& b) { return a.lastUse < b.lastUse; });
+        KeptMask kept{std::move(capture.draws), threshold, inverted, topId(), mask, ++useClock_};
+        if (keptMasks_.size() < kKeptMasks)
+            keptMasks_.push_back(std::move(kept));
+        else
+            *oldest = std::move(kept);
+    }
+    return mask;
+}
+
+void Renderer::endMask(float alphaThreshold, bool inverted) {
+    if (captures_.empty()) return;
+    const int threshold = static_cast<int>(std::lround(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f));
+    std::shared_ptr<const Mask> mask = maskOf(captures_.back(), threshold, inverted);
+    captures_.pop_back();
+    pushMask(mask);
 }
 
 void Renderer::popMask() {
-    if (masks_.empty()) return;
-    masks_.pop_back();
-    rebuildCombinedMask();
+    if (!states_.empty()) states_.pop_back();
 }
 
-void Renderer::rebuildCombinedMask() {
-    maskRows_.clear();
-    maskBounds_ = Box{};
-    if (masks_.empty()) return;
-    Box b{0, 0, width_, height_};
-    for (const Mask& m : masks_) {
-        b.x0 = std::max(b.x0, m.bounds.x0);
-        b.y0 = std::max(b.y0, m.bounds.y0);
-        b.x1 = std::min(b.x1, m.bounds.x1);
-        b.y1 = std::min(b.y1, m.bounds.y1);
+void Renderer::pushMask(const std::shared_ptr<const Mask>& mask) {
+    const uint64_t below = topId();
+    for (KeptState& kept : keptStates_) {
+        if (kept.below == below && kept.mask == mask->id) {
+            kept.lastUse = ++useClock_;
+            states_.push_back(kept.state);
+            return;
+        }
     }
-    if (masks_.size() > 1) {
-        combined_ = masks_.front().allowed;
-        for (size_t m = 1; m < masks_.size(); ++m)
-            for (size_t i = 0; i < combined_.size(); ++i) combined_[i] &= masks_[m].allowed[i];
+    std::shared_ptr<const MaskState> state = stateOf(states_.empty() ? nullptr : &top(), *mask);
+    KeptState kept{below, mask->id, state, ++useClock_};
+    if (keptStates_.size() < kKeptMasks) {
+        keptStates_.push_back(std::move(kept));
+    } else {
+        *std::min_element(keptStates_.begin(), keptStates_.end(),
+                          [](const KeptState& a, const KeptState& b) { return a.lastUse < b.lastUse; }) =
+            std::move(kept);
     }
-    maskRows_.assign(static_cast<size_t>(height_), RowSpan{});
+    states_.push_back(std::move(state));
+}
+
+std::shared_ptr<const Renderer::MaskState> Renderer::stateOf(const MaskState* below, const Mask& mask) {
+    auto state = std::make_shared<MaskState>();
+    state->id = ++nextId_;
+    Box b = below ? below->limit : Box{0, 0, width_, height_};
+    b.x0 = std::max(b.x0, mask.bounds.x0);
+    b.y0 = std::max(b.y0, mask.bounds.y0);
+    b.x1 = std::min(b.x1, mask.bounds.x1);
+    b.y1 = std::min(b.y1, mask.bounds.y1);
+    state->limit = b;
+    if (below) {
+        auto combined = std::make_shared<Cells>(*below->allowed);
+        const Cells& more = *mask.allowed;
+        for (size_t i = 0; i < combined->size(); ++i) (*combined)[i] &= more[i];
+        state->allowed = std::move(combined);
+    } else {
+        state->allowed = mask.allowed;
+    }
+    state->rows.assign(static_cast<size_t>(height_), RowSpan{});
     Box out;
     for (int y = b.y0; y < b.y1; ++y) {
-        const uint8_t* row = combinedMask() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        const uint8_t* row = state->allowed->data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
         int lo = b.x0;
         while (lo < b.x1 && !row[lo]) ++lo;
         if (lo == b.x1) continue;
@@ -442,10 +532,11 @@ void Renderer::rebuildCombinedMask() {
         while (!row[hi - 1]) --hi;
         int allowedCount = 0;
         for (int x = lo; x < hi; ++x) allowedCount += row[x];
-        maskRows_[static_cast<size_t>(y)] = RowSpan{lo, hi, allowedCount == hi - lo};
+        state->rows[static_cast<size_t>(y)] = RowSpan{lo, hi, allowedCount == hi - lo};
         out.cover(Box{lo, y, hi, y + 1});
     }
-    maskBounds_ = out;
+    state->bounds = out;
+    return state;
 }
 
 }  // namespace engine

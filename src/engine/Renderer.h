@@ -3,9 +3,15 @@
 // size. Design points have their origin at the bottom left; canvas rows start
 // at the top. Clipping nodes draw their stencil into a coverage mask and push
 // it; while masks are pushed, every pixel written must pass all of them.
+//
+// A stencil's drawing calls are noted first and drawn only when no mask made
+// of the very same calls (same pictures, rectangles, transforms and colours,
+// on the same masks below) is kept from an earlier frame: a still camera and
+// a still light reuse last frame's masks and their row spans.
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Image.h"
@@ -39,7 +45,11 @@ public:
     void beginMask();
     void endMask(float alphaThreshold, bool inverted);
     void popMask();
-    size_t maskDepth() const { return masks_.size(); }
+    size_t maskDepth() const { return states_.size(); }
+    // Masks made by drawing their stencil, and masks taken over unchanged
+    // from an earlier frame, since construction (benchmarks and tests).
+    uint64_t masksDrawn() const { return masksDrawn_; }
+    uint64_t masksReused() const { return masksReused_; }
 
     // The design-space rectangle that drawing can still change: the canvas,
     // narrowed to the pushed masks' bounds. Empty when the masks allow nothing.
@@ -65,23 +75,65 @@ private:
             y1 = std::max(y1, o.y1);
         }
     };
-    struct Mask {
-        std::vector<uint8_t> allowed;  // 1 where drawing is allowed
-        Box bounds;                    // nothing is allowed outside
-    };
-    // A stencil being drawn: coverage per pixel, and where any was drawn.
-    struct Capture {
-        std::vector<uint8_t> coverage;
-        Box touched;
-    };
     // Where the pushed masks allow drawing on one canvas row: [lo, hi), and
     // whether every pixel between is allowed (else the row's cells decide).
     struct RowSpan {
         int lo = 0, hi = 0;
         bool solid = true;
     };
+    // One drawing call of a stencil, as it was asked for.
+    struct StencilDraw {
+        const Image* image = nullptr;  // nullptr: a filled rectangle of `quad`
+        uint64_t serial = 0;           // the picture's content serial
+        Rect src;
+        Size quad;
+        AffineTransform transform;
+        Color4B tint;
+        bool nearest = false, flipX = false, flipY = false;
+        bool sameAs(const StencilDraw& o) const;
+    };
+    using Cells = std::vector<uint8_t>;
+    struct Mask {
+        uint64_t id = 0;
+        std::shared_ptr<const Cells> allowed;  // 1 where drawing is allowed
+        Box bounds;                            // nothing is allowed outside
+    };
+    // The pushed masks together: their AND, its row spans and bounds.
+    struct MaskState {
+        uint64_t id = 0;
+        std::shared_ptr<const Cells> allowed;
+        Box limit;                  // the masks' bounds, intersected
+        std::vector<RowSpan> rows;  // per canvas row
+        Box bounds;                 // where anything is allowed
+    };
+    // A stencil being drawn: its calls, noted; and once drawn (`live`), its
+    // coverage per pixel and where any was drawn.
+    struct Capture {
+        std::vector<StencilDraw> draws;
+        bool live = false;
+        bool reusable = true;  // false once a stencil inside it pushed a mask
+        Cells coverage;
+        Box touched;
+    };
+    struct KeptMask {
+        std::vector<StencilDraw> draws;
+        int threshold = 0;
+        bool inverted = false;
+        uint64_t below = 0;  // the mask state it was drawn on (0: none)
+        std::shared_ptr<const Mask> mask;
+        uint64_t lastUse = 0;
+    };
+    struct KeptState {
+        uint64_t below = 0, mask = 0;
+        std::shared_ptr<const MaskState> state;
+        uint64_t lastUse = 0;
+    };
+    // Enough for every clipping node of a frame (the fog's and the sight's).
+    static constexpr size_t kKeptMasks = 4;
     bool capturing() const { return !captures_.empty(); }
-    bool masked() const { return !masks_.empty(); }
+    bool masked() const { return !states_.empty(); }
+    const MaskState& top() const { return *states_.back(); }
+    uint64_t topId() const { return states_.empty() ? 0 : states_.back()->id; }
     // Draws n pixels at (x, y) of a row whose texels are in `src`; `scratch`
     // says src is the renderer's own row buffer, which may then be altered.
     void putRow(int x, int y, int n, const uint8_t* src, bool scratch);
@@ -89,20 +141,25 @@ private:
     void clipToMaskRow(int y, int& x0, int& x1) const;
     uint8_t* rowBuffer(int n);
     // The AND of all pushed masks (only while there are some).
-    const uint8_t* combinedMask() const {
-        return masks_.size() == 1 ? masks_.front().allowed.data() : combined_.data();
-    }
-    void rebuildCombinedMask();
+    const uint8_t* combinedMask() const { return top().allowed->data(); }
+    // Draws the noted calls of the innermost stencil into its coverage.
+    void drawCapture();
+    std::shared_ptr<const Mask> maskOf(Capture& capture, int threshold, bool inverted);
+    void pushMask(const std::shared_ptr<const Mask>& mask);
+    std::shared_ptr<const MaskState> stateOf(const MaskState* below, const Mask& mask);
 
     int width_;
     int height_;
     Image canvas_;
-    std::vector<Mask> masks_;
+    std::vector<std::shared_ptr<const MaskState>> states_;  // one per pushed mask
     std::vector<Capture> captures_;
-    std::vector<std::vector<uint8_t>> spareCoverage_;  // all zero, for the next stencil
-    std::vector<uint8_t> combined_;       // AND of the pushed masks when there are two or more
-    std::vector<RowSpan> maskRows_;       // per canvas row, while masks are pushed
-    Box maskBounds_;                      // where the pushed masks allow anything
+    std::vector<Cells> spareCoverage_;  // all zero, for the next stencil
+    std::vector<KeptMask> keptMasks_;
+    std::vector<KeptState> keptStates_;
+    uint64_t nextId_ = 0;
+    uint64_t useClock_ = 0;
+    uint64_t masksDrawn_ = 0;
+    uint64_t masksReused_ = 0;
     std::vector<uint8_t> row_;            // one row of gathered texels
     std::vector<uint8_t> row2_;           // a copy of a row that must be altered
     std::vector<int> rowTexels_;          // texel row of each canvas row of an upright sprite

@@ -39,6 +39,7 @@ Texture* TextureCache::addImage(const std::string& path) {
     if (it != textures_.end()) return it->second.get();
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
     auto image = std::make_shared<Image>();
+    ++decoded_;
     if (full.empty() || !Image::loadPNG(full, *image)) {
         logOnce(LogLevel::Error, "texture", "missing or unreadable image: " + path);
         return nullptr;

@@ -45,9 +45,12 @@ public:
     // Drops the textures nothing but the cache holds any more (a floor's tile
     // sheets once its maps are gone).
     void removeUnusedTextures();
+    // Images decoded from files since start (a sheet decoded twice shows here).
+    size_t decodedCount() const { return decoded_; }
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
+    size_t decoded_ = 0;
 };
 
 class SpriteFrame : public Ref {

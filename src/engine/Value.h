@@ -37,6 +37,8 @@ public:
 
     // Text of the value: strings as they are, numbers in decimal, booleans "true"/"false".
     std::string asString() const;
+    // The text itself, uncopied, when the value is a string; nullptr otherwise.
+    const std::string* stringIfString() const { return type_ == Type::String ? &string_ : nullptr; }
     // Strings read by the leading-digits rule: an optional sign, then the digits
     // up to the first non-digit; no digits give 0.
     int asInt() const;

@@ -17,6 +17,11 @@ std::map<std::string, DumpSection>& sections() {
 }
 }  // namespace
 
+static std::map<std::string, SetSection>& setSections() {
+    static std::map<std::string, SetSection> registered;
+    return registered;
+}
+
 void registerDumpSection(const std::string& name, DumpSection section) {
     sections()[name] = std::move(section);
 }
@@ -40,6 +45,41 @@ DumpSection& popupSection() {
 
 void setScreenPopup(DumpSection popup) { popupSection() = std::move(popup); }
 const DumpSection& screenPopup() { return popupSection(); }
+
+static std::map<std::string, SectionExtra>& sectionExtras() {
+    static std::map<std::string, SectionExtra> registered;
+    return registered;
+}
+
+void registerSectionExtra(const std::string& name, SectionExtra extra) { sectionExtras()[name] = std::move(extra); }
+
+void registerSetSection(const std::string& name, SetSection section) { setSections()[name] = std::move(section); }
+
+bool setState(const std::string& pointer, const nlohmann::json& value, std::string& error) {
+    std::vector<std::string> parts;
+    try {
+        const nlohmann::json::json_pointer path(pointer);
+        for (nlohmann::json::json_pointer p = path; !p.empty(); p = p.parent_pointer()) parts.insert(parts.begin(), p.back());
+    } catch (const nlohmann::json::exception&) {
+        error = pointer + " is not a JSON pointer";
+        return false;
+    }
+    if (parts.empty()) {
+        error = "set needs a path below a section, not " + pointer;
+        return false;
+    }
+    auto found = setSections().find(parts.front());
+    if (found == setSections().end()) {
+        error = "nothing in the " + parts.front() + " section can be set";
+        return false;
+    }
+    parts.erase(parts.begin());
+    if (parts.empty()) {
+        error = "set needs a field below /" + found->first;
+        return false;
+    }
+    return found->second(parts, value, error);
+}
 
 nlohmann::json dumpNode(const engine::Node* node) {
     nlohmann::json j;
@@ -96,7 +136,11 @@ nlohmann::json dumpState() {
     j["nodes"] = scene ? dumpNode(scene) : nlohmann::json();
     j["audio"] = engine::AudioEngine::getInstance().calls();
     j["log"] = engine::logLines();
-    for (const auto& [name, section] : sections()) j[name] = section();
+    for (const auto& [name, section] : sections()) {
+        j[name] = section();
+        auto extra = sectionExtras().find(name);
+        if (extra != sectionExtras().end() && j[name].is_object()) extra->second(j[name]);
+    }
     return j;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,19 @@ using DumpSection = std::function<nlohmann::json()>;
 
 // Registering a name twice replaces the earlier function.
 void registerDumpSection(const std::string& name, DumpSection section);
+// Adds keys to a section another folder builds (the turn section's state hash,
+// which only the driver's folder can compute); one per section.
+using SectionExtra = std::function<void(nlohmann::json& section)>;
+void registerSectionExtra(const std::string& name, SectionExtra extra);
+
+// Writes `value` at the place a path (the parts of a JSON pointer after the
+// section's name) names in a section; false with a message when it cannot.
+using SetSection =
+    std::function<bool(const std::vector<std::string>& path, const nlohmann::json& value, std::string& error)>;
+void registerSetSection(const std::string& name, SetSection section);
+// The driver's `set`: a JSON pointer into the dump ("/hud/turnCounter").
+bool setState(const std::string& pointer, const nlohmann::json& value, std::string& error);
+
 // The whole dump of the current state.
 nlohmann::json dumpState();
 // One node and its subtree, as the dump shows it.

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,7 @@ public:
     int auxValue = 0;
     int oneShotFlag = 0;
     int subCursor = 0;
+    engine::Vec2 flickStartPoint;  // where a flick keyboard's key was pressed
     int floorsInDungeon = 0;
     int markedMonsterKind = 0;
     int stairsFromShop = 0;
@@ -256,6 +258,7 @@ public:
     engine::Label* clockLabel = nullptr;
     engine::ColorLayer* subWindowLayer = nullptr;  // itemWindowLayer of the item screens
     engine::ColorLayer* listWindow = nullptr;      // itemListWindow
+    engine::Node* itemMenuOverlay = nullptr;       // hidden while the facing mode shows the diagonals
     engine::ColorLayer* listPageWindow = nullptr;  // itemPageWindow
     engine::ColorLayer* subMenuWindow = nullptr;
     engine::ColorLayer* detailWindow = nullptr;  // potPreviewWindow of the item screens
@@ -465,6 +468,10 @@ public:
     // loops -1 runs forever; any other count removes the sprite when it ends.
     void animeSprite(engine::Sprite* sprite, const std::vector<std::string>& frameNames,
                      float delay, int loops);
+    // As above for a finite count, calling `atEnd` after the last frame, just
+    // before the sprite goes.
+    void animeSprite(engine::Sprite* sprite, const std::vector<std::string>& frameNames,
+                     float delay, int loops, std::function<void()> atEnd);
     void soundBGM(const std::string& file);
     void soundEffect(const std::string& file);
     Item* retWandYa(Item* item, bool keepCursor);
@@ -535,6 +542,11 @@ public:
     void hozonNameSelect(int code);
     void keyboardKeyMove(int code);
     void keyboardOpen();
+    void keyboardOpenSC();
+    std::string keyboardDaku(bool voiced, bool semiVoiced, bool small);
+    void keybordFrickInput(int key, const engine::Vec2& releasePoint);
+    void pouchSubClose(bool backToList);
+    void pouchClose();
     void wandYaSelect(bool next);
     std::string nameItem(Item* item);
     std::string nameAbility(int slot, Item* item);
@@ -564,6 +576,7 @@ public:
     void rirekiSelect(int code);
     void setteiSelect(int code);
     void setteiSelect2(int code);
+    void sousaSelect(int code);
     void nakamaSelect(int code);
     void nakamaSubSelect(int code);
     void settingSelect(int code);

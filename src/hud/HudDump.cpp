@@ -225,5 +225,10 @@ json dumpHud() {
 
 }  // namespace
 
+void registerHudSetSection();
+
 // Called once, when the Hud is made.
-void registerHudDumpSection() { dump::registerDumpSection("hud", dumpHud); }
+void registerHudDumpSection() {
+    dump::registerDumpSection("hud", dumpHud);
+    registerHudSetSection();
+}

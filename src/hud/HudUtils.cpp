@@ -94,6 +94,15 @@ void Hud::animeSprite(engine::Sprite* sprite, const std::vector<std::string>& fr
     sprite->runAction(engine::Sequence::create(animate, engine::RemoveSelf::create(true)));
 }
 
+void Hud::animeSprite(engine::Sprite* sprite, const std::vector<std::string>& frameNames, float delay, int loops,
+                      std::function<void()> atEnd) {
+    if (!sprite) return;
+    auto* animation = engine::Animation::createWithFrameNames(frameNames, delay, loops);
+    sprite->runAction(engine::Sequence::create(engine::Animate::create(animation),
+                                               engine::CallFunc::create(std::move(atEnd)),
+                                               engine::RemoveSelf::create(true)));
+}
+
 void Hud::soundBGM(const std::string& file) {
     engine::AudioEngine::getInstance().playBackgroundMusic(file, true);
 }

@@ -1,7 +1,9 @@
-// Stand-ins for the item windows' list handling until the inventory's own
-// code replaces this file.
+// Stand-ins for the item windows' list handling and the name keyboards until
+// the inventory's own code replaces this file: nothing opens, closes or types
+// yet.
 
 #include <algorithm>
+#include <string>
 
 #include "catalogue/Item.h"
 #include "hud/Hud.h"
@@ -48,3 +50,13 @@ bool Hud::itemRemoveHeld(Item* item) {
     }
     return false;
 }
+
+void Hud::pouchSubClose(bool) {}
+
+void Hud::pouchClose() {}
+
+void Hud::keyboardOpenSC() {}
+
+std::string Hud::keyboardDaku(bool, bool, bool) { return {}; }
+
+void Hud::keybordFrickInput(int, const engine::Vec2&) {}

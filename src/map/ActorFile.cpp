@@ -97,11 +97,12 @@ void fixUp(MapTile& layer, Hud& hud, Enemy* actor, bool isPlayer) {
 
 void MapTile::saveEnemy() {
     Hud& hud = *Hud::getInstance();
-    engine::ValueMap map;
-    for (size_t i = 0; i < hud.floorMonsters.size(); ++i) {
-        map[std::to_string(i)] = runsave::recordOf(runsave::kActorFields, *hud.floorMonsters.at(i));
-    }
-    runsave::writeGuarded(hud, savefiles::kFloorMonstersFile, map);
+    engine::PlistWriter out;
+    out.reserve(hud.floorMonsters.size() * 3000 + 256);
+    out.indexed(static_cast<int>(hud.floorMonsters.size()), [&](int i) {
+        runsave::writeRecord(out, runsave::kActorFields, *hud.floorMonsters.at(static_cast<size_t>(i)));
+    });
+    runsave::writeGuardedText(hud, savefiles::kFloorMonstersFile, out.finish());
 }
 
 void MapTile::createEnemyLoad(int kind) {

@@ -111,6 +111,9 @@ void MapTile::mapReMake(bool load) {
     playFloorTune(hud, tune);
     settlePlayer(hud);
     floorbuild::showPlacePadButtons(hud, true);
+    // Only now, with the new floor's maps holding their sheets: a sheet both
+    // floors use stays decoded, and only what no floor needs is dropped.
+    engine::TextureCache::getInstance().removeUnusedTextures();
 
     hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(platform::roll(50))));
 }
@@ -121,7 +124,6 @@ void MapTile::clearOldFloor() {
     if (hudMap) hudMap->removeFromParentAndCleanup(true);
     floorMap = nullptr;
     hudMap = nullptr;
-    engine::TextureCache::getInstance().removeUnusedTextures();
     makeLayer = overLayer = frontLayer = metaLayer = backLayer = nullptr;
     hudFrontLayer = hudBackLayer = hudEnemyLayer = hudItemLayer = hudOverLayer = nullptr;
     hudCursor = nullptr;

@@ -17,13 +17,17 @@ constexpr const char* kTag = "save";
 }  // namespace
 
 void MapTile::saveMap1(std::vector<Record4> records, std::vector<TilePos> points, std::string fileKey) {
-    engine::ValueMap map;
+    engine::PlistWriter out;
     if (points.empty()) {
-        for (size_t i = 0; i < records.size(); ++i) map[std::to_string(i)] = runsave::recordText(records[i]);
+        out.reserve(records.size() * 64 + 256);
+        out.indexed(static_cast<int>(records.size()),
+                    [&](int i) { out.string(runsave::recordText(records[static_cast<size_t>(i)])); });
     } else {
-        for (size_t i = 0; i < points.size(); ++i) map[std::to_string(i)] = runsave::pointText(points[i]);
+        out.reserve(points.size() * 48 + 256);
+        out.indexed(static_cast<int>(points.size()),
+                    [&](int i) { out.string(runsave::pointText(points[static_cast<size_t>(i)])); });
     }
-    runsave::writeGuarded(*Hud::getInstance(), fileKey, map);
+    runsave::writeGuardedText(*Hud::getInstance(), fileKey, out.finish());
 }
 
 void MapTile::mapLoadVec(bool points, std::string fileKey, int slot) {

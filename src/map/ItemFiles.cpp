@@ -121,23 +121,44 @@ const char* itemListFileKey(int selector) {
     }
 }
 
-engine::ValueMap itemListRecords(Hud& hud, const engine::RefVector<Item>& list, int selector) {
-    engine::ValueMap map;
-    int k = 0;
+namespace {
+
+// The items of a list in the file's numbering, each made ready to be stored.
+std::vector<const Item*> itemsToStore(Hud& hud, const engine::RefVector<Item>& list, int selector) {
+    std::vector<const Item*> out;
+    out.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         Item* item = list.at(i);
         if (selector == ItemListSlot::Resale) markForResale(hud, item);
         // Only a pot's content carries a place: a stray one on a top-level
         // item would read back as a content.
         item->containerIndex = -1;
-        map[std::to_string(k++)] = recordOf(kItemFields, *item);
+        out.push_back(item);
         for (Item* content : item->potContents) {
             content->containerIndex = static_cast<int32_t>(i);
             if (selector == ItemListSlot::Resale) markForResale(hud, content);
-            map[std::to_string(k++)] = recordOf(kItemFields, *content);
+            out.push_back(content);
         }
     }
+    return out;
+}
+
+}  // namespace
+
+engine::ValueMap itemListRecords(Hud& hud, const engine::RefVector<Item>& list, int selector) {
+    engine::ValueMap map;
+    const std::vector<const Item*> items = itemsToStore(hud, list, selector);
+    for (size_t k = 0; k < items.size(); ++k) map[std::to_string(k)] = recordOf(kItemFields, *items[k]);
     return map;
+}
+
+std::string itemListText(Hud& hud, const engine::RefVector<Item>& list, int selector) {
+    const std::vector<const Item*> items = itemsToStore(hud, list, selector);
+    engine::PlistWriter out;
+    out.reserve(items.size() * 1700 + 256);
+    out.indexed(static_cast<int>(items.size()),
+                [&](int k) { writeRecord(out, kItemFields, *items[static_cast<size_t>(k)]); });
+    return out.finish();
 }
 
 namespace {
@@ -323,7 +344,7 @@ void MapTile::saveItem(int selector) {
     const char* fileKey = runsave::itemListFileKey(selector);
     engine::RefVector<Item>* list = runsave::saveSource(hud, selector);
     if (!fileKey || !list || selector == runsave::ItemListSlot::Lost) return;
-    runsave::writeGuarded(hud, fileKey, runsave::itemListRecords(hud, *list, selector));
+    runsave::writeGuardedText(hud, fileKey, runsave::itemListText(hud, *list, selector));
 }
 
 void MapTile::loadItem(int selector) { runsave::loadItemList(*Hud::getInstance(), this, selector); }

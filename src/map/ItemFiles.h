@@ -37,6 +37,8 @@ const char* itemListFileKey(int selector);
 // The records of a list as the file holds them; selector 14 marks each item as
 // shop goods and takes worn ones off, and every content learns its pot's place.
 engine::ValueMap itemListRecords(Hud& hud, const engine::RefVector<Item>& list, int selector);
+// The same records as the file's property-list text, made without the values.
+std::string itemListText(Hud& hud, const engine::RefVector<Item>& list, int selector);
 // Reads one file back into its list; items for the floor are laid on `layer`
 // when there is one.
 void loadItemList(Hud& hud, MapTile* layer, int selector);

@@ -28,7 +28,11 @@ Manifest readManifest(Hud& hud, bool* present, bool* readable) {
 }
 
 bool writeGuarded(Hud& hud, const std::string& fileKey, const engine::ValueMap& map) {
-    return savecommit::write(hud, fileKey, engine::FileUtils::valueMapToPlist(map));
+    return writeGuardedText(hud, fileKey, engine::FileUtils::valueMapToPlist(map));
+}
+
+bool writeGuardedText(Hud& hud, const std::string& fileKey, const std::string& text) {
+    return savecommit::write(hud, fileKey, text);
 }
 
 bool writePlain(Hud& hud, const std::string& fileKey, const engine::ValueMap& map) {

@@ -143,6 +143,8 @@ bool isPlainWhole(double v) {
 
 std::string fieldText(Form form, double value) {
     if (form != Form::Coord) return intText(static_cast<int>(value));
+    // "%f" of a whole number is its digits and six zeros.
+    if (isPlainWhole(value)) return intText(static_cast<long long>(value)).append(".000000");
     char buf[64];
     std::snprintf(buf, sizeof buf, "%f", value);
     return buf;
@@ -178,10 +180,37 @@ std::array<float, N> pieces(std::string_view text) {
 
 }  // namespace
 
-std::string pointText(const TilePos& p) { return wholeText(p.x) + "," + wholeText(p.y); }
+namespace {
+
+// wholeText, added to `out`.
+void appendWhole(std::string& out, float v) {
+    if (!isPlainWhole(v)) {
+        out.append(wholeText(v));
+        return;
+    }
+    char buf[24];
+    const auto done = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+    out.append(buf, done.ptr);
+}
+
+}  // namespace
+
+std::string pointText(const TilePos& p) {
+    std::string out;
+    appendWhole(out, p.x);
+    out.append(1, ',');
+    appendWhole(out, p.y);
+    return out;
+}
 
 std::string recordText(const Record4& r) {
-    return wholeText(r.x) + "," + wholeText(r.y) + "," + wholeText(r.z) + "," + wholeText(r.w);
+    std::string out;
+    appendWhole(out, r.x);
+    for (float v : {r.y, r.z, r.w}) {
+        out.append(1, ',');
+        appendWhole(out, v);
+    }
+    return out;
 }
 
 TilePos pointFromText(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/GridTypes.h"
+#include "engine/FileUtils.h"
 #include "engine/Value.h"
 
 class Enemy;
@@ -69,6 +70,13 @@ engine::ValueVector recordOf(const std::array<Field<T>, N>& fields, const T& obj
     out.reserve(N);
     for (const Field<T>& f : fields) out.emplace_back(storedString(f.form, f.get(object)));
     return out;
+}
+// The same record written straight into a file's text.
+template <class T, size_t N>
+void writeRecord(engine::PlistWriter& out, const std::array<Field<T>, N>& fields, const T& object) {
+    out.beginArray();
+    for (const Field<T>& f : fields) out.string(storedString(f.form, f.get(object)));
+    out.endArray();
 }
 
 // ------------------------------------------------------- geometry lists

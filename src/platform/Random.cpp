@@ -8,10 +8,11 @@ namespace platform {
 
 namespace {
 
-// Distinct salts keep the three streams of one seed apart.
+// Distinct salts keep the streams of one seed apart.
 constexpr uint32_t kUniformSalt = 0x0a11ce5u;
 constexpr uint32_t kTwisterSalt = 0x7e157e5u;
 constexpr uint32_t kDeviceSalt = 0xde71ce5u;
+constexpr uint32_t kPresentationSalt = 0x5ce9e5u;
 
 uint32_t deviceDraw() {
     try {
@@ -26,8 +27,11 @@ uint32_t deviceDraw() {
 
 struct Streams {
     std::mt19937 uniform;
-    std::mt19937 twister;
+    CountingTwister twister;
     std::mt19937 device;
+    std::mt19937 presentation;
+    uint64_t uniformDraws = 0;
+    uint64_t deviceDraws = 0;
     bool seeded = false;
 
     Streams() {
@@ -36,6 +40,7 @@ struct Streams {
         std::seed_seq sequence(words.begin(), words.end());
         uniform.seed(sequence);
         twister.seed(deviceDraw());
+        presentation.seed(deviceDraw());
     }
 };
 
@@ -46,32 +51,49 @@ Streams& streams() {
 
 }  // namespace
 
-uint32_t random32() { return static_cast<uint32_t>(streams().uniform()); }
+uint32_t random32() {
+    Streams& s = streams();
+    ++s.uniformDraws;
+    return static_cast<uint32_t>(s.uniform());
+}
 
 int roll(int n) {
     if (n <= 0) return 0;
     return static_cast<int>(random32() % static_cast<uint32_t>(n));
 }
 
-std::mt19937& twister() { return streams().twister; }
+CountingTwister& twister() { return streams().twister; }
 
 uint32_t deviceSeed() {
     Streams& s = streams();
+    ++s.deviceDraws;
     if (s.seeded) return static_cast<uint32_t>(s.device());
     return deviceDraw();
 }
+
+uint32_t presentationRandom32() { return static_cast<uint32_t>(streams().presentation()); }
 
 void seedRandom(uint32_t seed) {
     Streams& s = streams();
     std::seed_seq uniformSeq{seed, kUniformSalt};
     std::seed_seq twisterSeq{seed, kTwisterSalt};
     std::seed_seq deviceSeq{seed, kDeviceSalt};
+    std::seed_seq presentationSeq{seed, kPresentationSalt};
     s.uniform.seed(uniformSeq);
     s.twister.seed(twisterSeq);
     s.device.seed(deviceSeq);
+    s.presentation.seed(presentationSeq);
     s.seeded = true;
+    s.uniformDraws = 0;
+    s.deviceDraws = 0;
+    s.twister.resetDraws();
 }
 
 bool isRandomSeeded() { return streams().seeded; }
+
+DrawCounts drawCounts() {
+    const Streams& s = streams();
+    return {s.uniformDraws, s.twister.draws(), s.deviceDraws};
+}
 
 }  // namespace platform

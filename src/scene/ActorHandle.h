@@ -26,6 +26,8 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     // Whether the handle names this actor, gone or not (tags and identity tests).
     bool names(const Enemy* actor) const { return actor && actor_.get() == actor; }
+    // Whether it was given an actor at all, gone since or not.
+    bool isSet() const { return actor_.get() != nullptr; }
     void reset() { actor_.reset(); }
 
 private:

@@ -9,7 +9,6 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "hud/Hud.h"
-#include "map/ActorMarks.h"
 #include "map/MapTile.h"
 #include "platform/Clock.h"
 #include "scene/TurnRules.h"
@@ -55,15 +54,11 @@ constexpr int kFrontPose = 6;
 }  // namespace
 
 void GameScene::initTouch() {
-    // The pad's own touch handlers replace these lambdas.
     auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
-        changeBtn(t->getLocation(), 0);
-        return true;
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event*) { changeBtn(t->getLocation(), 1); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event*) { changeBtn(t->getLocation(), 2); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event*) { changeBtn(t->getLocation(), 2); };
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
     addTouchListener(listener);
 }
 
@@ -129,39 +124,6 @@ void GameScene::changeSprite(const std::string& frameName, engine::Sprite* sprit
     if (sprite) sprite->setSpriteFrame(frameName);
 }
 
-int GameScene::padButtonAt(const engine::Vec2& point) const {
-    Hud* hud = Hud::getInstance();
-    engine::Node* panel = hud->getChildByTag(89);
-    if (!panel || !panel->isVisible()) return 0;
-    const engine::Vec2 local = panel->convertToNodeSpace(point);
-    for (int b = 1; b <= 18; ++b) {
-        engine::Node* button = panel->getChildByTag(b);
-        if (!button || !button->isVisible()) continue;
-        if (button->getBoundingBox().containsPoint(local)) return b;
-    }
-    return 0;
-}
-
-void GameScene::changeBtn(const engine::Vec2& point, int phase) {
-    Hud* hud = Hud::getInstance();
-    if (phase == 2) {
-        hud->keyRepeatVertical = 0;
-        hud->keyRepeatHorizontal = 0;
-        return;
-    }
-    if (phase != 0 || floorRebuilding) return;
-    if (answerDialog(padButtonAt(point))) return;
-    if (hud->menuState == MenuState::None) return;
-    // In a list, a held direction starts the key repeat of the HUD's update.
-    switch (hud->btnSetuyaku(padButtonAt(point))) {
-        case 2: hud->keyRepeatVertical = 1; break;
-        case 6: hud->keyRepeatVertical = -1; break;
-        case 4: hud->keyRepeatHorizontal = 1; break;
-        case 8: hud->keyRepeatHorizontal = -1; break;
-        default: break;
-    }
-}
-
 void GameScene::returnToTitle() {
     BackHud* back = BackHud::getInstance();
     if (back->flashLayer) {
@@ -173,22 +135,4 @@ void GameScene::returnToTitle() {
     engine::AudioEngine::getInstance().stopBackgroundMusic();
     hud->soundEffect("se_enter.wav");
     engine::Director::getInstance().replaceScene(engine::TransitionFade::create(1.0f, HelloWorld::createScene()));
-}
-
-void GameScene::playerYajirusi(bool show, int dir) {
-    if (!mapLayer || !mapLayer->playerActor || dir < 0 || dir > 8) return;
-    Enemy* hero = mapLayer->playerActor;
-    const engine::Size size = hero->getContentSize();
-    const engine::Vec2 centre(size.width / 2, size.height / 2);
-    for (int code = 1; code <= 8; ++code) {
-        if (engine::Node* arrow = hero->getChildByTag(maprules::kFirstArrowTag + code - 1)) {
-            arrow->setVisible(dir == 0 ? show : code == dir);
-        }
-    }
-    for (int n = 0; n < maprules::kCellMarks; ++n) {
-        engine::Node* mark = hero->getChildByTag(maprules::kFirstCellMarkTag + n);
-        if (!mark) continue;
-        mark->setPosition(dir == 0 ? centre : centre + maprules::cellMarkOffset(dir, n));
-        mark->setVisible(dir == 0 ? show : true);
-    }
 }

@@ -39,13 +39,18 @@
 #include <string>
 #include <vector>
 
+#include <string>
+
 #include "catalogue/GridTypes.h"
 #include "engine/Node.h"
 #include "scene/ActorHandle.h"
+#include "scene/TurnTrace.h"
 
 namespace engine {
+class Event;
 class Sprite;
 class TileMap;
+class Touch;
 }  // namespace engine
 class Enemy;
 class Hud;
@@ -81,6 +86,10 @@ public:
     void afterDraw(engine::Node* node, float seconds, std::function<void()> fn);
     int liveContinuations() const;
     std::vector<std::string> liveContinuationNames() const;
+    // Each live continuation's name and the frames until it is due.
+    std::vector<std::pair<std::string, long long>> liveContinuationsDue() const;
+    // Actors taken off the floor whose sprites still wait for their erasure.
+    const engine::RefVector<Enemy>& retiredActors() const { return retired_; }
     // Takes an actor off the floor (see the top of this file).
     void retire(Enemy* actor);
     // Erases the retired actors whose timers are done; run after the frame's loops.
@@ -123,18 +132,14 @@ public:
     void playerAuto();
     void playerNormal();
     void enemyNormal(Enemy* unit, int mark);
-    void playerMove(int dir);
     int playerFloor();
     int playerFoot();
     void floorDashStop();
-    void dashStop();
-    void playerDashChange();
-    void playerSpUpdate(int frame);
-    void updateEnemySprite();
     void enemyHakkaku();
     void eventYusha(int step);
-    void labelPopUp(const std::string& text, const engine::Vec2& position, int kind);
-    void effectMake(int effectId, const engine::Vec2& position, int param, Enemy* unit);
+    // The end of a defeated actor's hurt flash, before it is removed: the
+    // killer's experience and levels, a monster asking to join.
+    void defeatOutcome(Enemy* dead);
 
     // --------------------------------------------- combat (src/combat/)
     void enemyReMigawari(bool atStart);
@@ -165,6 +170,9 @@ public:
     bool isRinsetuCheck(Enemy* actor, bool side);
     // The hero's attack command (a berserk hero strikes what is next to him).
     void playerAttack();
+    // The blow at a breakable wall has landed.
+    void collisionBreak();
+    void enemyDig(const TilePos& cell);
 
     // ------------------------------------------------ items (src/items/)
     void henge(bool silent, bool toMonster, int monsterKind);
@@ -173,9 +181,34 @@ public:
     void itemKouka2(Enemy* target, Item* item, bool byMonsterThrow, bool eaten, bool keepTurn, bool byMonsterOrArea);
     // The unit struck may turn to face whoever struck it.
     void flipsetTarget(Enemy* attacker, Enemy* target);
+    // Works through areaTargets front to back, one unit a call, then ends the attack.
+    void rangeDamage(Item* item, int kind);
+    void playerPut();
+
+    // ------------------------------------------------------- the hero's step
+    // (src/scene/HeroStep.cpp)
+    // The walking command: turns the hero, steps and starts the turn, or
+    // refuses without one.
+    void playerMove(int dir);
+    // (src/scene/DashRest.cpp)
+    void playerRestStop();
+    void playerDashChange();
+    // Puts every sprite, the camera and the light where the running steps end.
+    void dashStop();
+    // (src/scene/SceneStandins.cpp until its own file comes)
+    void playerTalk();
 
     // ------------------------------------------------------------- input
-    // The pad handler: a touch at `point` in phase 0 began, 1 moved, 2 released.
+    // (src/scene/TouchEntry.cpp, src/scene/ControlPad.cpp)
+    // The scene's touch handlers: every touch of any finger ends in the pad.
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // The system took the touch away (a call, the notification shade): the
+    // finger is gone all the same, so the pad lets go as on a release.
+    virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    // The pad dispatcher: a touch at `point` in phase 0 began, 1 moved; phase 2
+    // only redraws the resting pad (turn code calls it mid-turn).
     void changeBtn(const engine::Vec2& point, int phase);
     // Confirming the way back to the title: the backdrop's flashing layer goes,
     // the dialog closes, the music stops, and a 1.0 s fade leads to the title.
@@ -184,6 +217,9 @@ public:
     // arrow and the four cells ahead show; with 0 every arrow shows or hides as
     // `show` says and the marks go back under the player.
     void playerYajirusi(bool show, int dir);
+    // (src/scene/HeroOverlays.cpp) Re-poses the weapon and shield on the
+    // player for its facing and a walk frame.
+    void playerSpUpdate(int frame);
 
     // ------------------------------------------- the town and the end of a run
     // (src/scene/TownFlow.cpp)
@@ -192,13 +228,30 @@ public:
     void townFind(const TilePos& cell, bool stepped);
     // Rebuilds the town behind a black curtain; returning at the end of a run.
     void townRemake(bool returning);
-    // The answers of the dialogs of the town and the end of a run, by uiMode;
-    // true when the press was one of them.
-    bool answerDialog(int button);
     // Leaves the floor for the next one (by uiMode: 43 and 44 go one deeper)
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);
     static int nextFloorNumber(const Hud& hud);
+
+    // ------------------------------------------------------- actor animation
+    // (src/scene/ActorAnimation.cpp)
+    // Every frame-counted animation of every actor: lunges, the hero's weapon
+    // poses and slash, blows landing, hurt flashes, walk cycles.
+    void updateEnemySprite();
+
+    // ------------------------------------- pop-ups, warp picture and effects
+    // (src/scene/PopUps.cpp, src/scene/Effects.cpp)
+    // Floats `text` (shown literally) over the map at a map-layer position;
+    // `kind` picks size, colour and motion under the pop-up option.
+    void labelPopUp(const std::string& text, const engine::Vec2& position, int kind);
+    // Hides the actor and flies a copy of it up off the map.
+    void warpEffect(Enemy* unit);
+    // The colour of a colour code; 17 and 18 are drawn anew at each call.
+    static engine::Color3B color3Ret(int kind);
+    // Starts the one-shot effect `effectId` at a map-layer position; `param`
+    // is a tint code, an item category or a direction by effect, `unit` the
+    // actor the effect copies or hides. Unknown ids do nothing.
+    void effectMake(int effectId, const engine::Vec2& position, int param, Enemy* unit);
 
     const char* typeName() const override { return "GameScene"; }
 
@@ -253,20 +306,25 @@ public:
     ActorHandle chaseTarget;   // a living decoy or the player
     ActorHandle actingUnit;    // whose attack, throw or zap is played
     ActorHandle actionTarget;  // whom the running attack or effect hits
+    TurnTrace trace;           // turns started and ended, the last steps
 
     engine::TileMap* floorMap = nullptr;  // the map layer's child tag 3
     engine::TileMap* hudMap = nullptr;    // tag 4
 
 private:
     GameScene() = default;
-    // Index of the pad button under a point, 0 for none.
-    int padButtonAt(const engine::Vec2& point) const;
+    // The parts of the hero's step (src/scene/HeroStep.cpp).
+    bool arrangeSwap(Enemy& hero, TilePos target, const std::function<int(TilePos)>& cellTest);
+    bool breakFreeOfTrap(Enemy& hero);
+    void startSlideOrNot(Enemy& hero, TilePos target);
+    void refuseStep(TilePos target, int result);
     void initTouch();
     // Adds the "turn" section (turn state, live continuations) to the dump.
     static void registerTurnDump();
 
     struct Continuation {
         std::string name;
+        unsigned long long dueFrame = 0;
         bool fired = false;
         ~Continuation();
     };

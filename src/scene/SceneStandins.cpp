@@ -1,6 +1,6 @@
-// Stand-ins for the hero's step, what lies underfoot, the end of the move,
-// rest and statuses, animation, pictures, pop-ups and effects, until their own
-// files replace them. Each leaves the turn exactly where its caller expects:
+// Stand-ins for what lies underfoot, the end of the move, rest and statuses,
+// until their own files replace them. Each leaves the turn exactly where its
+// caller expects:
 // the end of the move waits for a command, a rest starts the next turn, the
 // berserk player's own action goes on with turnNext; the rest do nothing.
 
@@ -33,17 +33,11 @@ void GameScene::playerAuto() { turnNext(); }
 
 void GameScene::playerNormal() {}
 void GameScene::enemyNormal(Enemy*, int) {}
-void GameScene::playerMove(int) {}
 int GameScene::playerFloor() { return 0; }
 int GameScene::playerFoot() { return 0; }
 void GameScene::floorDashStop() {}
-void GameScene::dashStop() {}
-void GameScene::playerDashChange() { dashTogglePending = false; }
-void GameScene::playerSpUpdate(int) {}
-void GameScene::updateEnemySprite() {}
 void GameScene::eventYusha(int) {}
-void GameScene::labelPopUp(const std::string&, const engine::Vec2&, int) {}
-void GameScene::effectMake(int, const engine::Vec2&, int, Enemy*) {}
+void GameScene::defeatOutcome(Enemy*) {}
 
 void GameScene::enemyHakkaku() {
     const std::vector<ActorHandle> actors = actorsNow();
@@ -51,3 +45,6 @@ void GameScene::enemyHakkaku() {
         if (Enemy* actor = actors[i]) hakkakuEnemy(actor);
     }
 }
+
+// Talking comes with the shopkeepers and companions; a bump says nothing yet.
+void GameScene::playerTalk() {}

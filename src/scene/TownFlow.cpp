@@ -19,6 +19,7 @@
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
+#include "scene/PadTable.h"
 #include "text/TextFormat.h"
 
 namespace {
@@ -170,8 +171,6 @@ namespace {
 
 using Answer = void (*)(GameScene&, Hud&);
 
-void nothing(GameScene&, Hud&) {}
-
 void closeBoard(GameScene&, Hud& hud) {
     hud.keijibanClose();
     hud.uiMode = UiMode::Free;
@@ -271,36 +270,41 @@ void resumeConfirmed(GameScene& scene, Hud& hud) {
     }
 }
 
-struct AnswerRow {
-    int uiMode;
-    Answer confirm;
-    Answer cancel;
-};
+// Both answers of the darkening steps are swallowed; every answer ends the
+// pad's scan, the dialog is gone or changing.
+pad::After swallow(const pad::PadInput&) { return pad::After::EndScan; }
 
-// Modes whose presses this file answers; the darkening steps swallow both.
-constexpr std::array<AnswerRow, 11> kAnswers = {{
-    {UiMode::ResumeDialog, resumeConfirmed, nothing},
-    {UiMode::TownBoard, nothing, closeBoard},
-    {UiMode::RunEndDarken, nothing, nothing},
-    {UiMode::RunEndRecord, recordConfirmed, nothing},
-    {UiMode::RunEndReturn, homeToTown, nothing},
-    {UiMode::RunEndToTown, nothing, nothing},
-    {UiMode::QuestRunEnd85, questGoesOn, questBackToTown},
-    {UiMode::QuestNextFloor, nothing, nothing},
-    {UiMode::QuestRunEnd87, questGoesOn, questBackToTown},
-    {UiMode::QuestLeave, nothing, nothing},
-    {UiMode::LongMessage, longMessageNext, nothing},
-}};
+template <Answer A>
+pad::After answer(const pad::PadInput& in) {
+    A(in.scene, in.hud);
+    return pad::After::EndScan;
+}
+
+constexpr pad::Gesture P = pad::Gesture::Press;
+constexpr int Yes = static_cast<int>(PadButton::Confirm);
+constexpr int No = static_cast<int>(PadButton::Cancel);
+
+constexpr pad::PadRow kAnswerRows[] = {
+    {P, UiMode::ResumeDialog, UiMode::ResumeDialog, Yes, Yes, answer<resumeConfirmed>},
+    {P, UiMode::ResumeDialog, UiMode::ResumeDialog, No, No, swallow},
+    {P, UiMode::TownBoard, UiMode::TownBoard, Yes, Yes, swallow},
+    {P, UiMode::TownBoard, UiMode::TownBoard, No, No, answer<closeBoard>},
+    {P, UiMode::RunEndDarken, UiMode::RunEndDarken, Yes, No, swallow},
+    {P, UiMode::RunEndRecord, UiMode::RunEndRecord, Yes, Yes, answer<recordConfirmed>},
+    {P, UiMode::RunEndRecord, UiMode::RunEndRecord, No, No, swallow},
+    {P, UiMode::RunEndReturn, UiMode::RunEndReturn, Yes, Yes, answer<homeToTown>},
+    {P, UiMode::RunEndReturn, UiMode::RunEndReturn, No, No, swallow},
+    {P, UiMode::RunEndToTown, UiMode::RunEndToTown, Yes, No, swallow},
+    {P, UiMode::QuestRunEnd85, UiMode::QuestRunEnd85, Yes, Yes, answer<questGoesOn>},
+    {P, UiMode::QuestRunEnd85, UiMode::QuestRunEnd85, No, No, answer<questBackToTown>},
+    {P, UiMode::QuestNextFloor, UiMode::QuestNextFloor, Yes, No, swallow},
+    {P, UiMode::QuestRunEnd87, UiMode::QuestRunEnd87, Yes, Yes, answer<questGoesOn>},
+    {P, UiMode::QuestRunEnd87, UiMode::QuestRunEnd87, No, No, answer<questBackToTown>},
+    {P, UiMode::QuestLeave, UiMode::QuestLeave, Yes, No, swallow},
+    {P, UiMode::LongMessage, UiMode::LongMessage, Yes, Yes, answer<longMessageNext>},
+    {P, UiMode::LongMessage, UiMode::LongMessage, No, No, swallow},
+};
 
 }  // namespace
 
-bool GameScene::answerDialog(int button) {
-    Hud& hud = *Hud::getInstance();
-    if (button != static_cast<int>(PadButton::Confirm) && button != static_cast<int>(PadButton::Cancel)) return false;
-    for (const AnswerRow& row : kAnswers) {
-        if (row.uiMode != hud.uiMode) continue;
-        (button == static_cast<int>(PadButton::Confirm) ? row.confirm : row.cancel)(*this, hud);
-        return true;
-    }
-    return false;
-}
+std::span<const pad::PadRow> pad::townAnswerRows() { return kAnswerRows; }

@@ -210,6 +210,7 @@ bool playerStatuses(GameScene& scene, Hud& hud, Enemy& hero) {
 }  // namespace
 
 void GameScene::turnEnd() {
+    trace.ended();
     Hud& hud = *Hud::getInstance();
     markersAndCures(*this, hud, actorsNow());
 

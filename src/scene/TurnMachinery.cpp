@@ -2,18 +2,22 @@
 // taking actors off the floor without disturbing the loops that walk them, and
 // the hold a trap or effect puts on the turn while its own animation runs.
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "catalogue/Enemy.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/TileMap.h"
 #include "hud/Dump.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
+#include "scene/TurnDump.h"
 
 GameScene::Continuation::~Continuation() {
     if (!fired) engine::logWarn("GameScene", "continuation " + name + " dropped before it fired");
@@ -29,11 +33,14 @@ void GameScene::schedule(engine::Node* node, const std::string& name, float seco
     }
     auto token = std::make_shared<Continuation>();
     token->name = name;
+    token->dueFrame = engine::Director::getInstance().getTotalFrames() +
+                      static_cast<unsigned long long>(std::lround(std::max(seconds, 0.0f) * 60.0f));
     continuations_.push_back(token);
     assert(liveContinuations() <= 1 && "a turn has at most one live continuation");
     node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                             engine::CallFunc::create([token, fn = std::move(fn)] {
+                                             engine::CallFunc::create([this, token, fn = std::move(fn)] {
                                                  token->fired = true;
+                                                 trace.note(token->name);
                                                  fn();
                                              })));
 }
@@ -58,6 +65,16 @@ std::vector<std::string> GameScene::liveContinuationNames() const {
         if (std::shared_ptr<Continuation> c = w.lock(); c && !c->fired) names.push_back(c->name);
     }
     return names;
+}
+
+std::vector<std::pair<std::string, long long>> GameScene::liveContinuationsDue() const {
+    const auto now = static_cast<long long>(engine::Director::getInstance().getTotalFrames());
+    std::vector<std::pair<std::string, long long>> live;
+    for (const std::weak_ptr<Continuation>& w : continuations_) {
+        if (std::shared_ptr<Continuation> c = w.lock(); c && !c->fired)
+            live.emplace_back(c->name, static_cast<long long>(c->dueFrame) - now);
+    }
+    return live;
 }
 
 // --------------------------------------------------------------- retiring
@@ -130,24 +147,4 @@ void GameScene::releaseHold(int hundredths) {
 
 // ------------------------------------------------------------------ the dump
 
-void GameScene::registerTurnDump() {
-    dump::registerDumpSection("turn", [] {
-        nlohmann::json j = nlohmann::json::object();
-        GameScene* scene = GameScene::running();
-        if (!scene) return j;
-        const Hud& hud = *Hud::getInstance();
-        j["inputWait"] = hud.inputWait;
-        j["uiMode"] = hud.uiMode;
-        j["turnCounter"] = hud.turnCounter;
-        j["stepFrames"] = scene->stepFrames;
-        j["stepFramesNow"] = scene->stepFramesNow;
-        j["stepFramesLeft"] = scene->stepFramesLeft;
-        j["waitHundredths"] = scene->waitHundredths;
-        j["pendingContinuation"] = scene->pendingContinuation;
-        j["attackPending"] = scene->attackPending;
-        j["sceneLock"] = scene->sceneLock;
-        j["continuations"] = scene->liveContinuationNames();
-        j["retiring"] = scene->retired_.size();
-        return j;
-    });
-}
+void GameScene::registerTurnDump() { registerTurnSection(); }

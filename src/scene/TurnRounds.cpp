@@ -41,6 +41,7 @@ void lowerKeepingOne(int& counter) {
 }  // namespace
 
 void GameScene::turnStart1(bool playerActed) {
+    trace.started();
     Hud& hud = *Hud::getInstance();
     hud.inputWait = 0;
     trapTickDone = false;

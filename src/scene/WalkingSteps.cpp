@@ -193,7 +193,9 @@ void GameScene::gameCountZero(Enemy* actor) {
             playerFoot();
             if (slidingOnIce) {
                 playerMove(actor->facing);
-                return;
+                // A slide refused by what stands beyond clears the slide and
+                // ends here as a plain step; otherwise the next step owns the turn.
+                if (slidingOnIce || playerStepped) return;
             }
         }
     } else {

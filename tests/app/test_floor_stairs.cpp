@@ -15,11 +15,14 @@
 #include "engine/Audio.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/UserFileKeys.h"
+#include "engine/Sprite.h"
 #include "map/MapTile.h"
+#include "mapgen/MapParams.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
 #include "text/TextFormat.h"
@@ -285,6 +288,43 @@ TEST(FloorStairs, ANewRunWearsTheFirstUncursedWeaponOfThePouch) {
     h.step(2);
     EXPECT_FALSE(cursed->isEquipped) << "a cursed weapon is never chosen";
     EXPECT_TRUE(sword->isEquipped);
+}
+
+// Generated depths of a tileset, first ones first.
+std::vector<std::pair<int, int>> generatedDepthsOf(int tileset) {
+    std::vector<std::pair<int, int>> out;
+    for (int dungeon = 1; dungeon <= 5; ++dungeon)
+        for (int depth = 1; depth <= 30; ++depth)
+            if (mapgen::mapValue(mapgen::MapParam::FixedFloor, dungeon, 1 - depth, nullptr) == 0 &&
+                mapgen::mapValue(mapgen::MapParam::Tileset, dungeon, 1 - depth, nullptr) == tileset)
+                out.emplace_back(dungeon, depth);
+    return out;
+}
+
+TEST(FloorStairs, AFloorChangeKeepsTheSheetsTheNextFloorUsesAndDropsTheRest) {
+    Harness h;
+    enterGame(h);
+    const auto first = generatedDepthsOf(1);
+    const auto second = generatedDepthsOf(2);
+    ASSERT_GE(first.size(), 2u);
+    ASSERT_FALSE(second.empty());
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    // Maps name their sheets from their own folder, the pack's.
+    auto& files = engine::FileUtils::getInstance();
+    const std::string sheet1 = files.fullPathForFilename("tiles_floor_1.png");
+    const std::string sheet2 = files.fullPathForFilename("tiles_floor_2.png");
+    takeStairs(first[0].first, first[0].second);
+    h.step(1);
+    ASSERT_NE(cache.getTextureForKey(sheet1), nullptr);
+    const size_t decoded = cache.decodedCount();
+    takeStairs(first[1].first, first[1].second);
+    h.step(1);
+    EXPECT_EQ(cache.decodedCount(), decoded) << "the same tile sheet and actor sheet serve the next floor";
+    takeStairs(second[0].first, second[0].second);
+    h.step(1);
+    EXPECT_EQ(cache.decodedCount(), decoded + 1) << "only the new tileset's sheet is decoded";
+    EXPECT_EQ(cache.getTextureForKey(sheet1), nullptr) << "no floor needs it any more";
+    EXPECT_NE(cache.getTextureForKey(sheet2), nullptr);
 }
 
 }  // namespace

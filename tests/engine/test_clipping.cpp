@@ -141,6 +141,63 @@ TEST_F(Clipping, StencilMovesReframesAndRescalesWithoutTheContent) {
     EXPECT_EQ(rects[0], Rect(70, 10, 30, 5));
 }
 
+// Two clips, the second inside the first, over a backdrop: the picture of one
+// frame, drawn by `renderer`.
+struct NestedClips {
+    RefPtr<Node> root = Node::create();
+    RefPtr<ClippingNode> outer = makeClip(true, Vec2(0, 0));
+    RefPtr<ClippingNode> inner = makeClip(false, Vec2(5, 3));
+    std::shared_ptr<Image> picture = stencilPicture();
+    NestedClips() {
+        root->addChild(ColorLayer::create(Color4B(90, 20, 20, 255), 120, 40), -1);
+        root->addChild(outer);
+        outer->addChild(inner);
+        static_cast<Sprite*>(inner->getStencil())->setSpriteFrame(frameOf(picture));
+    }
+    Image frame(Renderer& renderer) const {
+        renderer.clear(kBlack);
+        root->visit(renderer, AffineTransform::identity(), 255);
+        return renderer.canvas();
+    }
+};
+
+struct StencilChange {
+    const char* name;
+    void (*apply)(NestedClips&);
+    uint64_t redrawn;  // masks drawn again for the frame after the change
+};
+const StencilChange kStencilChanges[] = {
+    {"nothing", [](NestedClips&) {}, 0},
+    {"content only", [](NestedClips& n) { n.inner->getChildren()[0]->setOpacity(128); }, 0},
+    {"inner stencil moved", [](NestedClips& n) { n.inner->getStencil()->setPosition(Vec2(30, 12)); }, 1},
+    {"inner stencil's part scaled", [](NestedClips& n) { n.inner->getStencil()->getChildren()[0]->setScale(0.5f); },
+     1},
+    {"inner stencil's pixels", [](NestedClips& n) { n.picture->setPixel(17, 3, Color4B(255, 255, 255, 255)); }, 1},
+    {"inner clip moved", [](NestedClips& n) { n.inner->setPosition(Vec2(8, 3)); }, 1},
+    {"inner threshold", [](NestedClips& n) { n.inner->setAlphaThreshold(0.5f); }, 1},
+    {"outer stencil moved: the inner one lies on other masks", [](NestedClips& n) {
+         n.outer->getStencil()->setPosition(Vec2(60, 0));
+     }, 2},
+    {"outer inverted no more", [](NestedClips& n) { n.outer->setInverted(false); }, 2},
+};
+
+TEST_F(Clipping, MasksAreDrawnAgainOnlyWhenTheirStencilOrWhatLiesUnderChangesAndLookTheSame) {
+    for (const StencilChange& change : kStencilChanges) {
+        SCOPED_TRACE(change.name);
+        NestedClips clips;
+        Renderer kept(120, 40);
+        clips.frame(kept);
+        clips.frame(kept);
+        EXPECT_EQ(kept.masksDrawn(), 2u) << "a still frame reuses both masks";
+        EXPECT_EQ(kept.masksReused(), 2u);
+        change.apply(clips);
+        const Image after = clips.frame(kept);
+        EXPECT_EQ(kept.masksDrawn(), 2u + change.redrawn);
+        Renderer fresh(120, 40);
+        EXPECT_TRUE(after == clips.frame(fresh)) << "the same picture as a renderer with nothing kept";
+    }
+}
+
 TEST_F(Clipping, StencilGeometryIsKnownWithoutDrawing) {
     RefPtr<ClippingNode> clip = makeClip(true, Vec2(100, 200));
     std::vector<Rect> rects = clip->getStencilRects();

@@ -310,3 +310,57 @@ TEST_F(PlistFiles, SearchPathFindsAssetsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the streaming writer must give: the text of the same values as a map.
+void writeValue(engine::PlistWriter& out, const Value& value) {
+    switch (value.getType()) {
+        case Value::Type::Map:
+            out.beginDict();
+            for (const auto& [key, v] : value.asValueMap()) {
+                out.key(key);
+                writeValue(out, v);
+            }
+            out.endDict();
+            return;
+        case Value::Type::Vector:
+            out.beginArray();
+            for (const Value& v : value.asValueVector()) writeValue(out, v);
+            out.endArray();
+            return;
+        case Value::Type::Integer: out.integer(value.asInt()); return;
+        default: out.string(value.asString()); return;
+    }
+}
+
+TEST(PlistWriter, StreamedTextIsByteForByteTheTextOfTheSameValues) {
+    ValueMap nested;
+    nested["a <b> & 'c' \"d\""] = "x\ry\tz\nw\x01";
+    nested["empty dict"] = ValueMap{};
+    nested["empty list"] = ValueVector{};
+    nested["list"] = ValueVector{Value("1"), Value(ValueVector{}), Value(ValueMap{{"k", Value(-7)}}), Value(42)};
+    nested["\xe3\x81\x82"] = "\xe3\x81\x84";
+    const ValueMap cases[] = {{}, {{"only", Value("")}}, nested, {{"outer", Value(nested)}, {"z", Value(INT_MIN)}}};
+    for (const ValueMap& map : cases) {
+        engine::PlistWriter out;
+        for (const auto& [key, v] : map) {
+            out.key(key);
+            writeValue(out, v);
+        }
+        EXPECT_EQ(out.finish(), FileUtils::valueMapToPlist(map));
+    }
+}
+
+TEST(PlistWriter, IndexKeysComeInTheOrderAMapKeepsThem) {
+    for (int n : {0, 1, 2, 9, 10, 11, 99, 100, 101, 1000, 2583}) {
+        SCOPED_TRACE(n);
+        ValueMap map;
+        for (int i = 0; i < n; ++i) map[std::to_string(i)] = std::to_string(i * 7);
+        engine::PlistWriter out;
+        out.indexed(n, [&](int i) { out.string(std::to_string(i * 7)); });
+        EXPECT_EQ(out.finish(), FileUtils::valueMapToPlist(map));
+    }
+}
+
+}  // namespace

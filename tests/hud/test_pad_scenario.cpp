@@ -76,12 +76,15 @@ TEST_F(PadScenario, PressesReachTheListAndShowInTheDumpAndThePicture) {
     hud->refleshHud(0);
     hud->labelMake("You step onto the second floor.", 0);
 
-    // A held down in a list repeats after 14 frames and every fifth after.
+    // Down pressed in the pouch list moves the cursor at once, and held it
+    // repeats after 14 frames and every fifth after (in the idle mode the same
+    // press would walk the hero).
     hud->menuState = MenuState::ItemList;
+    hud->uiMode = UiMode::ItemList;
     h.press(6, 20);
-    EXPECT_EQ(hud->itemListRow, 2);
+    EXPECT_EQ(hud->itemListRow, 3);
     h.press(2, 1);
-    EXPECT_EQ(hud->itemListRow, 2);
+    EXPECT_EQ(hud->itemListRow, 2) << "a tap moves one row and starts no repeat";
     EXPECT_EQ(hud->keyRepeatVertical, 0);
 
     const nlohmann::json dump = h.dump();
@@ -131,6 +134,8 @@ TEST_F(PadScenario, PressesReachTheListAndShowInTheDumpAndThePicture) {
     h.step(1);
     EXPECT_EQ(h.dump()["dialog"]["open"], false);
     EXPECT_EQ(h.dump()["dialog"]["visibleButtons"].size(), 18u);
+    hud->menuState = MenuState::None;
+    hud->uiMode = UiMode::Free;
 }
 
 // The checked-in driver script runs on the real binary and leaves its dump and picture.
@@ -148,6 +153,15 @@ TEST_F(PadScenario, DriverScriptPressesThePadAndDumpsIt) {
 
     std::ifstream dumpFile(dir / "hud_pad_press.json");
     const nlohmann::json dump = nlohmann::json::parse(dumpFile);
+    std::ifstream beforeFile(dir / "hud_pad_before.json");
+    const nlohmann::json before = nlohmann::json::parse(beforeFile);
+    // Down held in the idle town walks the hero one cell down in one turn.
+    const nlohmann::json from = before["turn"]["actors"][0]["tilePos"];
+    const nlohmann::json to = dump["turn"]["actors"][0]["tilePos"];
+    EXPECT_EQ(to[0], from[0]);
+    EXPECT_EQ(to[1].get<float>(), from[1].get<float>() + 1);
+    EXPECT_EQ(dump["turn"]["actors"][0]["facing"], 6);
+    EXPECT_EQ(dump["hud"]["turnCounter"], before["hud"]["turnCounter"].get<int>() + 1);
     EXPECT_EQ(dump["scene"], "GameScene");
     ASSERT_EQ(dump["pad"]["buttons"].size(), 18u);
     const nlohmann::json down = buttonOf(dump, 6);

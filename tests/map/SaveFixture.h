@@ -39,7 +39,9 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
         Hud::resetForTests();
         hud_ = Hud::getInstance();
-        // Over an empty folder the layer builds the town and its player.
+        // Over an empty folder the layer builds the town and its player; no
+        // game has started yet, whatever an earlier test of the program left.
+        isStart = false;
         layer_ = MapTile::create();
         layer_->retain();
         // The town's wares and townsfolk are not the files' business here.

@@ -42,6 +42,15 @@ TEST_F(ItemFiles, APouchOfAPotAndAnItemWritesContentsAfterTheirPot) {
     EXPECT_EQ(hud().pouch.at(1)->containerIndex, -1);
 }
 
+TEST_F(ItemFiles, TheFileTextIsTheTextOfItsRecords) {
+    for (int i = 0; i < 12; ++i) hud().pouch.pushBack(i % 4 == 0 ? pot({kHerbA, kHerbB}) : item(kWeapon));
+    for (int selector : {slot::Pouch, slot::Resale}) {
+        const ValueMap records = runsave::itemListRecords(hud(), hud().pouch, selector);
+        ASSERT_GT(records.size(), 11u) << "keys 10 and up sort between 1 and 2";
+        EXPECT_EQ(runsave::itemListText(hud(), hud().pouch, selector), engine::FileUtils::valueMapToPlist(records));
+    }
+}
+
 TEST_F(ItemFiles, EveryFieldSurvivesThePouchAndCoordinatesLoseTheirFraction) {
     Item* w = item(kWeapon);
     w->plusValue = -3;

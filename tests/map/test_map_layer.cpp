@@ -115,6 +115,8 @@ TEST_F(MapLayerTest, FacingModeShowsOneArrowAndTheFourCellsAhead) {
     Enemy* player = layer->playerActor;
     const engine::Size size = player->getContentSize();
     const engine::Vec2 centre(size.width / 2, size.height / 2);
+    // The pad turns the player first; the cells ahead follow its facing.
+    player->facing = 4;
     scene->playerYajirusi(false, 4);
     for (int code = 1; code <= 8; ++code) EXPECT_EQ(player->getChildByTag(code + 1)->isVisible(), code == 4) << code;
     for (int n = 0; n < 4; ++n) {
@@ -122,6 +124,7 @@ TEST_F(MapLayerTest, FacingModeShowsOneArrowAndTheFourCellsAhead) {
         EXPECT_TRUE(mark->isVisible());
         EXPECT_EQ(mark->getPosition(), centre + engine::Vec2(32.0f * float(n + 1), -6)) << n;
     }
+    player->facing = 7;
     scene->playerYajirusi(true, 7);
     EXPECT_EQ(player->getChildByTag(13)->getPosition(), centre + engine::Vec2(-128, -134)) << "down-left";
 

@@ -16,6 +16,7 @@
 #include "app/BackHud.h"
 #include "app/GameGlobals.h"
 #include "app/Driver.h"
+#include "app/TurnProbe.h"
 #include "hud/Dump.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -144,6 +145,8 @@ Harness::Harness(HarnessOptions options) {
 }
 
 Harness::~Harness() {
+    turnprobe::watch().closeHashLog();
+    turnprobe::watch().clearViolations();
     engine::Director::getInstance().reset();
     Hud::resetForTests();
     BackHud::resetForTests();
@@ -189,6 +192,32 @@ void Harness::background() { delegate()->applicationDidEnterBackground(); }
 void Harness::foreground() { delegate()->applicationWillEnterForeground(); }
 
 nlohmann::json Harness::dump() const { return dump::dumpState(); }
+
+int Harness::command(const std::string& line, std::string* error) {
+    std::string message;
+    const bool ran = runner()->execute(line, message);
+    if (error) *error = message;
+    return ran ? 0 : runner()->failStatus();
+}
+
+app::ScriptRunner& Harness::scriptRunner() { return *runner(); }
+
+void Harness::commands(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::string error;
+        if (command(line, &error) != 0) throw std::runtime_error(line + ": " + error);
+    }
+}
+
+std::vector<std::string> playFloorPrelude() {
+    return {"wait 3",
+            "tap 320 568",
+            "wait 120",
+            "floor 1 1",
+            std::string("load-floor ") + DUNGEON_FIXTURE_DIR + "/tmx/floor_play.tmx 10 8",
+            "room 6 6 8 6",
+            "corridor 14 8 12 1"};
+}
 
 void Harness::shot(const std::filesystem::path& file) const {
     engine::Director::getInstance().drawScene();

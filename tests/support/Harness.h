@@ -5,11 +5,16 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Types.h"
 #include "text/TextFormat.h"
+
+namespace app {
+class ScriptRunner;
+}
 
 namespace testing_support {
 
@@ -41,6 +46,13 @@ public:
     void background();
     void foreground();
     nlohmann::json dump() const;
+    // One line of the driver's script language; its exit status (0 ran, 2 a
+    // bad line, 3 a missed expectation) with the message in `error`.
+    int command(const std::string& line, std::string* error = nullptr);
+    // Each line in turn; throws with the line and its message when one fails.
+    void commands(const std::vector<std::string>& lines);
+    // The driver that runs this harness's lines.
+    app::ScriptRunner& scriptRunner();
     // PNG of the current frame.
     void shot(const std::filesystem::path& file) const;
     // Path of a save file of the current slot.
@@ -67,6 +79,9 @@ public:
 private:
     std::filesystem::path dir_;
 };
+// From the title to the test floor "floor_play.tmx" of the first dungeon: the
+// hero on (10, 8) in room 0 (x 6..13, y 6..11), the corridor of row 8 east of it.
+std::vector<std::string> playFloorPrelude();
 
 // A fresh empty temporary folder, removed by the caller.
 std::filesystem::path makeTempDir(const std::string& prefix);

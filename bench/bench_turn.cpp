@@ -1,0 +1,86 @@
+// The turn engine's speed, headless and without drawing: one round of
+// decisions with 50 actors on the floor against an idle frame of the same
+// floor (the baseline), and whole turns of play measured in game time per
+// second of real time ("realtime" = how many times faster than real time).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/TurnProbe.h"
+#include "catalogue/Enemy.h"
+#include "hud/Hud.h"
+#include "scene/GameScene.h"
+#include "support/Harness.h"
+
+namespace {
+
+using testing_support::Harness;
+
+// The play floor with the hero in room 0 and `monsters` more in the monster
+// house (x 5..14, y 20..27) and room 1 (x 26..33, y 5..11).
+void stage(Harness& h, int monsters) {
+    h.commands(testing_support::playFloorPrelude());
+    h.commands({"room 26 5 8 7", "room 5 20 10 8"});
+    int placed = 0;
+    for (int y = 20; y <= 27 && placed < monsters; ++y)
+        for (int x = 5; x <= 14 && placed < monsters; x += 2, ++placed)
+            h.commands({"monster 7 " + std::to_string(x) + " " + std::to_string(y) + " 0"});
+    for (int y = 5; y <= 11 && placed < monsters; ++y)
+        for (int x = 26; x <= 33 && placed < monsters; x += 2, ++placed)
+            h.commands({"monster 3 " + std::to_string(x) + " " + std::to_string(y) + " 0"});
+    // Nobody sleeps: every actor decides.
+    Hud& hud = *Hud::getInstance();
+    for (Enemy* unit : hud.floorMonsters) unit->sleepTurns = 0;
+    turnprobe::watch().checkFrames = false;
+}
+
+void BM_IdleFrameOfTheFloor(benchmark::State& state) {
+    Harness h;
+    stage(h, 50);
+    for (auto _ : state) h.step(1);
+    state.SetLabel("baseline");
+}
+BENCHMARK(BM_IdleFrameOfTheFloor)->Unit(benchmark::kMicrosecond);
+
+// turnStart1 after a rest: every actor gets its actions and the monsters and
+// companions decide their steps; the round's step is then put back unplayed.
+void BM_DecisionRoundWith50Actors(benchmark::State& state) {
+    Harness h;
+    stage(h, 50);
+    GameScene& scene = *GameScene::running();
+    Hud& hud = *Hud::getInstance();
+    long movers = 0;
+    for (auto _ : state) {
+        hud.uiMode = UiMode::TurnRunning;
+        scene.turnStart1(true);
+        benchmark::DoNotOptimize(scene.stepFramesLeft);
+        scene.stepFramesLeft = 0;
+        for (Enemy* unit : hud.floorMonsters) {
+            movers += unit->nextTilePos != unit->tilePos ? 1 : 0;
+            unit->nextTilePos = unit->tilePos;
+            unit->stepVelocityX = unit->stepVelocityY = 0;
+            unit->moveDecision = 0;
+        }
+        hud.uiMode = UiMode::Free;
+    }
+    state.counters["actors"] = static_cast<double>(hud.floorMonsters.size());
+    // Actors that chose a step, a round on average (none while monster moves stand in).
+    state.counters["movers"] = static_cast<double>(movers) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DecisionRoundWith50Actors)->Unit(benchmark::kMicrosecond);
+
+// Rest after rest with a few monsters about, every frame of every turn run.
+void BM_HeadlessPlay(benchmark::State& state) {
+    Harness h;
+    stage(h, static_cast<int>(state.range(0)));
+    long frames = 0;
+    for (auto _ : state) {
+        h.commands({"pass"});
+        for (int f = 0; f < 5000 && !turnprobe::waitingForInput(); ++f, ++frames) h.step(1);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["realtime"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessPlay)->Arg(2)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

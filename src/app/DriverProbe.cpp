@@ -1,0 +1,262 @@
+#include "app/DriverProbe.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "app/TurnProbe.h"
+#include "catalogue/Item.h"
+#include "catalogue/ItemTable.h"
+#include "hud/Dump.h"
+#include "hud/Hud.h"
+#include "map/MapTile.h"
+#include "scene/GameScene.h"
+
+namespace app {
+
+namespace {
+
+using nlohmann::json;
+
+struct Comparison {
+    std::string op;  // empty: equality with a JSON value
+    json value;
+};
+
+bool parseExpected(const std::string& text, Comparison& out, std::string& error) {
+    std::string rest = text;
+    for (const char* op : {"<=", ">=", "<", ">"}) {
+        const std::string o = op;
+        if (rest.compare(0, o.size(), o) == 0) {
+            out.op = o;
+            rest = rest.substr(o.size());
+            break;
+        }
+    }
+    try {
+        out.value = json::parse(rest);
+    } catch (const json::exception&) {
+        error = "expected a JSON value, not " + text;
+        return false;
+    }
+    if (!out.op.empty() && !out.value.is_number()) {
+        error = "a number must follow " + out.op + ", not " + rest;
+        return false;
+    }
+    return true;
+}
+
+bool holds(const Comparison& c, const json& found) {
+    if (c.op.empty()) return found == c.value;
+    if (!found.is_number()) return false;
+    const double a = found.get<double>();
+    const double b = c.value.get<double>();
+    if (c.op == "<") return a < b;
+    if (c.op == "<=") return a <= b;
+    if (c.op == ">") return a > b;
+    return a >= b;
+}
+
+int cmdExpect(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() < 3) {
+        error = "usage: expect PATH VALUE";
+        return kBadLineStatus;
+    }
+    Comparison want;
+    if (!parseExpected(joinWords(words, 2), want, error)) return kBadLineStatus;
+    json::json_pointer path;
+    try {
+        path = json::json_pointer(words[1]);
+    } catch (const json::exception&) {
+        error = words[1] + " is not a JSON pointer";
+        return kBadLineStatus;
+    }
+    const json state = dump::dumpState();
+    if (!state.contains(path)) {
+        error = "expect " + words[1] + " " + joinWords(words, 2) + ": nothing there";
+        return kMissedStatus;
+    }
+    const json& found = state.at(path);
+    if (holds(want, found)) return 0;
+    std::string shown = found.dump();
+    if (shown.size() > 400) shown = shown.substr(0, 400) + "...";
+    error = "expect " + words[1] + " " + joinWords(words, 2) + ": found " + shown;
+    return kMissedStatus;
+}
+
+int cmdSet(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() < 3) {
+        error = "usage: set PATH VALUE";
+        return kBadLineStatus;
+    }
+    json value;
+    try {
+        value = json::parse(joinWords(words, 2));
+    } catch (const json::exception&) {
+        error = "expected a JSON value, not " + joinWords(words, 2);
+        return kBadLineStatus;
+    }
+    return dump::setState(words[1], value, error) ? 0 : kBadLineStatus;
+}
+
+bool wholeNumber(const std::string& text, long lo, long hi, long& out, std::string& error) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < lo || n > hi) {
+        error = "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + text;
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool itemKind(const std::string& text, long& id, std::string& error) {
+    if (!wholeNumber(text, 0, 99'999, id, error)) return false;
+    if (catalogue::itemValue(static_cast<int>(id), ItemAttr::Rank) != 0) return true;
+    error = "no item kind " + text;
+    return false;
+}
+
+int cmdItem(const std::vector<std::string>& words, std::string& error) {
+    const bool hidden = words.size() == 5 && words[4] == "hidden";
+    if (words.size() != 4 && !hidden) {
+        error = "usage: item ID X Y [hidden]";
+        return kBadLineStatus;
+    }
+    long id = 0, x = 0, y = 0;
+    if (!itemKind(words[1], id, error) || !wholeNumber(words[2], 0, 10'000, x, error) ||
+        !wholeNumber(words[3], 0, 10'000, y, error))
+        return kBadLineStatus;
+    GameScene* scene = GameScene::running();
+    MapTile* map = scene ? scene->mapLayer : nullptr;
+    if (!map || !map->floorMap) {
+        error = "item needs a floor";
+        return kBadLineStatus;
+    }
+    const TilePos cell(static_cast<float>(x), static_cast<float>(y));
+    if (map->mapCollisionMax(cell) || !map->createItem(static_cast<int>(id), cell, hidden)) {
+        error = "no item can lie on that cell";
+        return kBadLineStatus;
+    }
+    return 0;
+}
+
+int cmdGive(const std::vector<std::string>& words, std::string& error) {
+    const bool equip = words.size() == 3 && words[2] == "equip";
+    if (words.size() != 2 && !equip) {
+        error = "usage: give ID [equip]";
+        return kBadLineStatus;
+    }
+    long id = 0;
+    if (!itemKind(words[1], id, error)) return kBadLineStatus;
+    Hud* hud = Hud::hud_Singleton;
+    if (!hud) {
+        error = "give needs a game";
+        return kBadLineStatus;
+    }
+    Item* item = Item::createItem(static_cast<int>(id), engine::Vec2());
+    hud->pouch.pushBack(item);
+    if (equip) {
+        item->isEquipped = true;
+        hud->equipAbility(item, true);
+    }
+    return 0;
+}
+
+int cmdHashlog(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 2) {
+        error = "usage: hashlog FILE";
+        return kBadLineStatus;
+    }
+    turnprobe::installWatch();
+    return turnprobe::watch().openHashLog(words[1], error) ? 0 : kBadLineStatus;
+}
+
+int cmdCheck(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 1) {
+        error = "usage: check";
+        return kBadLineStatus;
+    }
+    turnprobe::Violations found = turnprobe::watch().violations();
+    turnprobe::watch().clearViolations();
+    const turnprobe::World world = turnprobe::runningWorld();
+    const turnprobe::Violations now =
+        turnprobe::waitingForInput() ? turnprobe::checkAtRest(world) : turnprobe::checkEveryFrame(world);
+    found.insert(found.end(), now.begin(), now.end());
+    if (found.empty()) return 0;
+    error = "check: " + turnprobe::describe(found);
+    return kMissedStatus;
+}
+
+// What the idle pad's rest button does; the towns but the second keep it off.
+int cmdPass(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 1) {
+        error = "usage: pass";
+        return kBadLineStatus;
+    }
+    GameScene* scene = GameScene::running();
+    Hud* hud = Hud::hud_Singleton;
+    if (!scene || !hud) {
+        error = "pass needs a dungeon or town scene";
+        return kBadLineStatus;
+    }
+    const std::string runs = turnprobe::whatStillRuns();
+    if (hud->uiMode != UiMode::Free || !runs.empty()) {
+        error = "pass: the game is not idle (uiMode " + std::to_string(hud->uiMode) +
+                (runs.empty() ? std::string(")") : "; " + runs + ")");
+        return kMissedStatus;
+    }
+    if (hud->inTown && hud->townNumber != 2) return 0;
+    scene->playerRest();
+    return 0;
+}
+
+int cmdTurn(const std::vector<std::string>& words, std::string& error) {
+    long limit = 5000;
+    if (words.size() > 2 || (words.size() == 2 && !wholeNumber(words[1], 0, 10'000'000, limit, error))) {
+        if (error.empty()) error = "usage: turn [MAX]";
+        return kBadLineStatus;
+    }
+    for (long frames = 0;; ++frames) {
+        const std::string runs = turnprobe::whatStillRuns();
+        if (runs.empty()) return 0;
+        if (frames >= limit) {
+            error = "turn: still not waiting for input after " + std::to_string(limit) + " frames: " + runs;
+            return kMissedStatus;
+        }
+        ScriptRunner::stepFrames(1);
+    }
+}
+
+struct ProbeCommand {
+    const char* name;
+    int (*run)(const std::vector<std::string>&, std::string&);
+};
+
+constexpr ProbeCommand kCommands[] = {
+    {"expect", cmdExpect}, {"set", cmdSet},         {"item", cmdItem},
+    {"give", cmdGive},     {"hashlog", cmdHashlog}, {"check", cmdCheck},
+    {"pass", cmdPass},     {"turn", cmdTurn},
+};
+
+}  // namespace
+
+std::string joinWords(const std::vector<std::string>& words, size_t first) {
+    std::string out;
+    for (size_t i = first; i < words.size(); ++i) {
+        if (i > first) out += ' ';
+        out += words[i];
+    }
+    return out;
+}
+
+int runProbeCommand(const std::vector<std::string>& words, std::string& error) {
+    for (const ProbeCommand& c : kCommands) {
+        if (words[0] == c.name) return c.run(words, error);
+    }
+    error = "unknown command " + words[0];
+    return kBadLineStatus;
+}
+
+}  // namespace app

@@ -1,0 +1,317 @@
+#include "app/TurnSoak.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "app/Driver.h"
+#include "app/TurnProbe.h"
+#include "catalogue/Enemy.h"
+#include "engine/Director.h"
+#include "hud/Dump.h"
+#include "hud/Hud.h"
+#include "hud/PadButton.h"
+#include "scene/GameScene.h"
+
+namespace turnsoak {
+
+namespace {
+
+// Answering yes to these would end the run for good or leave for the title.
+bool neverYes(int uiMode) { return uiMode == UiMode::ConfirmGiveUp || uiMode == UiMode::ReturnToTitle; }
+bool stairPrompt(int uiMode) {
+    return uiMode == UiMode::StairPrompt42 || uiMode == UiMode::StairPrompt43 || uiMode == UiMode::StairPrompt44;
+}
+
+std::string where(int dungeon) {
+    return dungeon == kPlayFloor ? std::string("the play floor") : "dungeon " + std::to_string(dungeon);
+}
+
+class Segment {
+public:
+    Segment(app::ScriptRunner& runner, const Options& o, Summary& sum, int dungeon, unsigned seed)
+        : runner_(runner), o_(o), sum_(sum), dungeon_(dungeon), seed_(seed),
+          pick_(seed * 7919u + static_cast<unsigned>(dungeon) * 104729u + 17u) {}
+
+    void play();
+
+private:
+    // Runs one line and keeps it for the replay; false once the segment failed.
+    bool exec(const std::string& line);
+    bool fail(const std::string& why);
+    void writeFailure();
+    // The lines so far as a replay script, the dump beside it; its path.
+    std::string writeScript(const std::string& suffix, const std::string& message);
+    unsigned roll(unsigned n) { return n == 0 ? 0 : static_cast<unsigned>(pick_() % n); }
+    std::vector<int> visibleButtons() const;
+    bool startRun();
+    bool idleInput();
+    bool answer(int uiMode);
+    bool pressSome(const std::vector<int>& buttons, bool hold);
+    bool slide(const std::vector<int>& buttons);
+    void countTurns();
+
+    app::ScriptRunner& runner_;
+    const Options& o_;
+    Summary& sum_;
+    int dungeon_;
+    unsigned seed_;
+    std::mt19937 pick_;
+    std::vector<std::string> lines_;
+    std::string failure_;
+    long turns_ = 0;
+    int lastTurn_ = 0;
+    bool planted_ = false;
+    const GameScene* lastScene_ = nullptr;
+    bool resync_ = false;
+    int lastMode_ = -1;
+    int sameMode_ = 0;
+};
+
+bool Segment::fail(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
+    return false;
+}
+
+bool Segment::exec(const std::string& line) {
+    if (!failure_.empty()) return false;
+    lines_.push_back(line);
+    ++sum_.lines;
+    if (line == "relaunch" || line.rfind("floor", 0) == 0 || line.rfind("load-floor", 0) == 0) resync_ = true;
+    std::string error;
+    if (!runner_.execute(line, error)) return fail(line + ": " + error);
+    const turnprobe::Violations& found = turnprobe::watch().violations();
+    if (!found.empty()) return fail("after " + line + ": " + turnprobe::describe(found));
+    return true;
+}
+
+std::vector<int> Segment::visibleButtons() const {
+    std::vector<int> out;
+    const Hud* hud = Hud::hud_Singleton;
+    if (!hud || !hud->padPanel || !hud->padPanel->isVisible()) return out;
+    for (int b = 1; b <= kPadButtonCount; ++b) {
+        const engine::Node* button = hud->padPanel->getChildByTag(b);
+        if (button && button->isVisible() && app::padButtonCentre(b)) out.push_back(b);
+    }
+    return out;
+}
+
+bool Segment::startRun() {
+    ++sum_.runs;
+    if (dungeon_ == kPlayFloor) {
+        for (const std::string& line :
+             {std::string("floor 1 1"), "load-floor " + o_.playFloorMap + " 10 8", std::string("room 6 6 8 6"),
+              std::string("corridor 14 8 12 1"), std::string("monster 7 12 8 0"), std::string("monster 3 8 10 0"),
+              std::string("item 1100 11 9")})
+            if (!exec(line)) return false;
+    } else if (!exec("floor " + std::to_string(dungeon_) + " 1")) {
+        return false;
+    }
+    if (o_.sturdy)
+        return exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999");
+    return true;
+}
+
+bool Segment::pressSome(const std::vector<int>& buttons, bool hold) {
+    if (buttons.empty()) return exec("wait 1");
+    // Directions are most of what a player presses.
+    std::vector<int> weighted;
+    for (int b : buttons)
+        for (int k = 0; k < (b <= 8 ? 4 : 1); ++k) weighted.push_back(b);
+    const int b = weighted[roll(static_cast<unsigned>(weighted.size()))];
+    if (hold) return exec("hold " + std::to_string(b) + " " + std::to_string(2 + roll(40)));
+    return exec("press " + std::to_string(b));
+}
+
+bool Segment::slide(const std::vector<int>& buttons) {
+    if (buttons.size() < 2) return exec("wait 1");
+    auto at = [](int b) {
+        const engine::Vec2 p = *app::padButtonCentre(b);
+        return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+    };
+    const int from = buttons[roll(static_cast<unsigned>(buttons.size()))];
+    const int to = buttons[roll(static_cast<unsigned>(buttons.size()))];
+    if (!exec("touch " + at(from))) return false;
+    for (unsigned k = roll(6); k > 0; --k)
+        if (!exec("wait 1")) return false;
+    return exec("move " + at(to)) && exec("wait " + std::to_string(1 + roll(20))) && exec("release");
+}
+
+bool Segment::idleInput() {
+    const unsigned r = roll(100);
+    const std::vector<int> buttons = visibleButtons();
+    if (r < 45) return exec("pass");
+    if (r < 70) return pressSome(buttons, false);
+    if (r < 80) return pressSome(buttons, true);
+    if (r < 88) return slide(buttons);
+    if (r < 94) return exec("wait " + std::to_string(1 + roll(10)));
+    if (r < 99) return exec("background") && exec("wait 3") && exec("foreground");
+    ++sum_.relaunches;
+    return exec("background") && exec("relaunch");
+}
+
+bool Segment::answer(int uiMode) {
+    const std::vector<int> buttons = visibleButtons();
+    auto shown = [&buttons](PadButton b) {
+        return std::find(buttons.begin(), buttons.end(), static_cast<int>(b)) != buttons.end();
+    };
+    // A choice dialog puts the directions away and leaves confirm and cancel.
+    const bool dialog = !buttons.empty() && buttons.front() > static_cast<int>(PadButton::Centre) &&
+                        shown(PadButton::Confirm) && shown(PadButton::Cancel);
+    sameMode_ = uiMode == lastMode_ ? sameMode_ + 1 : 0;
+    lastMode_ = uiMode;
+    if (dialog) {
+        bool yes = roll(2) == 0;
+        if (stairPrompt(uiMode)) yes = roll(3) == 0;
+        // A dialog whose one answer does nothing gets the other one in the end.
+        if (sameMode_ > 3) yes = !yes || sameMode_ % 2 == 0;
+        if (neverYes(uiMode)) yes = false;
+        return exec(yes ? "press 10" : "press 11");
+    }
+    if (neverYes(uiMode)) return exec("press 11");
+    if (roll(10) < 7 && app::padButtonCentre(static_cast<int>(PadButton::Cancel))) return exec("press 11");
+    return pressSome(buttons, false);
+}
+
+void Segment::countTurns() {
+    const Hud* hud = Hud::hud_Singleton;
+    const GameScene* scene = GameScene::running();
+    if (!hud) return;
+    // A new scene (a relaunch, a floor change, a new run) brings its counter
+    // from the save or from 0: only the turns played in one scene count.
+    if (scene != lastScene_ || resync_) {
+        lastScene_ = scene;
+        resync_ = false;
+    } else if (hud->turnCounter > lastTurn_) {
+        turns_ += hud->turnCounter - lastTurn_;
+    }
+    lastTurn_ = hud->turnCounter;
+}
+
+void Segment::play() {
+    turnprobe::watch().clearViolations();
+    turnprobe::watch().frameLimit = o_.frameLimit;
+    const long long firstFrame = turnprobe::watch().framesSeen();
+    bool ok = exec("wait 3") && exec("tap 320 568") && exec("wait 120") && startRun();
+    countTurns();
+    const long maxLines = 40 * o_.turns + 2000;
+    long idleLines = 0;
+    while (ok && turns_ < o_.turns && static_cast<long>(lines_.size()) < maxLines) {
+        const Hud* hud = Hud::hud_Singleton;
+        GameScene* scene = GameScene::running();
+        if (!hud || !scene) {
+            ok = exec("tap 320 568") && exec("wait 30");
+        } else if (!turnprobe::waitingForInput()) {
+            ok = exec("turn " + std::to_string(o_.frameLimit));
+        } else if (o_.plantTurn >= 0 && !planted_ && hud->turnCounter >= o_.plantTurn) {
+            planted_ = true;
+            ok = exec(o_.plantLine) && exec("wait 1");
+        } else if (hud->inTown) {
+            ok = startRun();
+        } else if (hud->uiMode == UiMode::Free) {
+            ok = idleInput();
+        } else {
+            ok = answer(hud->uiMode);
+        }
+        const int before = lastTurn_;
+        const long counted = turns_;
+        countTurns();
+        if (!o_.quiet && turns_ / 1000 != counted / 1000)
+            std::fprintf(stderr, "\r%s, seed %u: %ld turns", where(dungeon_).c_str(), seed_, turns_);
+        idleLines = lastTurn_ == before ? idleLines + 1 : 0;
+        // A window that no cancel closes is the menus' business, not the turn's: move on.
+        if (idleLines > 400) {
+            ++sum_.stalls;
+            if (Hud::hud_Singleton) sum_.stallModes.push_back(Hud::hud_Singleton->uiMode);
+            writeScript("-stall", "stalled in uiMode " +
+                                      std::to_string(Hud::hud_Singleton ? Hud::hud_Singleton->uiMode : -1));
+            break;
+        }
+    }
+    if (ok && failure_.empty()) exec("check");
+    sum_.turns += turns_;
+    sum_.frames += static_cast<long>(turnprobe::watch().framesSeen() - firstFrame);
+    if (!failure_.empty()) writeFailure();
+}
+
+void Segment::writeFailure() {
+    ++sum_.failures;
+    const std::string message = where(dungeon_) + ", seed " + std::to_string(seed_) + ": " + failure_;
+    if (sum_.firstFailure.empty()) sum_.firstFailure = message;
+    const std::string script = writeScript("", message);
+    if (!script.empty()) sum_.failureScripts.push_back(script);
+}
+
+std::string Segment::writeScript(const std::string& suffix, const std::string& message) {
+    if (o_.outDir.empty()) return {};
+    std::string name = "turnsoak-";
+    name += std::to_string(dungeon_);
+    name += "-";
+    name += std::to_string(seed_);
+    name += suffix;
+    const std::string script = o_.outDir + "/" + name + ".script";
+    std::ofstream out(script);
+    out << "# turnsoak: " << message << "\n";
+    out << "# replay: dungeon --headless --data EMPTY_DIR --seed " << seed_ << " --clock " << o_.clock
+        << " --script " << script << "\n";
+    for (const std::string& line : lines_) out << line << "\n";
+    out << "check\n";
+    std::ofstream(o_.outDir + "/" + name + ".json") << dump::dumpState().dump(1);
+    return script;
+}
+
+void progress(const Options& o, long done, long total, const Summary& sum) {
+    if (o.quiet || total == 0) return;
+    const int width = 30;
+    const int filled = static_cast<int>(width * done / total);
+    std::fprintf(stderr, "\r[%.*s%*s] %ld/%ld floors, %ld turns, %ld failures", filled,
+                 "##############################", width - filled, "", done, total, sum.turns, sum.failures);
+    if (done == total) std::fprintf(stderr, "\n");
+}
+
+}  // namespace
+
+Summary run(const Options& options, const Launch& launch) {
+    Summary sum;
+    const auto start = std::chrono::steady_clock::now();
+    const long total =
+        static_cast<long>(options.dungeons.size()) * static_cast<long>(options.lastSeed - options.firstSeed + 1);
+    progress(options, 0, total, sum);
+    for (unsigned seed = options.firstSeed; seed <= options.lastSeed; ++seed) {
+        for (int dungeon : options.dungeons) {
+            app::ScriptRunner& runner = launch(seed, options.clock);
+            Segment(runner, options, sum, dungeon, seed).play();
+            ++sum.segments;
+            progress(options, sum.segments, total, sum);
+        }
+        if (seed == options.lastSeed) break;  // an unsigned range may end at its largest value
+    }
+    sum.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return sum;
+}
+
+std::string describe(const Summary& s) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%ld floors, %ld runs, %ld turns, %ld frames, %ld script lines, %ld relaunches, %ld failures in "
+                  "%.1f s (%.0f frames a second)",
+                  s.segments, s.runs, s.turns, s.frames, s.lines, s.relaunches, s.failures, s.seconds,
+                  s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0);
+    std::string out = line;
+    if (s.stalls > 0) {
+        out += "\n";
+        out += std::to_string(s.stalls);
+        out += " floors left early, the turn not moving for 400 inputs, in uiMode";
+        for (int mode : s.stallModes) {
+            out += " ";
+            out += std::to_string(mode);
+        }
+    }
+    if (!s.firstFailure.empty()) out += "\nfirst failure: " + s.firstFailure;
+    for (const std::string& f : s.failureScripts) out += "\nreplay script: " + f;
+    return out;
+}
+
+}  // namespace turnsoak

@@ -1,0 +1,58 @@
+#pragma once
+// The turn soak: long runs of random play on generated floors of every dungeon
+// and on the play floor, every input a line of the driver's script language so
+// a failure is written out as a script that replays it. The invariants of the
+// turn probe run at every wait for input and, the cheap ones, every frame.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+class ScriptRunner;
+}
+
+namespace turnsoak {
+
+// Dungeon 0 stands for the play floor (the test floor map laid on floor 1).
+constexpr int kPlayFloor = 0;
+
+struct Options {
+    std::vector<int> dungeons{kPlayFloor, 1, 2, 3, 4, 5};
+    unsigned firstSeed = 0;
+    unsigned lastSeed = 0;
+    long turns = 100;       // per dungeon and seed
+    bool sturdy = false;    // the hero keeps 999 hit points
+    int frameLimit = 5000;  // frames a turn may take
+    std::string outDir;     // where a failure's script and dump go; none when empty
+    std::string playFloorMap;  // the play floor's map file
+    long long clock = 1767225600;
+    bool quiet = false;
+    // Tests: this script line runs once, when turnCounter reaches plantTurn.
+    long plantTurn = -1;
+    std::string plantLine;
+};
+
+struct Summary {
+    long segments = 0;  // dungeon x seed
+    long turns = 0;
+    long frames = 0;
+    long lines = 0;
+    long runs = 0;  // runs started from the town or the title
+    long relaunches = 0;
+    long failures = 0;
+    long stalls = 0;  // floors left early: a window no input closed
+    std::vector<int> stallModes;
+    double seconds = 0;
+    std::vector<std::string> failureScripts;
+    std::string firstFailure;
+};
+
+// Starts the app afresh on an empty data folder with a seed and a pinned
+// clock; returns the runner of its script lines.
+using Launch = std::function<app::ScriptRunner&(unsigned seed, long long clock)>;
+
+Summary run(const Options& options, const Launch& launch);
+std::string describe(const Summary& summary);
+
+}  // namespace turnsoak

@@ -1,0 +1,37 @@
+#pragma once
+// What the turn did lately, for the dump and the turn invariants: how many
+// turns started and ended, and the last steps of the turn by frame.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+struct TurnEvent {
+    unsigned long long frame = 0;
+    std::string what;
+};
+
+class TurnTrace {
+public:
+    static constexpr size_t kKept = 32;
+
+    void started() {
+        ++starts_;
+        note("turnStart1");
+    }
+    void ended() {
+        ++ends_;
+        note("turnEnd");
+    }
+    // A continuation fired or another step worth seeing in the dump.
+    void note(std::string what);
+
+    long starts() const { return starts_; }
+    long ends() const { return ends_; }
+    const std::deque<TurnEvent>& events() const { return events_; }
+
+private:
+    long starts_ = 0;
+    long ends_ = 0;
+    std::deque<TurnEvent> events_;
+};

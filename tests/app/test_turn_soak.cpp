@@ -1,0 +1,82 @@
+// The soak: a violation planted in its play is reported, written out as a
+// script, and that script replays it through the driver program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/TurnSoak.h"
+#include "support/Harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Harness;
+
+struct Ran {
+    int status;
+    std::string output;
+};
+
+Ran runProgram(const std::string& args) {
+    const std::string command = std::string(DUNGEON_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (pipe && fgets(buf, sizeof buf, pipe)) out += buf;
+    const int status = pipe ? pclose(pipe) : -1;
+    return {WEXITSTATUS(status), out};
+}
+
+turnsoak::Summary soak(turnsoak::Options options) {
+    std::unique_ptr<Harness> harness;
+    const turnsoak::Launch launch = [&harness](unsigned seed, long long clock) -> app::ScriptRunner& {
+        harness.reset();
+        testing_support::HarnessOptions o;
+        o.seed = seed;
+        o.clockEpoch = clock;
+        harness = std::make_unique<Harness>(o);
+        return harness->scriptRunner();
+    };
+    options.quiet = true;
+    options.playFloorMap = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_play.tmx";
+    return turnsoak::run(options, launch);
+}
+
+TEST(TurnSoak, APlantedViolationBecomesAScriptThatReplaysIt) {
+    const fs::path dir = testing_support::makeTempDir("soak");
+    turnsoak::Options options;
+    options.dungeons = {turnsoak::kPlayFloor, 1};
+    options.firstSeed = options.lastSeed = 3;
+    options.turns = 8;
+    options.outDir = dir.string();
+    options.plantTurn = 4;
+    options.plantLine = "set /hud/floorMonsters/0/satiety 3000";
+    const turnsoak::Summary summary = soak(options);
+    ASSERT_EQ(summary.failures, 2) << turnsoak::describe(summary);
+    ASSERT_EQ(summary.failureScripts.size(), 2u);
+    EXPECT_NE(summary.firstFailure.find("satiety 3000"), std::string::npos) << summary.firstFailure;
+    for (const std::string& script : summary.failureScripts) {
+        SCOPED_TRACE(script);
+        EXPECT_TRUE(fs::exists(fs::path(script).replace_extension(".json"))) << "the dump goes with it";
+        const Ran replay = runProgram("--headless --data " + (dir / ("data-" + fs::path(script).stem().string())).string() +
+                                      " --seed 3 --clock 1767225600 --script " + script);
+        EXPECT_EQ(replay.status, 3) << replay.output;
+        EXPECT_NE(replay.output.find("satiety 3000"), std::string::npos) << replay.output;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+TEST(TurnSoak, PlainPlayOnThePlayFloorKeepsEveryInvariant) {
+    turnsoak::Options options;
+    options.dungeons = {turnsoak::kPlayFloor};
+    options.turns = 30;
+    const turnsoak::Summary summary = soak(options);
+    EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
+    EXPECT_GE(summary.turns, 30);
+}
+
+}  // namespace

@@ -209,7 +209,7 @@ void failedSpecial(GameScene& scene, Enemy* attacker, Enemy* target) {
     if (target) hud.labelMake("\u3000", kBlankLineKind);
     hud.labelMake(textf("text_198", attacker->unitName), kFailedAnnounceKind);
     GameScene* owner = &scene;
-    scene.after("attackEnd", hud.baseWaitSeconds / 3, [owner] { owner->attackEnd(); });
+    scene.after("failedSpecial", hud.baseWaitSeconds / 3, [owner] { owner->attackEnd(); });
 }
 
 }  // namespace combat

@@ -72,7 +72,7 @@ void fireRanged(GameScene& scene, Enemy* thrower) {
     thrower->attackMotion = 0;
     scene.actionTarget.reset();
     GameScene* owner = &scene;
-    scene.after("attackEnd", Hud::getInstance()->baseWaitSeconds, [owner] { owner->attackEnd(); });
+    scene.after("rangedSpecial", Hud::getInstance()->baseWaitSeconds, [owner] { owner->attackEnd(); });
 }
 
 // A self special acts on its user; until it is played the lunge's end closes it.

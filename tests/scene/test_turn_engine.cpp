@@ -212,6 +212,8 @@ TEST_F(TurnEngine, StatusesCountDownPerActionAndCompanionsRegenerate) {
     friendly->hitPoints = 98;
     engine::Sprite* gauge = engine::Sprite::create();
     friendly->addChild(gauge, 0, 32);
+    // Nobody here fights: a blow would spend the companion's rest.
+    for (Enemy* unit : {held, dazed, friendly}) unit->aiMode = 1;
 
     const int gained[] = {0, 0, 1, 1, 2};  // half a point a turn, capped at the maximum
     for (int turn = 1; turn <= 4; ++turn) {

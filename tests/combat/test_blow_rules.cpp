@@ -323,3 +323,42 @@ TEST(AttackTiming, BySpeedOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// The breath's line over every offset of a 25 x 25 window: the eight exact
+// lines only, decided from whole cells (a truncated angle once lost 45 degrees
+// to 44), and the walk meets every target on one.
+TEST(BreathLine, EveryOffsetOfTheWindow) {
+    const auto never = [](const TilePos&) { return false; };
+    int lines = 0;
+    for (int dy = -12; dy <= 12; ++dy) {
+        for (int dx = -12; dx <= 12; ++dx) {
+            const bool straight = dx == 0 || dy == 0 || dx == dy || dx == -dy;
+            const int dir = combat::lineDirection(dx, dy);
+            EXPECT_EQ(dir != 0, straight) << dx << "," << dy;
+            if (dir == 0) continue;
+            const TilePos from(30, 30);
+            const TilePos to(30.0f + static_cast<float>(dx), 30.0f + static_cast<float>(dy));
+            const bool met = combat::lineClear(from, to, dir, never);
+            EXPECT_EQ(met, dx != 0 || dy != 0) << dx << "," << dy << ": the own cell is never a line";
+            if (met) ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 8 * 12);
+    EXPECT_EQ(combat::lineDirection(5, 0), 4);
+    EXPECT_EQ(combat::lineDirection(-3, 0), 8) << "straight to the left";
+    EXPECT_EQ(combat::lineDirection(2, -2), 3);
+    EXPECT_EQ(combat::lineDirection(-4, 4), 7);
+    EXPECT_EQ(combat::lineDirection(2, 1), 0) << "a knight's move";
+}
+
+TEST(BreathLine, AWallBeforeTheTargetStopsIt) {
+    const TilePos wall(33, 30);
+    const auto blocked = [&](const TilePos& c) { return c == wall; };
+    EXPECT_FALSE(combat::lineClear({30, 30}, {35, 30}, 4, blocked));
+    EXPECT_TRUE(combat::lineClear({30, 30}, {32, 30}, 4, blocked));
+    EXPECT_TRUE(combat::lineClear({30, 30}, {33, 33}, 5, blocked));
+}
+
+}  // namespace

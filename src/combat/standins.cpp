@@ -1,8 +1,7 @@
-// Stand-ins for monster behaviour and combat until their own files replace
-// this one: the hero is the one chased, actors stay on their cells except a
-// companion that swapped places with the hero, specials are played as the
-// ordinary blow or the flight they end like, walls never break, and a
-// defeated actor simply leaves the floor.
+// Stand-ins for combat until their own files replace this one: a defeated
+// actor simply leaves the floor, levels do not move, the berserk hero strikes
+// the cell he faces, and specials are played as the ordinary blow or the
+// flight they end like.
 
 #include "catalogue/Enemy.h"
 #include "combat/special_handlers.h"
@@ -10,9 +9,6 @@
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 
-void GameScene::enemyReMigawari(bool) { chaseTarget = player; }
-void GameScene::hakkakuEnemy(Enemy*) {}
-void GameScene::enemyStop(Enemy*) {}
 // The hero is only hidden: his fall is the death sequence's to play.
 void GameScene::enemyRemove(Enemy* actor) {
     if (!actor) return;
@@ -21,24 +17,6 @@ void GameScene::enemyRemove(Enemy* actor) {
         return;
     }
     retire(actor);
-}
-// The wall stands; the blow at it ends the attack.
-void GameScene::collisionBreak() { attackEnd(); }
-
-void GameScene::enemyMoveSet(Enemy* actor) {
-    if (!actor) return;
-    if (!actor->moveAtOnce || !mapLayer) {
-        actor->nextTilePos = actor->tilePos;
-        actor->stepTargetPos = PixelPos(actor->getPosition());
-        actor->stepVelocityX = 0;
-        actor->stepVelocityY = 0;
-        return;
-    }
-    // The swapped companion walks to the cell the hero's step gave it.
-    actor->stepTargetPos = mapLayer->tileCoordDecoord(actor->nextTilePos, false, true);
-    const float frames = static_cast<float>(stepFramesNow > 0 ? stepFramesNow : 1);
-    actor->stepVelocityX = (actor->stepTargetPos.x - actor->getPosition().x) / frames;
-    actor->stepVelocityY = (actor->stepTargetPos.y - actor->getPosition().y) / frames;
 }
 
 // The hero strikes the cell he faces.
@@ -95,5 +73,3 @@ Announcement targetedSpecial(GameScene& scene, Enemy*, Enemy*) {
 }
 
 }  // namespace combat
-// The wall stays until digging comes.
-void GameScene::enemyDig(const TilePos&) {}

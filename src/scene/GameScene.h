@@ -148,7 +148,19 @@ public:
     void enemyAttackSetFriend();
     void enemyMoveSet(Enemy* actor);
     void hakkakuEnemy(Enemy* actor);
+    // One of the eight cells around `cell` is where the player (else the
+    // chased actor) stands or is going.
+    bool hakkakuFlip8(TilePos cell, bool againstPlayer);
+    // Puts an actor on a cell at once; a cell of x 0 asks for a random free one.
+    void enemyRePos(Enemy* actor, TilePos cell);
     void enemyStop(Enemy* actor);
+    // Opens a wall cell a digger steps into (src/combat/digging.cpp).
+    void enemyDig(TilePos cell);
+    // Opens impactTile after a breaking blow, cell after cell every 0.02 s,
+    // and ends the attack.
+    void collisionBreak();
+    // Drains the line of room water beside impactTile in one direction.
+    void collisionBreak2(TilePos step);
     void enemyAttack();
     void enemyRemove(Enemy* actor);
     // One blow of actingUnit on actionTarget; 1 when it hit.
@@ -170,9 +182,6 @@ public:
     bool isRinsetuCheck(Enemy* actor, bool side);
     // The hero's attack command (a berserk hero strikes what is next to him).
     void playerAttack();
-    // The blow at a breakable wall has landed.
-    void collisionBreak();
-    void enemyDig(const TilePos& cell);
 
     // ------------------------------------------------ items (src/items/)
     void henge(bool silent, bool toMonster, int monsterKind);

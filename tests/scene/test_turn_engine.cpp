@@ -169,9 +169,11 @@ TEST_F(TurnEngine, AFastMonsterActsAtHalfTheStepAndASlowOneEveryOtherTurn) {
     enterDungeon();
     layPlayFloor();
     Enemy* quick = addMonster(7, TilePos(12, 8));
+    quick->aiMode = 1;  // it walks; a blow would take the step's place
     quick->speedState = SpeedState::Fast;
     quick->actionsPerTurn = 2;
     Enemy* slow = addMonster(7, TilePos(12, 10));
+    slow->aiMode = 1;
     slow->speedState = SpeedState::Slow;
 
     playerWaitsAStep();

@@ -69,6 +69,27 @@ void BM_DecisionRoundWith50Actors(benchmark::State& state) {
 }
 BENCHMARK(BM_DecisionRoundWith50Actors)->Unit(benchmark::kMicrosecond);
 
+// The attack phase with everybody able to act and nobody next to a foe: every
+// actor scans its eight neighbours against every other actor.
+void BM_AttackChoiceWith50Actors(benchmark::State& state) {
+    Harness h;
+    stage(h, 50);
+    GameScene& scene = *GameScene::running();
+    Hud& hud = *Hud::getInstance();
+    long attacks = 0;
+    for (auto _ : state) {
+        for (Enemy* unit : hud.floorMonsters) unit->actionsLeft = 1;
+        scene.enemyAttackSet(true, false);
+        attacks += scene.attackPending ? 1 : 0;
+        scene.attackPending = false;
+        scene.actingUnit.reset();
+        scene.actionTarget.reset();
+    }
+    state.counters["actors"] = static_cast<double>(hud.floorMonsters.size());
+    state.counters["attacks"] = static_cast<double>(attacks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AttackChoiceWith50Actors)->Unit(benchmark::kMicrosecond);
+
 // Rest after rest with a few monsters about, every frame of every turn run.
 void BM_HeadlessPlay(benchmark::State& state) {
     Harness h;

@@ -140,6 +140,11 @@ bool Segment::slide(const std::vector<int>& buttons) {
 }
 
 bool Segment::idleInput() {
+    // Monsters strike: a sturdy hero is topped up at every command, as his
+    // fall would hold the turn for the death sequence.
+    if (o_.sturdy &&
+        !(exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999")))
+        return false;
     const unsigned r = roll(100);
     const std::vector<int> buttons = visibleButtons();
     if (r < 45) return exec("pass");

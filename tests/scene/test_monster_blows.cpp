@@ -53,7 +53,10 @@ protected:
 };
 
 TEST_F(MonsterBlows, AnAwakeMonsterWithSureAimLungesAndHits) {
-    hero().maxHitPoints = hero().hitPoints = 200;
+    // Three quarters of a point of regeneration: none at this turn's end,
+    // so the loss is the blow alone.
+    hero().maxHitPoints = hero().hitPoints = 150;
+    hero().regenFraction = 0;
     Enemy* m = foeBeside(100);
     const int hp = hero().hitPoints;
     ASSERT_GT(heroWaits(), 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -251,6 +252,12 @@ void Segment::writeFailure() {
 
 std::string Segment::writeScript(const std::string& suffix, const std::string& message) {
     if (o_.outDir.empty()) return {};
+    std::error_code made;
+    std::filesystem::create_directories(o_.outDir, made);
+    if (made) {
+        std::fprintf(stderr, "turnsoak: cannot make %s: %s\n", o_.outDir.c_str(), made.message().c_str());
+        return {};
+    }
     std::string name = "turnsoak-";
     name += std::to_string(dungeon_);
     name += "-";

@@ -13,6 +13,7 @@
 
 #include "catalogue/Item.h"
 #include "DungeonFixture.h"
+#include "engine/Label.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -30,12 +31,19 @@ protected:
                 if (m.rfind(start, 0) == 0) return true;
         return false;
     }
-    // The hero waits; frames until the game waits for a command again.
+    // The hero waits; frames until the game waits for a command again, the
+    // texts popped over the floor meanwhile noted in `popped`.
     int heroWaits(int limit = 300) {
         hud().uiMode = UiMode::TurnRunning;
         scene().turnStart1(false);
         for (int n = 1; n <= limit; ++n) {
             h->step(1);
+            for (engine::Node* child : map().getChildren()) {
+                auto* label = dynamic_cast<engine::Label*>(child);
+                if (!label || std::find(seen_.begin(), seen_.end(), label) != seen_.end()) continue;
+                seen_.emplace_back(label);
+                popped.push_back(label->getString());
+            }
             if (hud().inputWait == 1 && scene().liveContinuations() == 0 && scene().stepFramesLeft == 0) return n;
         }
         return -1;
@@ -50,6 +58,14 @@ protected:
         return m;
     }
     static std::string blowName() { return LocalizedString("spe_0"); }
+    bool poppedText(const std::string& text) const {
+        return std::find(popped.begin(), popped.end(), text) != popped.end();
+    }
+
+    std::vector<std::string> popped;
+
+private:
+    std::vector<engine::RefPtr<engine::Node>> seen_;
 };
 
 TEST_F(MonsterBlows, AnAwakeMonsterWithSureAimLungesAndHits) {
@@ -63,7 +79,8 @@ TEST_F(MonsterBlows, AnAwakeMonsterWithSureAimLungesAndHits) {
     EXPECT_TRUE(said(textf("text_1", m->unitName, blowName(), hero().unitName)));
     const int lost = hp - hero().hitPoints;
     EXPECT_GT(lost, 0);
-    EXPECT_TRUE(said(textf("text_2", m->unitName, blowName(), hero().unitName, lost))) << "the number shown is the loss";
+    EXPECT_TRUE(said(textf("text_2", m->unitName, blowName(), hero().unitName, lost))) << "the number told is the loss";
+    EXPECT_TRUE(poppedText(std::to_string(lost))) << "and so is the number popped";
     EXPECT_EQ(scene().sceneLock, 0);
 }
 
@@ -72,6 +89,7 @@ TEST_F(MonsterBlows, AMonsterThatNeverHitsMisses) {
     const int hp = hero().hitPoints;
     ASSERT_GT(heroWaits(), 0);
     EXPECT_TRUE(said(textf("text_3", m->unitName, blowName(), hero().unitName)));
+    EXPECT_TRUE(poppedText(LocalizedString("word_1")));
     EXPECT_EQ(hero().hitPoints, hp);
 }
 

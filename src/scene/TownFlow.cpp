@@ -204,6 +204,7 @@ void questGoesOn(GameScene& scene, Hud& hud) {
     hud.reEquipAll();
     hud.pouch.clear();
     if (hud.uiMode == UiMode::QuestRunEnd87) {
+        scene.sceneLock = 0;
         if (scene.mapLayer && scene.mapLayer->playerActor) scene.mapLayer->playerActor->setVisible(true);
         hud.uiMode = UiMode::QuestLeave;
     } else {

@@ -131,10 +131,17 @@ void GameScene::townRemake(bool returning) {
         if (mapLayer && mapLayer->sightClip) {
             while (engine::Node* remains = mapLayer->sightClip->getChildByTag(kRemainsTag)) remains->removeFromParent();
         }
+        if (Enemy* hero = player; hero && hero->monsterKind != 0) henge(true, false, 0);
+        // A run ended by a fall sends the pack to resale, and the next run
+        // must start unlocked.
+        if (sceneLock != 0) hud.pouchToResale = true;
+        dashStyle = 2;
+        sceneLock = 0;
         if (hud.dungeonGold > 0) {
             hud.townGold += hud.dungeonGold;
             hud.dungeonGold = 0;
         }
+        shopItemBoshu();
     }
     const float out = returning ? kCurtainOutReturning : kCurtainOut;
     auto continuationB = [this, curtain] {
@@ -197,6 +204,7 @@ void questGoesOn(GameScene& scene, Hud& hud) {
     hud.reEquipAll();
     hud.pouch.clear();
     if (hud.uiMode == UiMode::QuestRunEnd87) {
+        scene.sceneLock = 0;
         if (scene.mapLayer && scene.mapLayer->playerActor) scene.mapLayer->playerActor->setVisible(true);
         hud.uiMode = UiMode::QuestLeave;
     } else {

@@ -415,9 +415,10 @@ void GameScene::rangeDamage(Item* item, int kind) {
           [this, held, kind] { rangeDamage(held.get(), kind); });
 }
 
-// The item drops at once at the hero's feet (or the nearest free cell); the
-// landing's jump and its billing are the throwing code's. With nothing
-// selected the turn goes on as after a put-down.
+// The item lies at the hero's feet (or the nearest free cell) at once and the
+// turn goes on when its jump would land; the jump itself and the billing are
+// the throwing code's. With nothing selected the turn goes on as after a
+// put-down.
 void GameScene::playerPut() {
     Hud& hud = *Hud::getInstance();
     Item* item = hud.itemRet();
@@ -446,7 +447,7 @@ void GameScene::playerPut() {
     layAt(*this, hud, item, cell);
     hud.soundEffect("se_put.wav");
     hud.labelMake(textf("text_14", hud.nameItem(item)), 0);
-    turnNext();
+    after("itemJump", hud.baseWaitSeconds / 5 + 0.1f, [this] { turnNext(); });
 }
 
 // ------------------------------------------------------------ Thrown flight

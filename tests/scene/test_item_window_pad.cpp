@@ -11,6 +11,7 @@
 
 #include "catalogue/Item.h"
 #include "engine/Audio.h"
+#include "engine/Label.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
@@ -165,6 +166,87 @@ TEST_F(PadOnThePlayFloor, SpeedZeroFromTheEditorMakesTheNextStepEighteenFramesLo
     }
     EXPECT_EQ(scene().stepFrames, 18);
     EXPECT_GE(frames, 16) << "a step of the slow speed, not of the fast one";
+}
+
+TEST_F(PadOnThePlayFloor, EndingTheEditorAppliesTheSpeedAndTheDashOptionsAtOnce) {
+    struct SpeedCase {
+        int speed;
+        int frames;
+        float wait;
+    };
+    for (const SpeedCase& c : {SpeedCase{0, 18, 0.6f}, SpeedCase{1, 15, 0.4f}, SpeedCase{2, 13, 0.2f}}) {
+        SCOPED_TRACE(c.speed);
+        hud().uiMode = UiMode::SettingEdit;
+        hud().pageIndex = 1;
+        hud().cursorIndex = 6;
+        hud().setGameSpeed = c.speed;
+        scene().stepFramesNow = 2;
+        h->press(10);
+        EXPECT_EQ(hud().uiMode, UiMode::SettingsList);
+        EXPECT_EQ(scene().stepFrames, c.frames);
+        EXPECT_EQ(scene().stepFramesNow, c.frames);
+        EXPECT_NEAR(hud().baseWaitSeconds, c.wait, 1e-6);
+    }
+    hud().uiMode = UiMode::Free;
+    h->press(9);
+    ASSERT_TRUE(scene().dashMode);
+    hud().uiMode = UiMode::SettingEdit;
+    hud().cursorIndex = 7;
+    h->press(10);
+    EXPECT_FALSE(scene().dashMode) << "a new dash speed switches the dash off";
+}
+
+// Button 15 of the name keyboard: hiragana, katakana, then the alphabet only
+// with the English option, back to hiragana.
+TEST_F(PadOnThePlayFloor, TheNameKeyboardsLayerButtonCyclesByTheEnglishOption) {
+    const std::string tmx =
+        "<?xml version=\"1.0\"?><map version=\"1.10\" orientation=\"orthogonal\" width=\"1\" height=\"1\" "
+        "tilewidth=\"8\" tileheight=\"8\"><layer id=\"1\" name=\"hiraLayer\" width=\"1\" height=\"1\"><data "
+        "encoding=\"csv\">0</data></layer><layer id=\"2\" name=\"kanaLayer\" width=\"1\" height=\"1\"><data "
+        "encoding=\"csv\">0</data></layer><layer id=\"3\" name=\"alphabetLayer\" width=\"1\" height=\"1\"><data "
+        "encoding=\"csv\">0</data></layer></map>";
+    engine::TileMap* keys = engine::TileMap::createWithXML(tmx, testing_support::assetDir(), "keys.tmx");
+    ASSERT_NE(keys, nullptr);
+    scene().addChild(keys);
+    Hud& k = hud();
+    k.keyboardHiraLayer = keys->getLayer("hiraLayer");
+    k.keyboardKanaLayer = keys->getLayer("kanaLayer");
+    k.keyboardAlphabetLayer = keys->getLayer("alphabetLayer");
+    auto shownLayer = [&k] {
+        if (k.keyboardHiraLayer->isVisible()) return std::string("hira");
+        if (k.keyboardKanaLayer->isVisible()) return std::string("kana");
+        return std::string(k.keyboardAlphabetLayer->isVisible() ? "alphabet" : "none");
+    };
+    for (int english : {0, 1}) {
+        SCOPED_TRACE(english);
+        k.setKeyboardEng = english;
+        k.keyboardHiraLayer->setVisible(true);
+        k.keyboardKanaLayer->setVisible(false);
+        k.keyboardAlphabetLayer->setVisible(false);
+        k.uiMode = UiMode::NameKeyboard;
+        // The keyboard shows its layer button only where the layers exist.
+        k.padPanel->getChildByTag(15)->setVisible(false);
+        h->press(15);
+        EXPECT_EQ(shownLayer(), "hira") << "a hidden layer button does nothing";
+        k.padPanel->getChildByTag(15)->setVisible(true);
+        std::vector<std::pair<std::string, std::string>> seen;
+        for (int press = 0; press < 3; ++press) {
+            h->press(15);
+            seen.emplace_back(shownLayer(), k.padCaption15->getString());
+        }
+        const auto text = [](const char* key) { return testing_support::packText(key); };
+        if (english) {
+            EXPECT_EQ(seen[0], std::make_pair(std::string("kana"), text("word_121")));
+            EXPECT_EQ(seen[1], std::make_pair(std::string("alphabet"), text("word_43")));
+            EXPECT_EQ(seen[2], std::make_pair(std::string("hira"), text("word_44")));
+        } else {
+            EXPECT_EQ(seen[0], std::make_pair(std::string("kana"), text("word_43")));
+            EXPECT_EQ(seen[1], std::make_pair(std::string("hira"), text("word_44")));
+            EXPECT_EQ(seen[2], std::make_pair(std::string("kana"), text("word_43")));
+        }
+    }
+    k.keyboardHiraLayer = k.keyboardKanaLayer = k.keyboardAlphabetLayer = nullptr;
+    k.uiMode = UiMode::Free;
 }
 
 TEST(PadInTown, TheFirstTownIgnoresMapViewRestAndQuickShotsAndTheSecondTakesThem) {

@@ -260,7 +260,11 @@ bool pressPreamble(GameScene& scene, Hud& hud, int button, engine::Vec2 point) {
         }
         return false;
     }
-    if (button == static_cast<int>(PadButton::Cancel) || button == static_cast<int>(PadButton::Pouch)) {
+    // Cancel in the sub-menu still needs to know whether it was opened for the
+    // item stepped on; its own row clears the flag.
+    const bool subMenuCancel = button == static_cast<int>(PadButton::Cancel) && hud.uiMode == UiMode::FootItemMenu;
+    if ((button == static_cast<int>(PadButton::Cancel) && !subMenuCancel) ||
+        button == static_cast<int>(PadButton::Pouch)) {
         scene.pendingFootMenu = 0;
     }
     for (const pad::KeyRepeatRow& row : pad::kKeyRepeatRows) {

@@ -57,6 +57,16 @@ const ScriptCase kCases[] = {
      {"give 1500", "press 12", "press 10", "press 10", "expect /hud/uiMode 38", "expect /hud/dialogValue 1",
       "turn", "expect /hud/turnCounter 1", "expect /hud/pouch/0/isEquipped true", "expect /turn/turnEnds 1",
       "check"}},
+    {"a thrown item lands, a piercing one flies as a copy and leaves the pouch for good",
+     {"give 1100", "give 1408", "press 12", "press 10", "press 6", "press 10", "expect /hud/uiMode 37", "turn",
+      "expect /hud/floorItems/0/itemId 1100", "expect /hud/pouch/0/itemId 1408", "press 12", "press 10",
+      "press 6", "press 6", "press 10", "expect /hud/uiMode 37", "turn", "expect /hud/pouch []",
+      "expect /hud/floorItems/0/itemId 1100", "expect /hud/turnCounter 2", "check"}},
+    {"shooting takes one arrow off the stack, and the last one takes the stack",
+     {"give 1800", "set /hud/pouch/0/quantity 2", "press 12", "press 10", "press 6", "press 10",
+      "expect /hud/uiMode 37", "turn", "expect /turn/pouch/0/quantity 1", "press 12", "press 10", "press 6",
+      "press 10", "turn", "expect /hud/pouch []", "expect /hud/floorItems []", "expect /hud/turnCounter 2",
+      "check"}},
     {"cancel in the sub-menu goes back to the list, and again closes the pouch",
      {"give 1100", "press 12", "press 10", "press 11", "expect /hud/uiMode 11", "expect /hud/menuState 11",
       "press 11", "expect /hud/uiMode 0", "expect /hud/menuState 0", "expect /hud/turnCounter 0"}},
@@ -279,6 +289,54 @@ TEST(PadInTown, TheFirstTownIgnoresMapViewRestAndQuickShotsAndTheSecondTakesThem
         }
     }
     Hud::resetForTests();
+}
+
+// Buying the ware underfoot from its sub-menu (its second row is the
+// description): the special ware's low price is kept for good, and the fourth
+// town sells a copy and keeps its ware.
+TEST(PadInTown, BuyingTheWareUnderfootPaysItsPriceAndTheFourthTownSellsACopy) {
+    for (int town : {1, 4}) {
+        SCOPED_TRACE(town);
+        Hud::resetForTests();
+        {
+            Harness h;
+            h.commands({"wait 3", "tap 320 568", "wait 120"});
+            Hud& hud = *Hud::getInstance();
+            GameScene& scene = *GameScene::running();
+            hud.closeSentaku(false);
+            hud.uiMode = UiMode::Free;
+            hud.townNumber = town;
+            const TilePos at = scene.player->tilePos;
+            h.commands({"item 1729 " + std::to_string(static_cast<int>(at.x)) + " " +
+                        std::to_string(static_cast<int>(at.y))});
+            Item* ware = hud.floorItems.back();
+            ware->isShopGoods = true;
+            const size_t wares = hud.floorItems.size();
+            const int price = hud.shopItemPrice(ware, false, false);
+            hud.townGold = price;
+            h.press(12);
+            h.press(8);
+            ASSERT_EQ(hud.itemListPage, 3);
+            h.press(10);
+            ASSERT_EQ(hud.subMenuKeys, (std::vector<std::string>{"word_130", "word_11"}));
+            h.press(10);
+            EXPECT_EQ(hud.uiMode, UiMode::Free);
+            EXPECT_EQ(hud.townGold, 0) << "exactly the price is enough";
+            EXPECT_EQ(hud.userLoad("mV8d0g2xPXt1ehf7Sp4n"), 7);
+            ASSERT_EQ(hud.pouch.size(), 1u);
+            EXPECT_EQ(hud.pouch.at(0)->itemId, 1729);
+            EXPECT_FALSE(hud.pouch.at(0)->isShopGoods);
+            if (town == 4) {
+                EXPECT_EQ(hud.floorItems.size(), wares) << "the ware stays for the next buyer";
+                EXPECT_NE(hud.pouch.at(0), ware);
+            } else {
+                EXPECT_EQ(hud.floorItems.size(), wares - 1);
+                EXPECT_EQ(hud.pouch.at(0), ware);
+                EXPECT_EQ(ware->basePrice, 200);
+            }
+        }
+        Hud::resetForTests();
+    }
 }
 
 TEST(PadInTown, AStorageBoxOpensOnYesAndThePouchButtonClosesItOnAClosedBoxTile) {

@@ -250,6 +250,12 @@ void Hud::itemEquip(bool equip) {
     Item* item = itemRet();
     if (!item) return;
     if (!equip) {
+        // A curse shown on a worn item holds it fast.
+        if (item->isEquipped && item->curseState == RevealState::Shown) {
+            soundEffect("se_curse.wav");
+            labelMake(textf("text_16", nameItem(item)), 0);
+            return;
+        }
         itemReEquip(item);
         return;
     }
@@ -342,7 +348,7 @@ std::vector<std::string> Hud::pouchSubSt(Item* item) {
 }
 
 bool Hud::pouchSubOpen(bool withSound) {
-    if (itemListPage != kFloorPage && !itemRet()) return false;
+    if (!itemRet()) return false;
     if (withSound) soundEffect("se_cell.wav");
     menuState = MenuState::ItemSubMenu;
     Item* item = itemRet();

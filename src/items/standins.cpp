@@ -469,5 +469,9 @@ void GameScene::enemyThrow(Enemy* thrower, Item* item, bool fromFeet) {
             }
         }
     }
-    after("throwLanded", hud.baseWaitSeconds, [this] { turnNext(); });
+    after("throwLanded", hud.baseWaitSeconds, [this, keep] {
+        // A one-shot copy is released with its flight.
+        if (keep && keep->isTemporaryItem && keep->getParent()) keep->removeFromParent();
+        turnNext();
+    });
 }

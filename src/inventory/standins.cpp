@@ -564,12 +564,14 @@ void Hud::btnSetBoxSell() {
 // The keyboards and pickers are not drawn yet: opening one leaves it at once.
 void Hud::keyboardOpen() {}
 
+// Back to the window the keyboard or picker was opened from.
 void Hud::keyboardClose() {
-    if (uiMode == UiMode::ScrollPicker || uiMode == UiMode::KindHerbPicker || uiMode == UiMode::NameKeyboard ||
-        uiMode == UiMode::KeyboardPicker27 || uiMode == UiMode::FlickKeyboard) {
-        uiMode = keyboardReturnMode;
-        menuState = keyboardReturnMenu;
-    }
+    const bool keyboard = (uiMode >= UiMode::ScrollPicker && uiMode <= UiMode::KeyboardShotSlot) ||
+                          uiMode == UiMode::KeyboardPicker27 || uiMode == UiMode::KeyboardTypingEnd ||
+                          uiMode == UiMode::FlickKeyboard || uiMode == UiMode::FlickKeyboardShotSlot;
+    if (!keyboard) return;
+    uiMode = keyboardReturnMode;
+    menuState = keyboardReturnMenu;
 }
 
 void Hud::keyboardCloseSC() { subCursor = -1; }

@@ -450,7 +450,7 @@ void GameScene::playerPut() {
     after("itemJump", hud.baseWaitSeconds / 5 + 0.1f, [this] { turnNext(); });
 }
 
-// ------------------------------------------------------------ Thrown flight
+// Thrown flight
 
 // The flight is the throwing code's: the item lands beside the thrower (a
 // one-shot copy is gone) and the turn goes on after the pause a landing takes.

@@ -51,12 +51,12 @@ enum Value : int32_t {
     Facing = 9,
     FacingHeld = 10,
     ItemList = 11,
-    FootItemMenu = 12,
+    FootItemMenu = 12,  // the sub-menu of the selected item (also opened for the item underfoot)
     ItemDescription = 13,
     PotItemDescription = 14,
-    Keyboard = 15,
-    KeyboardPicker17 = 17,
-    KeyboardPicker19 = 19,
+    ScrollPicker = 15,  // the blank scroll's list of scroll kinds
+    KindHerbPicker = 17,  // the kind herb's list of companion kinds
+    NameKeyboard = 19,
     KeyboardShotSlot = 20,
     MessageHistory = 21,
     SettingsList = 22,
@@ -66,14 +66,14 @@ enum Value : int32_t {
     SettingEdit = 26,
     KeyboardPicker27 = 27,
     KeyboardTypingEnd = 28,
-    BoxSell = 29,
+    BoxSell = 29,  // the storage box list
     ControlsHelp = 31,
     PotView = 33,
-    ListItemHandled = 34,
+    PotSubMenu = 34,
     PutDown = 35,
     FootItemHandled = 36,
     Throwing = 37,
-    Shooting = 38,
+    Equipping = 38,
     TakeOutOfPot = 39,
     ExchangeFootItem = 40,
     Zapping = 41,
@@ -102,7 +102,7 @@ enum Value : int32_t {
     FlickKeyboardShotSlot = 68,
     TalkDialog69 = 69,
     ShopPayment = 70,
-    TownDialog71 = 71,
+    TownDialog71 = 71,  // open a storage box
     TownBoard = 72,
     TownDialog73 = 73,
     RunEndDarken = 74,
@@ -110,7 +110,7 @@ enum Value : int32_t {
     RunEndReturn = 76,
     RunEndToTown = 77,
     ResumeDialog = 79,
-    Dialog80 = 80,
+    Dialog80 = 80,  // sell a stored item
     Dialog81 = 81,
     Dialog82 = 82,
     ConfirmWarpOut = 83,
@@ -230,6 +230,7 @@ public:
     int keyRepeatHorizontal = 0;
     int menuState = MenuState::None;
     int footItemIndex = -1;
+    int footItemCategory = 0;
     int uiMode = UiMode::Free;
     int keyboardReturnMode = UiMode::Free;
     int keyboardReturnMenu = MenuState::None;  // savedMenuState of the keyboard code
@@ -319,6 +320,9 @@ public:
     int killCount = 0;
     engine::Vec2 listCursorOffset;
     std::vector<std::string> messageHistory;
+    // The option keys of the open item sub-menu and of the main menu, row by row.
+    std::vector<std::string> subMenuKeys;
+    std::vector<std::string> menuKeys;
     std::vector<std::string> messageQueue;
     std::vector<int> messageQueueKinds;
     std::vector<int> floorItemKinds;
@@ -561,8 +565,45 @@ public:
     Item* yaGattaiHantei(Item* arrows);
     // Identifies a kind for the rest of the run, on the floor and in the pouch.
     void sikiBetu(int itemId);
-    // The item window's sub-menu, page and cell (src/inventory/standins.cpp).
-    void pouchSubOpen(bool withSound);
+    // The item window (src/inventory/standins.cpp until its own code comes).
+    // Opens the list window of the pouch (or of the open box).
+    void pouchOpen();
+    // Opens the sub-menu of the selected item; false when nothing opened.
+    bool pouchSubOpen(bool withSound);
+    // The option keys the sub-menu offers for the item, in their order.
+    std::vector<std::string> pouchSubSt(Item* item);
+    // Runs the option under the cursor (the sub-menu's or the main menu's):
+    // sets itemAction; true when the pad must carry the command out.
+    bool pouchSubEnter();
+    // The selected item by `itemListPage`, or null; the pot in use; the first
+    // item of a two-item action.
+    Item* itemRet();
+    Item* potRet();
+    Item* doreRet();
+    // Equips or takes off the selected item.
+    void itemEquip(bool equip);
+    void pouchDescription(bool withSound);
+    void descSelect(int code, bool withSound);
+    void btnPouchSet();
+    void pouchTidy();
+    void pouchRePage(bool withSound);
+    void pouchtoBox();
+    void pouchtoBoxDore();
+    void boxtoPouch(bool sell);
+    void btnSetBoxSell();
+    void itemSelect();
+    void itemSellSelect();
+    void closeDore();
+    void closePot();
+    // Looks into the selected pot; opens the which-item list (for a pot: what
+    // goes in).
+    void itemMiru();
+    void itemDorewo(bool intoPot);
+    void keyboardClose();
+    void keyboardCloseSC();
+    void keyboardInput(int key);
+    void keybordFrickBtnSet(int layout);
+    void pierceSelect();
     void pouchPage(bool withSound);
     void pouchCell(int row, bool withSound);
     void shopBuy(bool alsoFloor);
@@ -606,6 +647,13 @@ public:
     void meireiOpen();
     void statusOpen(bool fromList);
     void hatenaPage(int code);
+    void hatenaOpen();
+    void mondaiOpen();
+    void rirekiOpen();
+    void sousaOpen();
+    void setteiOpen();
+    void setteiEnter();
+    void setteiEnter2();
     float mapScale();
     int colorSample(int colourChoice);
 

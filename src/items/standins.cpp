@@ -2,8 +2,10 @@
 // transformation only changes the form, worn equipment reveals nothing and
 // never starts a knock-back, a trap's phases keep their delays and hand-offs
 // with the few effects the turn relies on, the quake shakes and falls, a
-// valuable is kept for the tally, the item window does not open, and area
-// damage knows only the wide weapon.
+// valuable is kept for the tally, and area damage knows only the wide weapon.
+// The item commands keep their continuations: using an item uses it up,
+// taking out and swapping move it, putting down drops it at the hero's feet,
+// and a throw lands beside the thrower.
 
 #include <algorithm>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/TileMap.h"
 #include "engine/Actions.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "text/LocalizedString.h"
@@ -33,6 +36,15 @@ constexpr int kFrozenMark = 20;
 constexpr int kOpenHoleGid = 228;
 constexpr int kFallMessageKind = 50;
 constexpr int kLastQuakeStage = 3;
+constexpr int kLostItemsBox = 8;
+constexpr int kPouchList = 1;
+constexpr int kLostFromBoxList = 11;
+constexpr int kLostItemsFile = 12;
+constexpr int kClosedBoxTile = 43;
+constexpr int kPouchLimit = 20;
+constexpr size_t kFloorItemLimit = 200;
+constexpr int kPotEffect = 13;
+constexpr float kUseSeconds = 1.0f;
 
 // A status that keeps the pad locked until it ends: the trap hands the turn back there.
 bool holdsThePad(int kind) { return kind == kParalysisTrap || kind == kSleepTrap || kind == kIceTrap; }
@@ -209,7 +221,181 @@ void GameScene::rareGet(Item* item) {
     hud.labelMake(textf("text_8", hud.nameItem(item)), 0);
 }
 
-void GameScene::pouchOpen() {}
+void GameScene::pouchOpen() {
+    Hud& hud = *Hud::getInstance();
+    hud.messageQueue.clear();
+    hud.messageQueueKinds.clear();
+    pickUpByMenu = false;
+    hud.uiMode = UiMode::ItemList;
+    if (mapLayer && mapLayer->hudMap) mapLayer->hudMap->setVisible(false);
+    hud.footItemIndex = -1;
+    hud.footItemCategory = 0;
+    if (const Enemy* hero = player) {
+        for (size_t i = 0; i < hud.floorItems.size(); ++i) {
+            const Item* item = hud.floorItems.at(i);
+            if (item->itemTilePos != hero->tilePos) continue;
+            hud.footItemIndex = static_cast<int>(i);
+            hud.footItemCategory = item->itemCategory;
+            break;
+        }
+    }
+    if (hud.boxMode) hud.uiMode = UiMode::BoxSell;
+    hud.pouchOpen();
+    hud.messageTimer = 1;
+}
+
+void GameScene::boxClose() {
+    Hud& hud = *Hud::getInstance();
+    if (hud.boxNumber == kLostItemsBox) {
+        MapTile::saveItem(kLostFromBoxList);
+        hud.lostItems.clear();
+        if (mapLayer) mapLayer->loadItem(kLostItemsFile);
+    } else {
+        MapTile::saveItem(hud.boxNumber + 2);
+    }
+    MapTile::saveItem(kPouchList);
+    hud.uiMode = UiMode::Free;
+    hud.pouchClose();
+    if (mapLayer && mapLayer->frontLayer && hud.boxNumber != kLostItemsBox) {
+        const engine::Vec2 cell(static_cast<float>(hud.dialogPageCount), static_cast<float>(hud.dialogTopic));
+        mapLayer->frontLayer->setTileGID(static_cast<uint32_t>(kClosedBoxTile + hud.boxNumber), cell);
+    }
+    hud.boxMode = false;
+    hud.boxStoreMode = false;
+}
+
+// The put, exchange or use of the two items is the item rules' to check; the
+// multi-selection is worked off one item a call and the turn ends after it.
+void GameScene::doreEnter() {
+    Hud& hud = *Hud::getInstance();
+    if (hud.itemOverride.size() > 1) hud.itemOverride.erase(1);
+    const float pause = hud.baseWaitSeconds / 2 + 0.1f;
+    if (hud.itemOverride.size() >= 2) {
+        after("doreEnter", pause, [this] { doreEnter(); });
+        return;
+    }
+    hud.itemOverride.clear();
+    after("doreEnterEnd", pause, [this] {
+        Hud& h = *Hud::getInstance();
+        if (mapLayer && mapLayer->hudMap) mapLayer->hudMap->setVisible(true);
+        if (h.uiMode != UiMode::TwoItemChoose63) h.pouchClose();
+        turnNext();
+    });
+}
+
+// The effect is the item dispatcher's: here the item is used up after the
+// delay and the turn goes on as the dispatcher would hand it on.
+void GameScene::playerUse(Item* item) {
+    pendingFootMenu = 0;
+    if (!item) {
+        turnNext();
+        return;
+    }
+    after("playerUse", kUseSeconds, [this] {
+        Hud& h = *Hud::getInstance();
+        if (Item* used = h.itemRet()) {
+            engine::RefPtr<Item> keep(used);
+            if (used->isEquipped) h.itemReEquip(used);
+            h.itemRemove(used);
+            itemledger::note(used->itemId, -1);
+        }
+        after("itemKouka2", h.baseWaitSeconds / 2, [this] { turnNext(); });
+    });
+}
+
+void GameScene::playerDasu() {
+    Hud& hud = *Hud::getInstance();
+    if (hud.itemOverride.size() > 1) {
+        Item* pot = hud.itemOverride.at(0);
+        Item* chosen = hud.itemOverride.at(1);
+        for (size_t i = 0; i < pot->potContents.size(); ++i) {
+            if (pot->potContents.at(i) == chosen) hud.potContentRow = static_cast<int>(i);
+        }
+        hud.itemListPage = 4;
+        hud.itemOverride.erase(1);
+    }
+    Item* item = hud.itemRet();
+    Item* pot = hud.doreRet();
+    if (!pot) pot = hud.potRet();
+    if (static_cast<int>(hud.pouch.size()) >= kPouchLimit) {
+        hud.itemOverride.clear();
+        hud.labelMake(LocalizedString("text_23"), 0);
+    } else if (item && pot) {
+        engine::RefPtr<Item> keep(item);
+        item->containerIndex = -1;
+        hud.pouch.pushBack(item);
+        hud.labelMake(textf("text_22", hud.nameItem(pot), hud.nameItem(item)), 0);
+        pot->usedCount = std::max(0, pot->usedCount - 1);
+        pot->potContents.eraseObject(item);
+        hud.soundEffect("se_pickup.wav");
+    }
+    if (const Enemy* hero = player) effectMake(kPotEffect, hero->getPosition(), 0, nullptr);
+    after("playerDasu", hud.baseWaitSeconds / 2 + 0.1f, [this] {
+        Hud& h = *Hud::getInstance();
+        if (h.itemOverride.size() >= 2) {
+            playerDasu();
+            return;
+        }
+        h.itemOverride.clear();
+        turnNext();
+    });
+}
+
+namespace {
+
+// The item lies on the hero's cell and shows there.
+void layAt(GameScene& scene, Hud& hud, Item* item, const TilePos& cell) {
+    item->itemTilePos = cell;
+    item->containerIndex = -1;
+    item->isHiddenOnMap = 0;
+    hud.floorItems.pushBack(item);
+    if (scene.mapLayer && scene.mapLayer->frontLayer) {
+        scene.mapLayer->frontLayer->setTileGID(static_cast<uint32_t>(item->itemTileGid), engine::Vec2(cell.x, cell.y));
+    }
+}
+
+// Takes the item out of the list that holds it (off the map when it lay on
+// the floor); false when none does.
+bool takeFromList(GameScene& scene, Hud& hud, Item* item) {
+    if (item->isEquipped) hud.itemReEquip(item);
+    if (hud.floorItems.contains(item) && scene.mapLayer) {
+        const engine::Vec2 cell(item->itemTilePos.x, item->itemTilePos.y);
+        if (scene.mapLayer->frontLayer) scene.mapLayer->frontLayer->removeTileAt(cell);
+        if (scene.mapLayer->hudItemLayer) scene.mapLayer->hudItemLayer->removeTileAt(cell);
+    }
+    return hud.itemRemoveHeld(item);
+}
+
+}  // namespace
+
+void GameScene::playerKoukan(bool fromWhichList) {
+    Hud& hud = *Hud::getInstance();
+    Enemy* hero = player;
+    Item* floorItem = hud.footItemIndex >= 0 && static_cast<size_t>(hud.footItemIndex) < hud.floorItems.size()
+                          ? hud.floorItems.at(static_cast<size_t>(hud.footItemIndex))
+                          : nullptr;
+    Item* outgoing = fromWhichList ? hud.doreRet() : hud.itemRet();
+    if (!hero || !floorItem || !outgoing || outgoing == floorItem) return;
+    engine::RefPtr<Item> out(outgoing);
+    engine::RefPtr<Item> in(floorItem);
+    if (outgoing->isEquipped) hud.itemReEquip(outgoing);
+    // The incoming item takes the outgoing one's place in its list.
+    engine::RefVector<Item>* list = &hud.pouch;
+    for (Item* pot : hud.pouch) {
+        if (pot->potContents.contains(outgoing)) list = &pot->potContents;
+    }
+    const long at = list->getIndex(outgoing);
+    hud.floorItems.eraseObject(floorItem);
+    if (floorItem->getParent()) floorItem->removeFromParent();
+    if (at >= 0) {
+        list->replace(static_cast<size_t>(at), floorItem);
+    } else {
+        hud.pouch.pushBack(floorItem);
+    }
+    layAt(*this, hud, outgoing, hero->tilePos);
+    hud.soundEffect("se_put.wav");
+    hud.labelMake(textf("text_24", hud.nameItem(outgoing), hud.nameItem(floorItem)), 0);
+}
 
 // Item effects are not played yet; with byMonsterOrArea the caller goes on
 // itself, otherwise the turn does.
@@ -236,5 +422,63 @@ void GameScene::rangeDamage(Item* item, int kind) {
           [this, held, kind] { rangeDamage(held.get(), kind); });
 }
 
-// Nothing is dropped yet; the turn goes on as after a put-down.
-void GameScene::playerPut() { turnNext(); }
+// The item lies at the hero's feet (or the nearest free cell) at once and the
+// turn goes on when its jump would land; the jump itself and the billing are
+// the throwing code's. With nothing selected the turn goes on as after a
+// put-down.
+void GameScene::playerPut() {
+    Hud& hud = *Hud::getInstance();
+    Item* item = hud.itemRet();
+    Enemy* hero = player;
+    if (!item || !hero || !mapLayer || hud.floorItems.contains(item)) {
+        turnNext();
+        return;
+    }
+    if (item->isEquipped && item->curseState == RevealState::Shown) {
+        hud.soundEffect("se_curse.wav");
+        hero->hurtTimer = -11;
+        hud.labelMake(textf("text_16", hud.nameItem(item)), 0);
+        after("putRefused", hud.baseWaitSeconds, [this] { turnNext(); });
+        return;
+    }
+    const bool free = !mapLayer->frontLayer ||
+                      mapLayer->frontLayer->getTileGIDAt(engine::Vec2(hero->tilePos.x, hero->tilePos.y)) == 0;
+    const TilePos cell = free ? hero->tilePos : mapLayer->pointPut(hero->tilePos, false, false, false);
+    if (cell.x == 0 || hud.floorItems.size() > kFloorItemLimit) {
+        hud.labelMake(LocalizedString("text_13"), 0);
+        after("putNowhere", hud.baseWaitSeconds, [this] { turnNext(); });
+        return;
+    }
+    engine::RefPtr<Item> keep(item);
+    takeFromList(*this, hud, item);
+    layAt(*this, hud, item, cell);
+    hud.soundEffect("se_put.wav");
+    hud.labelMake(textf("text_14", hud.nameItem(item)), 0);
+    after("itemJump", hud.baseWaitSeconds / 5 + 0.1f, [this] { turnNext(); });
+}
+
+// Thrown flight
+
+// The flight is the throwing code's: the item lands beside the thrower (a
+// one-shot copy is gone) and the turn goes on after the pause a landing takes.
+void GameScene::enemyThrow(Enemy* thrower, Item* item, bool fromFeet) {
+    (void)fromFeet;
+    Hud& hud = *Hud::getInstance();
+    engine::RefPtr<Item> keep(item);
+    if (item && !item->isTemporaryItem && thrower && mapLayer) {
+        const TilePos cell = mapLayer->pointPut(thrower->tilePos, false, false, false);
+        if (takeFromList(*this, hud, item)) {
+            if (cell.x != 0 && hud.floorItems.size() <= kFloorItemLimit) {
+                item->isThrown = false;
+                layAt(*this, hud, item, cell);
+            } else {
+                itemledger::note(item->itemId, -1);
+            }
+        }
+    }
+    after("throwLanded", hud.baseWaitSeconds, [this, keep] {
+        // A one-shot copy is released with its flight.
+        if (keep && keep->isTemporaryItem && keep->getParent()) keep->removeFromParent();
+        turnNext();
+    });
+}

@@ -228,8 +228,14 @@ constexpr PadRow kDirectionRows[] = {
 std::span<const PadRow> directionRows() { return kDirectionRows; }
 
 std::span<const std::span<const PadRow>> padTables() {
-    static const std::array<std::span<const PadRow>, 4> tables = {
-        {directionRows(), tradeCompanionRows(), townAnswerRows(), unbuiltPromptRows()}};
+    static const std::array<std::span<const PadRow>, 6> tables = {{
+        directionRows(),
+        tradeCompanionRows(),
+        townAnswerRows(),
+        itemWindowRows(),
+        menuRows(),
+        unbuiltPromptRows(),
+    }};
     return tables;
 }
 
@@ -244,12 +250,21 @@ void showPicture(GameScene& scene, engine::Sprite* sprite, pad::PadPicture pictu
 }
 
 // Before a pressed button acts; false ends the call.
-bool pressPreamble(GameScene& scene, Hud& hud, int button) {
+bool pressPreamble(GameScene& scene, Hud& hud, int button, engine::Vec2 point) {
     if (scene.floorRebuilding) return false;
     if (hud.boxMode && hud.messageTimer >= 1 && hud.messageTimer <= 9998) hud.messageTimer = 1;
-    // An open item description takes every press itself.
-    if (hud.uiMode == UiMode::ItemDescription || hud.uiMode == UiMode::PotItemDescription) return false;
-    if (button == static_cast<int>(PadButton::Cancel) || button == static_cast<int>(PadButton::Pouch)) {
+    // An open item description takes every press itself, and the call ends there.
+    if (hud.uiMode == UiMode::ItemDescription || hud.uiMode == UiMode::PotItemDescription) {
+        if (const pad::PadRow* row = pad::findRow(pad::padTables(), pad::Gesture::Press, hud.uiMode, button)) {
+            row->action(pad::PadInput{scene, hud, button, point});
+        }
+        return false;
+    }
+    // Cancel in the sub-menu still needs to know whether it was opened for the
+    // item stepped on; its own row clears the flag.
+    const bool subMenuCancel = button == static_cast<int>(PadButton::Cancel) && hud.uiMode == UiMode::FootItemMenu;
+    if ((button == static_cast<int>(PadButton::Cancel) && !subMenuCancel) ||
+        button == static_cast<int>(PadButton::Pouch)) {
         scene.pendingFootMenu = 0;
     }
     for (const pad::KeyRepeatRow& row : pad::kKeyRepeatRows) {
@@ -277,9 +292,8 @@ void GameScene::changeBtn(const engine::Vec2& point, int phase) {
             continue;
         }
         if (!sprite->getBoundingBox().containsPoint(point)) continue;
-        // Hidden buttons are hit as well; only the descriptions test visibility.
-        const bool describing = hud.uiMode == UiMode::ItemDescription || hud.uiMode == UiMode::PotItemDescription;
-        if (describing && !sprite->isVisible()) continue;
+        // Hidden buttons are hit as well; only the descriptions test visibility,
+        // and they end the scan at the first button under the finger either way.
         touchedButton = i;
         if (heldCommand == i) continue;
         showPicture(*this, sprite, pad::pressedPicture(i, image, hud.uiMode));
@@ -299,7 +313,7 @@ void GameScene::changeBtn(const engine::Vec2& point, int phase) {
             }
             continue;
         }
-        if (!pressPreamble(*this, hud, i)) return;
+        if (!pressPreamble(*this, hud, i, point)) return;
         if (i == static_cast<int>(PadButton::Centre)) facingButtonDown = true;
         const int modeBefore = hud.uiMode;
         const pad::PadRow* row = pad::findRow(pad::padTables(), pad::Gesture::Press, hud.uiMode, i);

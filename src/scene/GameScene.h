@@ -231,6 +231,18 @@ public:
     // Works through areaTargets front to back, one unit a call, then ends the attack.
     void rangeDamage(Item* item, int kind);
     void playerPut();
+    // The item commands the pad starts from the item windows.
+    void boxClose();
+    // The two-item action chosen in the sub-menu, once its second item is chosen.
+    void doreEnter();
+    // Eats, drinks or reads the item; the turn goes on from its effect.
+    void playerUse(Item* item);
+    // Takes the selected item out of its pot; the turn goes on from it.
+    void playerDasu();
+    // Swaps the selected item with the item underfoot; the caller goes on.
+    void playerKoukan(bool fromWhichList);
+    // Throws the item along the thrower's facing; the turn goes on when it lands.
+    void enemyThrow(Enemy* thrower, Item* item, bool fromFeet);
 
     // ------------------------------------------------------- the hero's step
     // (src/scene/HeroStep.cpp)

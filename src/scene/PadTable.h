@@ -46,8 +46,12 @@ std::span<const PadRow> directionRows();
 std::span<const PadRow> tradeCompanionRows();
 // The answers of the town's and the end of a run's dialogs (src/scene/TownFlow.cpp).
 std::span<const PadRow> townAnswerRows();
-// The stairs prompts, the warp-out question and the foot item menu until their
-// own code answers them (src/scene/PromptStandins.cpp).
+// The item windows and the item commands (src/scene/ItemWindowPad.cpp).
+std::span<const PadRow> itemWindowRows();
+// The idle state's action buttons, the menus and the keyboards (src/scene/MenuPad.cpp).
+std::span<const PadRow> menuRows();
+// The stairs prompts and the warp-out question until their own code answers
+// them (src/scene/PromptStandins.cpp).
 std::span<const PadRow> unbuiltPromptRows();
 
 // Every table the dispatcher reads, in the order it reads them.
@@ -65,6 +69,9 @@ inline constexpr KeyRepeatRow kKeyRepeatRows[] = {
     {4, 0, 1},
     {8, 0, -1},
 };
+
+// The name keyboard's button 15: the next key layer and its caption.
+void nextKeyLayer(Hud& hud);
 
 // Modes of an action being played: a press that enters one started a turn.
 constexpr bool isTurnMode(int mode) { return mode >= 1 && mode <= 8; }

@@ -1,6 +1,5 @@
-// Until the stairs and the item windows answer them, the stairs prompts, the
-// warp-out question and the foot item menu close on either button and leave
-// the hero where he stands, so play goes on.
+// Until the stairs answer them, the stairs prompts and the warp-out question
+// close on either button and leave the hero where he stands, so play goes on.
 
 #include "hud/Hud.h"
 #include "hud/PadButton.h"
@@ -10,7 +9,7 @@
 namespace {
 
 pad::After closePrompt(const pad::PadInput& in) {
-    if (in.hud.uiMode != UiMode::FootItemMenu) in.hud.closeSentaku(false);
+    in.hud.closeSentaku(false);
     in.scene.pendingFootMenu = 0;
     in.hud.uiMode = UiMode::Free;
     return pad::After::EndScan;
@@ -21,7 +20,6 @@ constexpr int Yes = static_cast<int>(PadButton::Confirm);
 constexpr int No = static_cast<int>(PadButton::Cancel);
 
 constexpr pad::PadRow kPromptRows[] = {
-    {P, UiMode::FootItemMenu, UiMode::FootItemMenu, Yes, No, closePrompt},
     {P, UiMode::StairPrompt42, UiMode::StairPrompt44, Yes, No, closePrompt},
     {P, UiMode::ConfirmWarpOut, UiMode::ConfirmWarpOut, Yes, No, closePrompt},
 };

@@ -89,7 +89,7 @@ void releaseByMode(GameScene& scene, Hud& hud, engine::Vec2 releasePoint, bool c
             if (!cancelled) subMenuSwipe(scene, hud, delta);
             scene.touchStartPoint = engine::Vec2();
             break;
-        case UiMode::KeyboardPicker19:
+        case UiMode::NameKeyboard:
         case UiMode::KeyboardShotSlot:
             if (scene.touchStartPoint.y == 0) break;
             if (!cancelled && touchrules::keyboardSwipeUp(delta)) hud.keyboardDaku(false, true, false);

@@ -162,6 +162,10 @@ TEST_F(PadScenario, DriverScriptPressesThePadAndDumpsIt) {
     EXPECT_EQ(to[1].get<float>(), from[1].get<float>() + 1);
     EXPECT_EQ(dump["turn"]["actors"][0]["facing"], 6);
     EXPECT_EQ(dump["hud"]["turnCounter"], before["hud"]["turnCounter"].get<int>() + 1);
+    // The pouch button opened the pouch list, and only that: no turn passed.
+    EXPECT_EQ(before["hud"]["uiMode"], 0);
+    EXPECT_EQ(dump["hud"]["uiMode"], 11);
+    EXPECT_EQ(dump["hud"]["menuState"], 11);
     EXPECT_EQ(dump["scene"], "GameScene");
     ASSERT_EQ(dump["pad"]["buttons"].size(), 18u);
     const nlohmann::json down = buttonOf(dump, 6);

@@ -2,8 +2,8 @@
 // transformation only changes the form, worn equipment reveals nothing and
 // never starts a knock-back, a trap's phases keep their delays and hand-offs
 // with the few effects the turn relies on, the quake shakes and falls, a
-// valuable is kept for the tally, the item window does not open, and area
-// damage knows only the wide weapon.
+// valuable is kept for the tally, the item window does not open, and a thrown
+// item does not fly.
 
 #include <algorithm>
 #include <vector>
@@ -70,6 +70,14 @@ void GameScene::henge(bool silent, bool toMonster, int monsterKind) {
     Enemy* hero = player;
     if (!hero) return;
     hero->monsterKind = toMonster ? monsterKind : 0;
+    // A new form brings its borrowed special and lifts the seal.
+    if (toMonster) {
+        const Enemy* form = Enemy::createEnemy(monsterKind);
+        hero->unitName = form->unitName;
+        hero->specialKind = form->specialKind;
+        hero->critChance = form->critChance;
+        hero->specialSeal = 0;
+    }
     if (!silent && !toMonster && monsterKind == 0) turnNext();
 }
 
@@ -218,23 +226,20 @@ void GameScene::itemKouka2(Enemy*, Item*, bool, bool, bool, bool byMonsterOrArea
     turnNext();
 }
 
-// The hero's wide weapon: one plain blow per gathered actor, front to back,
-// a short pause between them, then the attack ends. The weapon stays worn.
-void GameScene::rangeDamage(Item* item, int kind) {
-    while (!areaTargets.empty() && !areaTargets.front()) areaTargets.erase(areaTargets.begin());
-    if (areaTargets.empty()) {
-        attackEnd();
-        return;
-    }
-    const float pause = areaTargets.size() == 1 ? 0.11f : 0.2f;
-    actionTarget = areaTargets.front();
-    enemyAttackHit(0);
-    areaTargets.erase(areaTargets.begin());
-    if (sceneLock != 0) return;
-    engine::RefPtr<Item> held(item);
-    after("rangeDamage", Hud::getInstance()->baseWaitSeconds / 2 + pause,
-          [this, held, kind] { rangeDamage(held.get(), kind); });
-}
-
 // Nothing is dropped yet; the turn goes on as after a put-down.
 void GameScene::playerPut() { turnNext(); }
+
+// Nothing flies yet: the thrown item is released and the thrower's action
+// spent; the attack ends after the base wait, where the flight would end it.
+void GameScene::enemyThrow(Enemy* thrower, Item* item, bool) {
+    engine::RefPtr<Item> released(item);
+    released.reset();
+    if (thrower && !player.names(thrower)) {
+        thrower->attackMotion = 0;
+        thrower->actionsLeft -= 1;
+        if (thrower->actionsLeft <= 0 || thrower->attackBan != 0) thrower->actionsLeft = 0;
+    }
+    actionTarget.reset();
+    if (thrower && player.names(thrower)) actingUnit = thrower;
+    after("attackEnd", Hud::getInstance()->baseWaitSeconds, [this] { attackEnd(); });
+}

@@ -177,6 +177,8 @@ public:
     // One blow of actingUnit on actionTarget; 1 when it hit.
     int enemyAttackHit(int hitKind);
     void playerWandYa(Item* item);
+    // (src/combat/borrowed_special.cpp) The transformed hero's special.
+    void playerSpecial();
     // (src/combat/standins.cpp until their own files come) A one-tile shot of
     // a wand from the weapon; the blast of the weapon's ability; the pull of
     // the item ahead.
@@ -228,8 +230,15 @@ public:
     void itemKouka2(Enemy* target, Item* item, bool byMonsterThrow, bool eaten, bool keepTurn, bool byMonsterOrArea);
     // The unit struck may turn to face whoever struck it.
     void flipsetTarget(Enemy* attacker, Enemy* target);
-    // Works through areaTargets front to back, one unit a call, then ends the attack.
+    // Works through areaTargets front to back, one unit a call, then ends the
+    // attack; kind 999 without an item is the double blow's chain of hits.
     void rangeDamage(Item* item, int kind);
+    // A unit of its own kind (split) or of the floor's kinds (summon) beside
+    // the unit; whether one came (src/items/split_and_blows.cpp).
+    bool bunretuCall(Enemy* unit, bool summon);
+    void failedMessage();
+    // Flies the item along the thrower's facing; the turn goes on after it.
+    void enemyThrow(Enemy* thrower, Item* item, bool fromFeet);
     void playerPut();
 
     // ------------------------------------------------------- the hero's step

@@ -98,9 +98,10 @@ Announcement drain(GameScene& scene, Enemy* attacker, Enemy* victim, int kind) {
     }
     const std::string name = actionName(scene);
     if (!shielded) {
-        hud.labelMake(textf(kind == kStrengthDrain ? "text_207" : "text_209", attacker->unitName, name, victim->unitName,
-                            amount),
-                      kResultKind);
+        const std::string line = kind == kStrengthDrain
+                                     ? textf("text_207", attacker->unitName, name, victim->unitName, amount)
+                                     : textf("text_209", attacker->unitName, name, victim->unitName, amount);
+        hud.labelMake(line, kResultKind);
         if (victimIsPlayer && amount != 0) {
             const std::string stat = LocalizedString(kind == kStrengthDrain ? "word_198" : "word_199");
             std::string popup = stat;

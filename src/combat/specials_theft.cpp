@@ -29,12 +29,13 @@ constexpr int kWarpSeconds100 = 30;  // the copy's flight up, in hundredths
 
 enum TheftResult { Nothing = 0, Taken = 1, Guarded = 2, PouchFull = 3 };
 
-const char* resultKey(int result) {
+std::string resultLine(int result, const std::string& thief, const std::string& action, const std::string& victim,
+                       const std::string& loot) {
     switch (result) {
-        case Taken: return "text_195";
-        case Guarded: return "text_199";
-        case PouchFull: return "text_204";
-        default: return "text_196";
+        case Taken: return textf("text_195", thief, action, victim, loot);
+        case Guarded: return textf("text_199", thief, action, victim);
+        case PouchFull: return textf("text_204", thief, action, victim);
+        default: return textf("text_196", thief, action, victim);
     }
 }
 
@@ -191,11 +192,7 @@ Announcement theft(GameScene& scene, Enemy* thief, Enemy* victim, int kind) {
                     const std::string name = LocalizedString(stringf("spe_%d", action));
                     const std::string thiefName = t ? t->unitName : std::string();
                     const std::string victimName = v ? v->unitName : std::string();
-                    if (result == Taken) {
-                        h.labelMake(textf("text_195", thiefName, name, victimName, lootName), kResultMessageKind);
-                    } else {
-                        h.labelMake(textf(resultKey(result), thiefName, name, victimName), kResultMessageKind);
-                    }
+                    h.labelMake(resultLine(result, thiefName, name, victimName, lootName), kResultMessageKind);
                     if (t && result == Taken && (kind == 16 || kind == 17)) {
                         t->stepVelocityX = 0;
                         t->stepVelocityY = 0;

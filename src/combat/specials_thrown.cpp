@@ -99,10 +99,11 @@ Announcement throwPicture(GameScene& scene, Enemy* thrower, Enemy* target, int k
     GameScene* owner = &scene;
     scene.after("throwLands", flight, [owner, held, victim] {
         held->removeFromParent();
-        // A target gone while the picture flew takes no blow; the landing ends the attack.
+        // A target gone while the picture flew takes no blow. While the attack
+        // still names it, no lunge's end will close the attack: the landing does.
         if (Enemy* d = victim) {
             d->hitTimer = 1;
-        } else {
+        } else if (owner->actionTarget.isSet()) {
             owner->attackEnd();
         }
     });

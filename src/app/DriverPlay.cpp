@@ -77,6 +77,10 @@ bool runPlayCommand(const std::vector<std::string>& words, std::string& error) {
         map->roomStates.emplace_back(static_cast<float>(map->rooms.size()), 0);
         map->rooms.push_back({static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
                               static_cast<float>(n[3])});
+        // Its cells are where things may be placed at random, as on a built floor.
+        for (int y = n[1]; y < n[1] + n[3]; ++y) {
+            for (int x = n[0]; x < n[0] + n[2]; ++x) map->spawnCells.emplace_back(x, y);
+        }
         map->mapHudRemake();
     } else if (name == "corridor") {
         for (int y = n[1]; y < n[1] + n[3]; ++y) {

@@ -106,6 +106,21 @@ bool Segment::startRun() {
               std::string("corridor 14 8 12 1"), std::string("monster 7 12 8 0"), std::string("monster 3 8 10 0"),
               std::string("item 1100 11 9")})
             if (!exec(line)) return false;
+        // Free cells of the room, away from the hero and the floor's own actors.
+        constexpr int kCells[][2] = {{7, 6}, {12, 6}, {6, 10}, {13, 10}, {8, 11}, {11, 11},
+                                     {13, 7}, {6, 7}, {9, 6}, {12, 11}, {7, 9}, {13, 9}};
+        size_t placed = 0;
+        for (int kind : o_.playFloorKinds) {
+            if (placed >= std::size(kCells)) break;
+            const auto& c = kCells[placed];
+            const std::string index = std::to_string(placed + 3);
+            if (!exec("monster " + std::to_string(kind) + " " + std::to_string(c[0]) + " " + std::to_string(c[1]) +
+                      " 0") ||
+                !exec("set /hud/floorMonsters/" + index + "/sleepTurns 0") ||
+                !exec("set /hud/floorMonsters/" + index + "/awareness 30"))
+                return false;
+            ++placed;
+        }
     } else if (!exec("floor " + std::to_string(dungeon_) + " 1")) {
         return false;
     }

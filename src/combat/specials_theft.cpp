@@ -215,7 +215,9 @@ Announcement leapToTarget(GameScene& scene, Enemy* attacker, Enemy* target) {
     const TilePos cell = scene.mapLayer ? scene.mapLayer->pointPutEnemy(target->tilePos, attacker) : TilePos();
     target->hitTimer = 0;
     if (cell.x != 0) {
-        attacker->attackMotion = 0;
+        // No lunge plays, so none would zero its velocity: the unit would look
+        // as if it were still stepping.
+        stopMoving(*attacker);
         attacker->actionsLeft -= 1;
         leapTo(scene, attacker, cell, target);
         return {99, false};

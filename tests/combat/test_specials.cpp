@@ -354,6 +354,18 @@ TEST_F(Specials, FriendlyScatteringThievesNeverLayLootOnTheBorder) {
     EXPECT_EQ(pal->tilePos, TilePos(12, 10));
 }
 
+// --------------------------------------------------------------------- leap
+
+TEST_F(Specials, ALeapLandsBesideItsTargetAndStandsStill) {
+    Enemy* m = foe(36, {13, 8}, 8);
+    const int end = play(m, scene().player, 32);
+    EXPECT_EQ(end, framesOf(wait() / 4 + 0.1f));
+    EXPECT_LT(std::hypot(m->tilePos.x - 10, m->tilePos.y - 8), 2.0f);
+    EXPECT_EQ(m->tilePos, m->nextTilePos);
+    EXPECT_EQ(m->stepVelocityX, 0);
+    EXPECT_EQ(m->stepVelocityY, 0) << "no lunge is left to stop it";
+}
+
 // ---------------------------------------------------------------- paralysis
 
 TEST_F(Specials, ParalysisWaitsForItsCloseOnlyWhenTheHeroTakesPart) {

@@ -1,6 +1,6 @@
-// Stand-ins for combat until their own files replace this one: no wand bolt
-// flies, no weapon blast plays, nothing is pulled, and specials are played as
-// the ordinary blow or the flight they end like.
+// Stand-ins for combat until their own files replace this one: no weapon
+// blast plays, and specials (the hero's borrowed one too) are played as the
+// ordinary blow or the flight they end like.
 
 #include <algorithm>
 
@@ -11,21 +11,15 @@
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 
-void GameScene::playerWandYa(Item*) { playerAttack(); }
-
-// The one-tile shot is released and the turn goes on after the base wait.
-void GameScene::enemyWand(Enemy*, Item* shot) {
-    engine::RefPtr<Item> released(shot);
-    released.reset();
-    after("turnNext", Hud::getInstance()->baseWaitSeconds, [this] { turnNext(); });
-}
 // The shot is released and the attack ends.
 void GameScene::weaponBlast(Item* shot) {
     engine::RefPtr<Item> released(shot);
     released.reset();
     attackEnd();
 }
-void GameScene::hikiyose(Enemy*, const TilePos&, bool) {}
+
+// A hero in a monster's form attacks as himself until the borrowed special is played.
+void GameScene::playerSpecial() { playerAttack(); }
 
 namespace combat {
 

@@ -366,6 +366,41 @@ TEST_F(Specials, ALeapLandsBesideItsTargetAndStandsStill) {
     EXPECT_EQ(m->stepVelocityY, 0) << "no lunge is left to stop it";
 }
 
+// Ends that come later hold their actors by handle: an actor gone meanwhile
+// is passed over and the attack still ends once.
+TEST_F(Specials, LateEndsOfTheStrikeFromBehindAndTheLeapOutliveTheirActors) {
+    struct Row {
+        int monster;
+        TilePos from;
+        TilePos victimCell;
+        int kind;
+        float seconds;
+    };
+    for (const Row& row : {Row{31, {12, 9}, {11, 9}, 28, wait()}, Row{36, {13, 10}, {11, 10}, 32, wait() / 4 + 0.1f}}) {
+        settle();
+        Enemy* m = foe(row.monster, row.from, 8);
+        Enemy* victim = foe(7, row.victimCell, 4);
+        victim->maxHitPoints = victim->hitPoints = 30;
+        scene().actingUnit = m;
+        scene().actionTarget = victim;
+        scene().attackKind = row.kind;
+        const long before = scene().trace.attackEnds();
+        scene().enemyAttack();
+        scene().retire(victim);
+        h_->step(2);
+        scene().flushRetired();
+        int end = -1;
+        for (int n = 3; n <= 120 && end < 0; ++n) {
+            h_->step(1);
+            if (scene().trace.attackEnds() > before) end = n;
+        }
+        EXPECT_EQ(end, framesOf(row.seconds)) << row.kind;
+        h_->step(30);
+        EXPECT_EQ(scene().trace.attackEnds(), before + 1) << "ended once";
+        scene().retire(m);
+    }
+}
+
 // ---------------------------------------------------------------- paralysis
 
 TEST_F(Specials, ParalysisWaitsForItsCloseOnlyWhenTheHeroTakesPart) {

@@ -86,6 +86,7 @@ TEST(TurnSoak, ThePlayFloorFullOfSpecialsKeepsEveryInvariant) {
     const std::vector<std::vector<int>> packs = {
         {25, 26, 27, 10, 11, 12, 30, 31, 34, 38, 46, 5},
         {17, 19, 32, 36, 37, 40, 41, 42, 43, 4, 39, 23},
+        {27, 31, 32, 38, 42, 4},
     };
     for (const std::vector<int>& pack : packs) {
         turnsoak::Options options;
@@ -97,7 +98,7 @@ TEST(TurnSoak, ThePlayFloorFullOfSpecialsKeepsEveryInvariant) {
         options.playFloorKinds = pack;
         const turnsoak::Summary summary = soak(options);
         EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
-        EXPECT_GE(summary.turns, 80);
+        EXPECT_GE(summary.turns, 80) << pack.size();
     }
 }
 

@@ -67,6 +67,21 @@ protected:
     int landedAt = -1;  // the frame the target's hit countdown started
 };
 
+class BorrowedSpecialHero : public Specials {
+protected:
+    int pressOnce() {
+        settle();
+        const long before = scene().trace.attackEnds();
+        hud().uiMode = UiMode::Free;
+        scene().playerSpecial();
+        for (int n = 1; n <= 300; ++n) {
+            h_->step(1);
+            if (scene().trace.attackEnds() > before) return n;
+        }
+        return -1;
+    }
+};
+
 // ----------------------------------------------------------------- drains
 
 TEST_F(Specials, DrainsHalveAMonstersPowerAndTakeOnePointFromTheHero) {
@@ -399,6 +414,97 @@ TEST_F(Specials, LateEndsOfTheStrikeFromBehindAndTheLeapOutliveTheirActors) {
         EXPECT_EQ(scene().trace.attackEnds(), before + 1) << "ended once";
         scene().retire(m);
     }
+}
+
+// --------------------------------------------------- the rest, one row each
+
+TEST_F(Specials, SelfSpecialsAndTheKnifeEndOnTheirOwnTimers) {
+    struct Row {
+        int monster;
+        int kind;
+        float seconds;
+        std::function<void(Enemy&)> check;
+    };
+    const std::vector<Row> rows = {
+        {7, 19, wait() + 0.1f,
+         [this](Enemy& m) {
+             EXPECT_EQ(m.critChance, 100);
+             EXPECT_TRUE(said(textf("text_206", m.unitName)));
+         }},
+        {4, 26, 0.3f,
+         [this](Enemy& m) {
+             EXPECT_NE(m.tilePos, TilePos(11, 9)) << "warped";
+             EXPECT_TRUE(m.isVisible());
+             EXPECT_TRUE(said(textf("text_29", m.unitName)));
+         }},
+        {42, 36, wait() / 3, [](Enemy& m) { EXPECT_EQ(m.attackMotion, 0); }},
+    };
+    for (const Row& row : rows) {
+        settle();
+        Enemy* m = foe(row.monster, {11, 9}, 4);
+        m->critChance = 0;
+        EXPECT_EQ(play(m, nullptr, row.kind), framesOf(row.seconds)) << row.kind;
+        row.check(*m);
+        scene().retire(m);
+    }
+    // The knife is thrown from two cells and lands as a blow.
+    settle();
+    landedAt = -1;
+    Enemy* thrower = foe(30, {12, 8}, 8);
+    const int end = play(thrower, scene().player, 27);
+    EXPECT_GT(end, 0);
+    EXPECT_EQ(landedAt, framesOf(wait() / 3 + 2.0f / 40));
+    EXPECT_TRUE(said(textf("text_1", thrower->unitName, LocalizedString("spe_27"), hero().unitName)));
+}
+
+// Bolts and breath fly from the pre-dispatch: no lunge, their cast line, and
+// the flight spends the caster's action.
+TEST_F(Specials, BoltsAndBreathFlyWithoutALungeAndSayTheirCastLine) {
+    struct Row {
+        int monster;
+        int kind;
+        const char* castKey;
+    };
+    for (const Row& row : {Row{41, 30, "text_347"}, Row{40, 35, "text_347"}, Row{43, 37, "text_349"}}) {
+        settle();
+        Enemy* m = foe(row.monster, {14, 8}, 8);
+        m->actionsLeft = 1;
+        hud().uiMode = UiMode::TurnRunning;
+        scene().actingUnit = m;
+        scene().actionTarget = scene().player;
+        scene().attackKind = row.kind;
+        scene().enemyAttack();
+        EXPECT_EQ(m->attackMotion, 0) << row.kind;
+        // The bolt's flight hands the turn on.
+        h_->step(200);
+        settle();
+        const std::string action = LocalizedString(stringf("spe_%d", row.kind));
+        {
+            const std::string cast = row.kind == 37 ? textf("text_349", m->unitName, action)
+                                                    : textf("text_347", m->unitName, action);
+            EXPECT_TRUE(said(cast)) << row.kind;
+        }
+        EXPECT_EQ(m->actionsLeft, 0) << "the shot spent its action";
+        scene().retire(m);
+    }
+}
+
+TEST_F(BorrowedSpecialHero, TheHerosLeapJumpsTwoCellsWhenTheCellIsFree) {
+    scene().henge(true, true, 36);
+    hero().facing = 4;
+    hero().satiety = 500;
+    const int end = pressOnce();
+    EXPECT_EQ(end, framesOf(wait() / 4 + 0.1f));
+    EXPECT_EQ(hero().tilePos, TilePos(12, 8));
+    EXPECT_EQ(hero().satiety, 480);
+    // Facing the wall two cells away: the fumble line, still the cost.
+    settle();
+    scene().enemyRePos(scene().player, TilePos(12, 7));
+    hero().facing = 2;
+    hero().satiety = 500;
+    EXPECT_EQ(pressOnce(), framesOf(wait() / 3));
+    EXPECT_EQ(hero().tilePos, TilePos(12, 7));
+    EXPECT_TRUE(said(textf("text_198", hero().unitName)));
 }
 
 // ---------------------------------------------------------------- paralysis

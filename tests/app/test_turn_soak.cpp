@@ -81,4 +81,18 @@ TEST(TurnSoak, PlainPlayOnThePlayFloorKeepsEveryInvariant) {
     EXPECT_GE(summary.turns, 30);
 }
 
+// Every run starts with a worn wand or arrows, so zaps, bolts, knock-backs,
+// pulls and arrows come up among the random presses.
+TEST(TurnSoak, ArmedPlayWithWandsAndArrowsKeepsEveryInvariant) {
+    turnsoak::Options options;
+    options.dungeons = {turnsoak::kPlayFloor, 1, 2};
+    options.firstSeed = 0;
+    options.lastSeed = 3;
+    options.turns = 40;
+    options.sturdy = true;
+    options.armed = true;
+    const turnsoak::Summary summary = soak(options);
+    EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
+}
+
 }  // namespace

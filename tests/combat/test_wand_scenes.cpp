@@ -14,6 +14,7 @@
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "engine/Sprite.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "map/RoomRules.h"
@@ -198,6 +199,36 @@ TEST_F(WandScene, TheHealingRingHealsTheLivingAroundTheZapperOnly) {
     EXPECT_EQ(hero().hitPoints, 1 + hero().maxHitPoints / 2);
     EXPECT_EQ(near->hitPoints, 1 + near->maxHitPoints / 2);
     EXPECT_EQ(dying->hitPoints, 0) << "a dying monster is not brought back";
+}
+
+// The wand of an unknown kind shows as the unknown wand, in the hand and on the pad.
+TEST_F(WandScene, AZapShowsTheWandInTheHandAndTheShotSlotByWhatIsKnown) {
+    Item* w = wand(1415, 3);
+    w->identifyState = IdentifyState::Unidentified;
+    shoot(8);
+    auto* hand = dynamic_cast<engine::Sprite*>(hero().getChildByTag(0));
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->getSpriteFrameName(), "item_1400_siki.png");
+    ASSERT_NE(hud().shotIcon, nullptr);
+    EXPECT_EQ(hud().shotIcon->getSpriteFrameName(), "item_1400_siki.png");
+    w->identifyState = IdentifyState::Known;
+    shoot(8);
+    EXPECT_EQ(hand->getSpriteFrameName(), "item_1415.png");
+    EXPECT_EQ(hud().shotIcon->getSpriteFrameName(), "item_1415.png");
+}
+
+// The speed herb under the zapper starts the turn again; the herb on the floor
+// stays, and the copy that carried the effect is no list's item.
+TEST_F(WandScene, TheHerbWandOverTheSpeedHerbRestartsTheTurnAndLeavesTheHerb) {
+    run("item 1221 11 13");
+    wand(1440, 3);
+    const long starts = scene().trace.starts();
+    shoot(4);
+    ASSERT_EQ(hud().floorItems.size(), 1u);
+    EXPECT_EQ(hud().floorItems.at(0)->itemId, 1221);
+    EXPECT_EQ(hero().speedState, SpeedState::Fast);
+    EXPECT_GE(scene().trace.starts(), starts + 1);
+    EXPECT_EQ(hud().pouch.size(), 1u);
 }
 
 // Far from the hero every step resolves in the same call, one after the other

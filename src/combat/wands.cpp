@@ -161,8 +161,8 @@ void GameScene::huruWand(Enemy* unit, Item* item) {
         }
     }
     const float factor = unit->facing % 2 == 1 ? 1.5f : 2.0f;
-    if (const int fee = zapFee(item->isShopGoods, item->quantity, item->basePrice); item->isShopGoods && item->quantity != 0) {
-        hud.shopDebt += fee;
+    if (item->isShopGoods && item->quantity != 0) {
+        hud.shopDebt += zapFee(item->isShopGoods, item->quantity, item->basePrice);
         if (hud.goldLabel) {
             std::string line = stringf("%s %s G", LocalizedString("word_200"),
                                        Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()));

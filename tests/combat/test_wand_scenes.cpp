@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TurnProbe.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Sprite.h"
@@ -80,6 +81,8 @@ protected:
     // The shot button, then frames until the game waits again; the invariants hold throughout.
     void shoot(int facing) {
         hero().facing = facing;
+        // Items are counted from here: what the test gave or laid is not the shot's doing.
+        turnprobe::watch().ledger.start(hud());
         runAll({"press 11", "turn", "check"});
     }
     bool heardOf(const std::string& text) const {
@@ -307,6 +310,21 @@ TEST_F(WandScene, AnArrowAtAMonsterHitsItAndNothingLands) {
     EXPECT_LT(m->hitPoints, before);
     EXPECT_TRUE(hud().floorItems.empty());
     EXPECT_EQ(hud().pouch.back()->quantity, 4);
+}
+
+// A monster shot dead drops what it carried: the item made at its death is
+// counted, so the items still add up after the arrow.
+TEST_F(WandScene, AMonsterShotDeadDropsItsItemAndTheItemsAddUp) {
+    Enemy* m = monsterOn(13, 13);
+    m->hitPoints = 1;
+    m->dropChance = 100;
+    m->heldItem = 1313;
+    run("give 1800 equip");
+    hud().pouch.back()->quantity = 5;
+    shoot(4);
+    EXPECT_EQ(hud().floorMonsters.size(), 1u) << "the monster died";
+    ASSERT_EQ(hud().floorItems.size(), 1u);
+    EXPECT_EQ(hud().floorItems.at(0)->itemId, 1313);
 }
 
 // -------------------------------------------------- delays at the speeds

@@ -250,6 +250,20 @@ TEST_F(WandScene, AFarBoltCrossesEveryTileInOneCallAndLeavesOnlyItsEnding) {
     EXPECT_EQ(m->tilePos, TilePos(5, 6));
 }
 
+// The two-cells wand gathers the living on both cells; a dying actor, still
+// listed until its flash ends, is not struck again.
+TEST_F(WandScene, TheTwoCellsWandGathersTheLivingOnly) {
+    const engine::RefPtr<Enemy> dying(monsterOn(11, 14));
+    dying->hitPoints = 0;
+    Enemy* behind = monsterOn(11, 15);
+    wand(1408, 3);
+    hero().facing = 6;
+    run("press 11");
+    ASSERT_EQ(scene().areaTargets.size(), 1u);
+    EXPECT_TRUE(scene().areaTargets.front().names(behind));
+    runAll({"turn", "check"});
+}
+
 // --------------------------------------------------------------- knock-back
 
 TEST_F(WandScene, KnockedFromEightOntoTheFallAWalkerIsWarpedAFlyerStays) {

@@ -91,6 +91,7 @@ TEST(WandRules, WhoStaysOnTheGroundAKnockBackEndsOn) {
         EXPECT_EQ(wr::staysOn(TerrainKind::River, c.mover), c.river) << c.who;
         EXPECT_EQ(wr::staysOn(TerrainKind::Wall, c.mover), c.wall) << c.who;
         EXPECT_FALSE(wr::staysOn(TerrainKind::Water, c.mover)) << c.who;
+        EXPECT_TRUE(wr::staysOn(TerrainKind::StartMarker, c.mover)) << c.who << ": the start cell is floor";
     }
 }
 

@@ -47,6 +47,7 @@ private:
     unsigned roll(unsigned n) { return n == 0 ? 0 : static_cast<unsigned>(pick_() % n); }
     std::vector<int> visibleButtons() const;
     bool startRun();
+    bool arm();
     bool idleInput();
     bool answer(int uiMode);
     bool pressSome(const std::vector<int>& buttons, bool hold);
@@ -124,9 +125,26 @@ bool Segment::startRun() {
     } else if (!exec("floor " + std::to_string(dungeon_) + " 1")) {
         return false;
     }
+    if (o_.armed && !arm()) return false;
     if (o_.sturdy)
         return exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999");
     return true;
+}
+
+// A worn wand of any kind with a few charges, or a stack of worn arrows.
+bool Segment::arm() {
+    constexpr int kFirstWand = 1400;
+    constexpr int kWandKinds = 42;
+    constexpr int kFirstArrow = 1800;
+    constexpr int kArrowKinds = 5;
+    const bool arrows = roll(3) == 0;
+    const int id = arrows ? kFirstArrow + static_cast<int>(roll(kArrowKinds))
+                          : kFirstWand + static_cast<int>(roll(kWandKinds));
+    if (!exec("give " + std::to_string(id) + " equip")) return false;
+    const Hud* hud = Hud::hud_Singleton;
+    if (!hud || hud->pouch.size() == 0) return true;
+    const std::string slot = std::to_string(hud->pouch.size() - 1);
+    return exec("set /hud/pouch/" + slot + "/quantity " + (arrows ? "20" : "6"));
 }
 
 bool Segment::pressSome(const std::vector<int>& buttons, bool hold) {

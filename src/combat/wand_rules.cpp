@@ -53,7 +53,9 @@ float knockStepSeconds(double distanceFromHero) {
 
 bool staysOn(int terrainKind, const Mover& m) {
     switch (terrainKind) {
-        case TerrainKind::Floor: return true;
+        // The start marker marks a floor cell; it is no ground to fall from.
+        case TerrainKind::Floor:
+        case TerrainKind::StartMarker: return true;
         case TerrainKind::Fall:
             return m.canFly || (m.isPlayer && (m.crossesFalls || m.passWalls));
         case TerrainKind::River:

@@ -161,8 +161,8 @@ void GameScene::huruWand(Enemy* unit, Item* item) {
         }
     }
     const float factor = unit->facing % 2 == 1 ? 1.5f : 2.0f;
-    if (const int fee = zapFee(item->isShopGoods, item->quantity, item->basePrice); item->isShopGoods && item->quantity != 0) {
-        hud.shopDebt += fee;
+    if (item->isShopGoods && item->quantity != 0) {
+        hud.shopDebt += zapFee(item->isShopGoods, item->quantity, item->basePrice);
         if (hud.goldLabel) {
             std::string line = stringf("%s %s G", LocalizedString("word_200"),
                                        Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()));
@@ -402,92 +402,119 @@ void GameScene::boltMakesFood(Item* old, TilePos tile, PixelPos pixel) {
 }
 
 // The wands that act around the zapper without flying.
-void GameScene::zapAtOnce(Enemy* zapper, Item* shot) {
-    Hud& hud = *Hud::getInstance();
-    const float wait = hud.baseWaitSeconds;
-    const int facing = zapper->facing;
-    const TilePos step = MapTile::flipAddPoint(facing, 0);
-    const TilePos front = zapper->tilePos + step;
-    auto at = [this](engine::Vec2 cell) { return mapLayer->tileCoordDecoord(true, cell, false, true); };
-    engine::RefPtr<Item> keep(shot);
+namespace {
+
+engine::Vec2 actorPixel(const GameScene& scene, TilePos cell) {
+    return scene.mapLayer->tileCoordDecoord(cell, false, true).toVec2();
+}
+
+// 1408 strikes the two cells ahead, 1409 the cell ahead and its two
+// neighbours on the circle; the living there take the wand's blow in turn.
+void strikeAhead(GameScene& scene, Enemy& zapper, Item* shot) {
     const int id = shot->itemId;
-    switch (id) {
+    const int facing = zapper.facing;
+    const TilePos step = MapTile::flipAddPoint(facing, 0);
+    const TilePos front = zapper.tilePos + step;
+    std::vector<TilePos> cells;
+    if (id == kTwoAhead) {
+        cells = {front, front + step};
+        const engine::Vec2 halfway = cellVec(front) + cellVec(step) * 0.5f;
+        scene.effectMake(kTwoAheadEffect, scene.mapLayer->tileCoordDecoord(true, halfway, false, true), 0, nullptr);
+    } else {
+        cells = {front, zapper.tilePos + MapTile::flipAddPoint(MapTile::flipOverSet(facing + 1), 0),
+                 zapper.tilePos + MapTile::flipAddPoint(MapTile::flipOverSet(facing - 1), 0)};
+        for (const TilePos& c : cells) scene.effectMake(kThreeAheadEffect, actorPixel(scene, c), 0, nullptr);
+    }
+    scene.areaTargets = livingOn(scene.actorsNow(), cells);
+    GameScene* s = &scene;
+    const engine::RefPtr<Item> keep(shot);
+    scene.after("rangeDamage", Hud::getInstance()->baseWaitSeconds, [s, keep, id] { s->rangeDamage(keep, id); });
+}
+
+// The zapper takes half its hit points, rounded down; its hit timer ends the action.
+void backfire(GameScene& scene, Enemy& zapper) {
+    Hud& hud = *Hud::getInstance();
+    scene.effectMake(kBackfireEffect, zapper.getPosition(), MapTile::flipOverSet(zapper.facing + 4), nullptr);
+    zapper.hitTimer = -16;
+    const int amount = zapper.hitPoints / 2;
+    scene.enemyDamage(&zapper, amount, 0);
+    hud.labelMake(textf("text_31", zapper.unitName, amount), 0);
+}
+
+// An object on the free cell ahead, jumping out of the zapper.
+void makeObject(GameScene& scene, Enemy& zapper) {
+    Hud& hud = *Hud::getInstance();
+    const TilePos front = zapper.tilePos + MapTile::flipAddPoint(zapper.facing, 0);
+    const int placed = scene.mapLayer->collisionMap(nullptr, front, 0, false, false, true);
+    const bool free = placed == TerrainKind::Floor || placed == TerrainKind::River;
+    const size_t before = hud.floorMonsters.size();
+    if (free && static_cast<int>(before) < kFloorActorLimit && !hud.isEnemyCollision(front) &&
+        scene.mapLayer->createEnemy(kObjectKind, front) && hud.floorMonsters.size() > before) {
+        Enemy* made = hud.floorMonsters.back();
+        const engine::Vec2 own = made->getPosition();
+        made->setPosition(zapper.getPosition());
+        made->runAction(engine::JumpTo::create(kObjectJumpSeconds, own, kObjectJumpHeight, 1));
+        hud.soundEffect("se_division.wav");
+        hud.labelMake(LocalizedString("text_285"), 0);
+    } else {
+        failed(hud);
+    }
+    GameScene* s = &scene;
+    scene.after("attackEnd", hud.baseWaitSeconds + kObjectExtraWait, [s] { s->attackEnd(); });
+}
+
+// Everybody living within reach of the zapper, the zapper too, friend or foe.
+void healRing(GameScene& scene, Enemy& zapper) {
+    Hud& hud = *Hud::getInstance();
+    for (const ActorHandle& h : scene.actorsNow()) {
+        Enemy* a = h;
+        if (!living(a) || tileDistance(a->tilePos, zapper.tilePos) >= 2.0) continue;
+        scene.enemyDamage(a, -static_cast<int>(a->maxHitPoints * 0.5), 2);
+    }
+    scene.effectMake(kHealEffect, zapper.getPosition(), 0, nullptr);
+    hud.soundEffect("se_life_up.wav");
+    GameScene* s = &scene;
+    scene.after("attackEnd", hud.baseWaitSeconds, [s] { s->attackEnd(); });
+}
+
+// The herb lying under the zapper acts on it; the herb itself stays.
+void herbOnSelf(GameScene& scene, Enemy& zapper) {
+    Hud& hud = *Hud::getInstance();
+    int herbId = 0;
+    for (Item* lying : hud.floorItems) {
+        if (lying->itemTilePos != zapper.tilePos || lying->itemCategory != ItemCategory::Herb || lying->itemPower != 0)
+            continue;
+        engine::RefPtr<Item> herb(Item::createItem(lying->itemId, lying->getPosition()));
+        herb->abilitySlots[0] = lying->abilitySlots[0];
+        // A copy made for the effect: the dispatcher must not take it for a list item.
+        herb->isTemporaryItem = true;
+        herbId = herb->itemId;
+        scene.itemKouka2(&zapper, herb, false, false, false, true);
+        break;
+    }
+    if (herbId == 0) failed(hud);
+    scene.effectMake(kHerbEffect, zapper.getPosition(), 0, nullptr);
+    // The speed herb's effect starts the turn again itself.
+    GameScene* s = &scene;
+    if (herbId != kSpeedHerb) scene.after("attackEnd", hud.baseWaitSeconds, [s] { s->attackEnd(); });
+}
+
+}  // namespace
+
+void GameScene::zapAtOnce(Enemy* zapper, Item* shot) {
+    // Held for the call: every ending below releases it, or hands it on.
+    const engine::RefPtr<Item> keep(shot);
+    switch (shot->itemId) {
         case kTwoAhead:
-        case kThreeAhead: {
-            std::vector<TilePos> cells;
-            if (id == kTwoAhead) {
-                cells = {front, front + step};
-                effectMake(kTwoAheadEffect, at(cellVec(front) + cellVec(step) * 0.5f), 0, nullptr);
-            } else {
-                cells = {front, zapper->tilePos + MapTile::flipAddPoint(MapTile::flipOverSet(facing + 1), 0),
-                         zapper->tilePos + MapTile::flipAddPoint(MapTile::flipOverSet(facing - 1), 0)};
-                for (const TilePos& c : cells) effectMake(kThreeAheadEffect, at(cellVec(c)), 0, nullptr);
-            }
-            areaTargets = livingOn(actorsNow(), cells);
-            after("rangeDamage", wait, [this, keep, id] { rangeDamage(keep, id); });
-            return;
-        }
-        case kBackfire: {
-            effectMake(kBackfireEffect, zapper->getPosition(), MapTile::flipOverSet(facing + 4), nullptr);
-            zapper->hitTimer = -16;
-            const int amount = zapper->hitPoints / 2;
-            enemyDamage(zapper, amount, 0);
-            hud.labelMake(textf("text_31", zapper->unitName, amount), 0);
-            return;  // the hit timer ends the action
-        }
-        case kMakeObject: {
-            const int placed = mapLayer->collisionMap(nullptr, front, 0, false, false, true);
-            const bool free = placed == TerrainKind::Floor || placed == TerrainKind::River;
-            const size_t before = hud.floorMonsters.size();
-            if (free && static_cast<int>(before) < kFloorActorLimit && !hud.isEnemyCollision(front) &&
-                mapLayer->createEnemy(kObjectKind, front) && hud.floorMonsters.size() > before) {
-                Enemy* made = hud.floorMonsters.back();
-                const engine::Vec2 own = made->getPosition();
-                made->setPosition(zapper->getPosition());
-                made->runAction(engine::JumpTo::create(kObjectJumpSeconds, own, kObjectJumpHeight, 1));
-                hud.soundEffect("se_division.wav");
-                hud.labelMake(LocalizedString("text_285"), 0);
-            } else {
-                failed(hud);
-            }
-            after("attackEnd", wait + kObjectExtraWait, [this] { attackEnd(); });
-            return;
-        }
-        case kHealRing: {
-            for (const ActorHandle& h : actorsNow()) {
-                Enemy* a = h;
-                if (!living(a) || tileDistance(a->tilePos, zapper->tilePos) >= 2.0) continue;
-                enemyDamage(a, -static_cast<int>(a->maxHitPoints * 0.5), 2);
-            }
-            effectMake(kHealEffect, zapper->getPosition(), 0, nullptr);
-            hud.soundEffect("se_life_up.wav");
-            after("attackEnd", wait, [this] { attackEnd(); });
-            return;
-        }
+        case kThreeAhead: strikeAhead(*this, *zapper, shot); return;
+        case kBackfire: backfire(*this, *zapper); return;
+        case kMakeObject: makeObject(*this, *zapper); return;
+        case kHealRing: healRing(*this, *zapper); return;
         case kBlast:
             effectMake(kBlastEffect, zapper->getPosition(), 0, nullptr);
-            trapStart2(nullptr, shot, 3, id, 0);
+            trapStart2(nullptr, shot, 3, shot->itemId, 0);
             return;
-        case kHerbOnSelf: {
-            int herbId = 0;
-            for (Item* lying : hud.floorItems) {
-                if (lying->itemTilePos != zapper->tilePos || lying->itemCategory != ItemCategory::Herb ||
-                    lying->itemPower != 0)
-                    continue;
-                engine::RefPtr<Item> herb(Item::createItem(lying->itemId, lying->getPosition()));
-                herb->abilitySlots[0] = lying->abilitySlots[0];
-                // A copy made for the effect: the dispatcher must not take it for a list item.
-                herb->isTemporaryItem = true;
-                herbId = herb->itemId;
-                itemKouka2(zapper, herb, false, false, false, true);
-                break;
-            }
-            if (herbId == 0) failed(hud);
-            effectMake(kHerbEffect, zapper->getPosition(), 0, nullptr);
-            // The speed herb's effect starts the turn again itself.
-            if (herbId != kSpeedHerb) after("attackEnd", wait, [this] { attackEnd(); });
-            return;
-        }
+        case kHerbOnSelf: herbOnSelf(*this, *zapper); return;
         default: return;
     }
 }

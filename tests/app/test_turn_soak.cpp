@@ -102,4 +102,18 @@ TEST(TurnSoak, ThePlayFloorFullOfSpecialsKeepsEveryInvariant) {
     }
 }
 
+// Every run starts with a worn wand or arrows, so zaps, bolts, knock-backs,
+// pulls and arrows come up among the random presses.
+TEST(TurnSoak, ArmedPlayWithWandsAndArrowsKeepsEveryInvariant) {
+    turnsoak::Options options;
+    options.dungeons = {turnsoak::kPlayFloor, 1, 2};
+    options.firstSeed = 0;
+    options.lastSeed = 3;
+    options.turns = 40;
+    options.sturdy = true;
+    options.armed = true;
+    const turnsoak::Summary summary = soak(options);
+    EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
+}
+
 }  // namespace

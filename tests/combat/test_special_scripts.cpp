@@ -113,7 +113,7 @@ TEST_F(SpecialScripts, TheTransformedThiefHeroStealsOnceThenFumbles) {
     hero->facing = 5;
     hero->satiety = 500;
     const size_t pouch = hud().pouch.size();
-    scene().playerWandYa(nullptr);  // what the idle shot button does
+    line("press 11");
     line("turn 600");
     EXPECT_EQ(hud().pouch.size(), pouch + 1);
     EXPECT_EQ(hero->specialSeal, 1);
@@ -121,7 +121,7 @@ TEST_F(SpecialScripts, TheTransformedThiefHeroStealsOnceThenFumbles) {
     EXPECT_GE(hero->satiety, 478) << "20 for the special, hunger for the turn";
     hud().messageHistory.clear();
     const int satiety = hero->satiety;
-    scene().playerWandYa(nullptr);  // what the idle shot button does
+    line("press 11");
     line("turn 600");
     EXPECT_EQ(hud().pouch.size(), pouch + 1);
     EXPECT_GE(hero->satiety, satiety - 2) << "the fumble costs nothing";

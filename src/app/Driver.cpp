@@ -601,7 +601,7 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      "the player's facing arrows: DIR 1..8 one arrow and the cells ahead, 0 all arrows shown (SHOW 1) or "
      "hidden (SHOW 0)",
      &ScriptRunner::cmdArrows},
-    {"room", "room X Y W H", "a room of the loaded floor, painted on the minimap", &ScriptRunner::cmdPlay},
+    {"room", "room X Y W H [spawn]", "a room of the loaded floor, painted on the minimap; with 'spawn' its cells are where monsters and warped units land", &ScriptRunner::cmdPlay},
     {"corridor", "corridor X Y W H", "corridor cells of the loaded floor", &ScriptRunner::cmdPlay},
     {"arrive", "arrive X Y DIR", "the player steps onto the cell facing DIR (rooms, light and minimap as after a step)",
      &ScriptRunner::cmdPlay},

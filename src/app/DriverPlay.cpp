@@ -20,7 +20,7 @@ struct PlayCommand {
 };
 
 constexpr PlayCommand kCommands[] = {
-    {"room", 4, "room X Y W H"},
+    {"room", 4, "room X Y W H [spawn]"},
     {"corridor", 4, "corridor X Y W H"},
     {"arrive", 3, "arrive X Y DIR"},
     {"monster", 4, "monster KIND X Y MARK"},
@@ -60,12 +60,15 @@ bool runPlayCommand(const std::vector<std::string>& words, std::string& error) {
         if (words[0] == c.name) command = &c;
     }
     if (!command) return false;
-    if (words.size() != command->args + 1) {
+    // A room may also be where monsters and warped units land, as on a built floor.
+    const bool spawn = words[0] == "room" && words.size() == command->args + 2 && words.back() == "spawn";
+    if (words.size() != command->args + 1 && !spawn) {
         error = std::string("usage: ") + command->usage;
         return false;
     }
     std::vector<int> n;
-    if (!wholeNumbers(words, n, error)) return false;
+    const std::vector<std::string> numbers(words.begin(), words.begin() + static_cast<long>(command->args + 1));
+    if (!wholeNumbers(numbers, n, error)) return false;
     MapTile* map = runningMap();
     if (!map || !map->floorMap) {
         error = words[0] + " needs a floor";
@@ -77,6 +80,11 @@ bool runPlayCommand(const std::vector<std::string>& words, std::string& error) {
         map->roomStates.emplace_back(static_cast<float>(map->rooms.size()), 0);
         map->rooms.push_back({static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
                               static_cast<float>(n[3])});
+        if (spawn) {
+            for (int y = n[1]; y < n[1] + n[3]; ++y) {
+                for (int x = n[0]; x < n[0] + n[2]; ++x) map->spawnCells.emplace_back(x, y);
+            }
+        }
         map->mapHudRemake();
     } else if (name == "corridor") {
         for (int y = n[1]; y < n[1] + n[3]; ++y) {

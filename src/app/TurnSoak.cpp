@@ -48,6 +48,7 @@ private:
     unsigned roll(unsigned n) { return n == 0 ? 0 : static_cast<unsigned>(pick_() % n); }
     std::vector<int> visibleButtons() const;
     bool startRun();
+    bool arm();
     bool idleInput();
     bool answer(int uiMode);
     bool pressSome(const std::vector<int>& buttons, bool hold);
@@ -107,12 +108,44 @@ bool Segment::startRun() {
               std::string("corridor 14 8 12 1"), std::string("monster 7 12 8 0"), std::string("monster 3 8 10 0"),
               std::string("item 1100 11 9")})
             if (!exec(line)) return false;
+        // Free cells of the room, away from the hero and the floor's own actors.
+        constexpr int kCells[][2] = {{7, 6}, {12, 6}, {6, 10}, {13, 10}, {8, 11}, {11, 11},
+                                     {13, 7}, {6, 7}, {9, 6}, {12, 11}, {7, 9}, {13, 9}};
+        size_t placed = 0;
+        for (int kind : o_.playFloorKinds) {
+            if (placed >= std::size(kCells)) break;
+            const auto& c = kCells[placed];
+            const std::string index = std::to_string(placed + 3);
+            if (!exec("monster " + std::to_string(kind) + " " + std::to_string(c[0]) + " " + std::to_string(c[1]) +
+                      " 0") ||
+                !exec("set /hud/floorMonsters/" + index + "/sleepTurns 0") ||
+                !exec("set /hud/floorMonsters/" + index + "/awareness 30"))
+                return false;
+            ++placed;
+        }
     } else if (!exec("floor " + std::to_string(dungeon_) + " 1")) {
         return false;
     }
+    if (o_.armed && !arm()) return false;
     if (o_.sturdy)
         return exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999");
     return true;
+}
+
+// A worn wand of any kind with a few charges, or a stack of worn arrows.
+bool Segment::arm() {
+    constexpr int kFirstWand = 1400;
+    constexpr int kWandKinds = 42;
+    constexpr int kFirstArrow = 1800;
+    constexpr int kArrowKinds = 5;
+    const bool arrows = roll(3) == 0;
+    const int id = arrows ? kFirstArrow + static_cast<int>(roll(kArrowKinds))
+                          : kFirstWand + static_cast<int>(roll(kWandKinds));
+    if (!exec("give " + std::to_string(id) + " equip")) return false;
+    const Hud* hud = Hud::hud_Singleton;
+    if (!hud || hud->pouch.size() == 0) return true;
+    const std::string slot = std::to_string(hud->pouch.size() - 1);
+    return exec("set /hud/pouch/" + slot + "/quantity " + (arrows ? "20" : "6"));
 }
 
 bool Segment::pressSome(const std::vector<int>& buttons, bool hold) {

@@ -23,9 +23,12 @@ struct Options {
     unsigned lastSeed = 0;
     long turns = 100;       // per dungeon and seed
     bool sturdy = false;    // the hero keeps 999 hit points
+    bool armed = false;     // every run starts with a worn wand or worn arrows
     int frameLimit = 5000;  // frames a turn may take
     std::string outDir;     // where a failure's script and dump go; none when empty
     std::string playFloorMap;  // the play floor's map file
+    // Monster kinds put awake in the play floor's room besides its own two.
+    std::vector<int> playFloorKinds;
     long long clock = 1767225600;
     bool quiet = false;
     // Tests: this script line runs once, when turnCounter reaches plantTurn.

@@ -68,3 +68,17 @@ void Hud::itemReEquip(Item* item) {
             break;
     }
 }
+
+// A wand of unknown kind shows the unknown wand, in the hand and, worn, on the pad.
+void Hud::changeWand(Item* item) {
+    if (!item) return;
+    const std::string frame = item->identifyState == IdentifyState::Unidentified
+                                  ? std::string("item_1400_siki.png")
+                                  : Item::itemFrameName(item->itemId);
+    if (!floorMonsters.empty()) {
+        if (auto* hand = floorMonsters.at(0)->getChildByTag<engine::Sprite>(kWeaponOverlayTag)) {
+            changeSprite(frame, hand);
+        }
+    }
+    if (item->isEquipped && shotIcon) changeSprite(frame, shotIcon);
+}

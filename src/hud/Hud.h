@@ -76,7 +76,7 @@ enum Value : int32_t {
     Equipping = 38,
     TakeOutOfPot = 39,
     ExchangeFootItem = 40,
-    Zapping = 41,
+    EmptyWandWave = 41,  // an empty wand is waved
     StairPrompt42 = 42,
     StairPrompt43 = 43,
     StairPrompt44 = 44,
@@ -131,7 +131,7 @@ enum Value : int32_t {
     TownDialog99 = 99,
     Help = 100,  // also a town dialog
     TownDialog101 = 101,
-    ZapInProgress = 102,
+    ZapConfirm = 102,  // the shot button asks first
     Tips103 = 103,
     Tips104 = 104,
     Tips105 = 105,
@@ -612,6 +612,8 @@ public:
     void reEquipAll();
     void equipAbility(Item* item, bool on);
     void wandYaCount(Item* item);
+    // The wand or arrows in the hero's hand and, when worn, in the shot icon.
+    void changeWand(Item* item);
     // The worn item of a slot: 0 weapon, 1 shield, 2 accessory, 3 shot slot.
     Item* getEquip(int slot);
     // The ability id in slot 0..9 of an item; 0 for any other slot.

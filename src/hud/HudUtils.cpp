@@ -109,17 +109,24 @@ void Hud::soundBGM(const std::string& file) {
 
 void Hud::soundEffect(const std::string& file) { engine::AudioEngine::getInstance().playEffect(file); }
 
+namespace {
+bool isShotItem(const Item* item) {
+    return item->itemCategory == ItemCategory::Wand || item->itemCategory == ItemCategory::Arrow;
+}
+}  // namespace
+
+// The pouch's own worn wand or arrows come first; only then one worn inside a pot.
 Item* Hud::retWandYa(Item* item, bool keepCursor) {
     if (item) return item;
-    for (size_t i = 0; i < pouch.size(); ++i) {
-        Item* p = pouch.at(i);
-        const bool shot = p->itemCategory == ItemCategory::Wand || p->itemCategory == ItemCategory::Arrow;
-        if (shot && p->isEquipped) {
+    for (Item* p : pouch) {
+        if (isShotItem(p) && p->isEquipped) {
             itemListPage = 1;
             return p;
         }
-        for (Item* inside : p->potContents) {
-            if (!inside->isEquipped) continue;
+    }
+    for (size_t i = 0; i < pouch.size(); ++i) {
+        for (Item* inside : pouch.at(i)->potContents) {
+            if (!inside->isEquipped || !isShotItem(inside)) continue;
             if (!keepCursor) {
                 const int index = static_cast<int>(i);
                 itemListPage = 4;

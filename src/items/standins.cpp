@@ -1,21 +1,25 @@
 // Stand-ins for item effects until their own files replace this one: the
 // transformation only changes the form, worn equipment reveals nothing and
 // never starts a knock-back, a trap's phases keep their delays and hand-offs
-// with the few effects the turn relies on, the quake shakes and falls, a
-// valuable is kept for the tally, and area damage knows only the wide weapon.
-// The item commands keep their continuations: using an item uses it up,
-// taking out and swapping move it, putting down drops it at the hero's feet,
-// and a throw lands beside the thrower.
+// with the few effects the turn relies on, the quake shakes and falls, and a
+// valuable is kept for the tally. The item commands keep their continuations:
+// using an item uses it up, taking out and swapping move it, putting down
+// drops it at the hero's feet, and thrown items fly a plain flight.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/TileMap.h"
 #include "engine/Actions.h"
-#include "hud/Hud.h"
+#include "engine/Sprite.h"
 #include "hud/ItemLedger.h"
+#include "map/Collision.h"
+#include "map/PlacingRules.h"
+#include "platform/Random.h"
+#include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "text/LocalizedString.h"
@@ -45,6 +49,65 @@ constexpr int kPouchLimit = 20;
 constexpr size_t kFloorItemLimit = 200;
 constexpr int kPotEffect = 13;
 constexpr float kUseSeconds = 1.0f;
+constexpr int kWarpTrap = 1906;
+constexpr int kSureWarpTrap = 1915;
+constexpr int kBlastShot = 1420;
+constexpr int kBlastWand = 1439;
+constexpr float kWarpLandingWait = 0.4f;
+constexpr float kDropInSeconds = 0.38f;
+constexpr float kDropInHeight = 600.0f;
+constexpr float kDropInRate = 30.0f;
+constexpr int kDropInZ = 10;
+constexpr float kActorScale = 2.5f;
+
+// The warp's landing: the unit is put on a random free cell and drops in from above.
+void dropIn(GameScene& scene, Enemy& unit) {
+    Hud& hud = *Hud::getInstance();
+    scene.enemyRePos(&unit, TilePos());
+    hud.soundEffect("se_warp.wav");
+    if (!scene.mapLayer) return;
+    const int pose = unit.isFixture ? 6 : unit.facing;
+    engine::Sprite* copy = engine::Sprite::createWithSpriteFrameName(
+        stringf("obj_%03d_%d_1.png", GameScene::nameFile(&unit), pose));
+    const engine::Vec2 target = unit.stepTargetPos.toVec2();
+    copy->setPosition(target + engine::Vec2(0, kDropInHeight));
+    copy->setScale(kActorScale);
+    copy->setAliased(true);
+    scene.mapLayer->addChild(copy, kDropInZ);
+    unit.setVisible(false);
+    const ActorHandle landing(&unit);
+    copy->runAction(engine::Sequence::create(
+        engine::EaseOut::create(engine::MoveTo::create(kDropInSeconds, target), kDropInRate),
+        engine::CallFunc::create([landing] {
+            if (Enemy* u = landing) u->setVisible(true);
+        }),
+        engine::RemoveSelf::create(true)));
+}
+
+constexpr int kSpeedHerb = 1221;
+
+// The hero sped up: the turn is cut short and started again, so the speed
+// counts at once.
+void speedUpAndRestart(GameScene& scene, Enemy& hero) {
+    Hud& hud = *Hud::getInstance();
+    hud.soundEffect("se_baisoku.wav");
+    hero.actionsPerTurn = 2;
+    if (hero.speedTurns != 9999) hero.speedTurns = 20;
+    hero.speedState = SpeedState::Fast;
+    if (scene.dashMode) scene.suppressRepeat = true;
+    for (const ActorHandle& h : scene.actorsNow()) {
+        if (Enemy* a = h) {
+            a->actionsLeft = 0;
+            a->lastActTurn = hud.turnCounter;
+        }
+    }
+    scene.heldCommand = 0;
+    scene.actingUnit.reset();
+    scene.actionTarget.reset();
+    scene.turnEnd();
+    scene.turnStart1(true);
+    scene.suppressRepeat = false;
+}
 
 // A status that keeps the pad locked until it ends: the trap hands the turn back there.
 bool holdsThePad(int kind) { return kind == kParalysisTrap || kind == kSleepTrap || kind == kIceTrap; }
@@ -82,6 +145,14 @@ void GameScene::henge(bool silent, bool toMonster, int monsterKind) {
     Enemy* hero = player;
     if (!hero) return;
     hero->monsterKind = toMonster ? monsterKind : 0;
+    // A new form brings its borrowed special and lifts the seal.
+    if (toMonster) {
+        const Enemy* form = Enemy::createEnemy(monsterKind);
+        hero->unitName = form->unitName;
+        hero->specialKind = form->specialKind;
+        hero->critChance = form->critChance;
+        hero->specialSeal = 0;
+    }
     if (!silent && !toMonster && monsterKind == 0) turnNext();
 }
 
@@ -121,6 +192,12 @@ void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float d
             hud.soundEffect("se_pitfall.wav");
             return;
         }
+        if (kind == kWarpTrap || kind == kSureWarpTrap) {
+            waitHundredths = 0;
+            if (u) warpEffect(u);
+            after("trapStart2", wait, [this, who, keep, kind] { trapStart2(who, keep.get(), 3, kind, 0); });
+            return;
+        }
         if (kind == kQuakeTrap) {
             if (hud.turnCounter < hud.floorTurnLimit && hud.fixedMapType == 0 && hud.quakeStage == 0) {
                 hud.turnCounter = hud.floorTurnLimit + 1;
@@ -147,6 +224,16 @@ void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float d
         return;
     }
     if (phase == 3) {
+        if (kind == kWarpTrap || kind == kSureWarpTrap) {
+            if (Enemy* u = who) dropIn(*this, *u);
+            after("trapStart3", kWarpLandingWait, [this] { trapStart3(); });
+            return;
+        }
+        // A wand's or the weapon's shot explodes where it is.
+        if (keep && (kind == kBlastShot || kind == kBlastWand)) {
+            weaponBlast(keep.get());
+            return;
+        }
         if (holdsThePad(kind)) {
             // The turn goes on as recorded; the status's end unlocks the pad.
             releaseHold(0);
@@ -398,28 +485,20 @@ void GameScene::playerKoukan(bool fromWhichList) {
 }
 
 // Item effects are not played yet; with byMonsterOrArea the caller goes on
-// itself, otherwise the turn does.
-void GameScene::itemKouka2(Enemy*, Item*, bool, bool, bool, bool byMonsterOrArea) {
-    if (byMonsterOrArea) return;
-    turnNext();
-}
-
-// The hero's wide weapon: one plain blow per gathered actor, front to back,
-// a short pause between them, then the attack ends. The weapon stays worn.
-void GameScene::rangeDamage(Item* item, int kind) {
-    while (!areaTargets.empty() && !areaTargets.front()) areaTargets.erase(areaTargets.begin());
-    if (areaTargets.empty()) {
-        attackEnd();
+// itself, otherwise the turn does. The speed herb on the hero starts the turn
+// again whoever delivered it.
+void GameScene::itemKouka2(Enemy* target, Item* item, bool, bool, bool, bool byMonsterOrArea) {
+    if (item && target && player.names(target) && item->itemId == kSpeedHerb) {
+        engine::RefPtr<Item> used(item);
+        speedUpAndRestart(*this, *target);
+        if (!used->isTemporaryItem) {
+            Hud::getInstance()->itemRemove(used);
+            itemledger::note(used->itemId, -1);
+        }
         return;
     }
-    const float pause = areaTargets.size() == 1 ? 0.11f : 0.2f;
-    actionTarget = areaTargets.front();
-    enemyAttackHit(0);
-    areaTargets.erase(areaTargets.begin());
-    if (sceneLock != 0) return;
-    engine::RefPtr<Item> held(item);
-    after("rangeDamage", Hud::getInstance()->baseWaitSeconds / 2 + pause,
-          [this, held, kind] { rangeDamage(held.get(), kind); });
+    if (byMonsterOrArea) return;
+    turnNext();
 }
 
 // The item lies at the hero's feet (or the nearest free cell) at once and the
@@ -458,27 +537,326 @@ void GameScene::playerPut() {
 }
 
 // Thrown flight
+// Until throwing has its own file: the flight one cell a step, the hit on the
+// first unit met, the drop of a clone where the item comes down, and the
+// effect of an item reaching a unit as far as the turn needs it (the warp,
+// the knock-back and the speed herb act; other kinds only end as effects do).
 
-// The flight is the throwing code's: the item lands beside the thrower (a
-// one-shot copy is gone) and the turn goes on after the pause a landing takes.
-void GameScene::enemyThrow(Enemy* thrower, Item* item, bool fromFeet) {
-    (void)fromFeet;
+namespace {
+
+constexpr int kThrowMark = 29;
+constexpr int kCannonShot = -99;
+constexpr int kThrowRange = 11;  // steps: the item has flown ten cells
+constexpr int kThrowZ = 5;
+constexpr float kThrowScale = 2.5f;
+constexpr float kFirstStepFade = 0.06f;
+constexpr double kThrowShowRange = 4.0;
+constexpr double kPiercingAtOnceRange = 6.0;
+constexpr int kBorder = 1;
+constexpr int kWarpWand = 1415;
+constexpr int kKnockBackWand = 1402;
+
+engine::Vec2 at(TilePos t) { return engine::Vec2(t.x, t.y); }
+
+double cellsApart(TilePos a, TilePos b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The thrower of a special spends the action its throw took.
+void spendAction(Enemy* unit) {
+    if (!unit) return;
+    unit->actionsLeft -= 1;
+    if (unit->actionsLeft <= 0 || unit->attackBan != 0) unit->actionsLeft = 0;
+}
+
+// A temporary item is simply let go; a list item leaves its list.
+void dispose(Hud& hud, Item* item) {
+    if (item->isTemporaryItem) return;
+    hud.itemRemove(item);
+    itemledger::note(item->itemId, -1);
+}
+
+void flightEnds(GameScene& scene) {
+    if (scene.attackKind != 0) {
+        scene.attackKind = 0;
+        spendAction(scene.actingUnit);
+        scene.attackEnd();
+        return;
+    }
+    scene.turnNext();
+}
+
+// The item is lost: nowhere to land, or a piercing item met nobody.
+void lost(GameScene& scene, Item* item) {
     Hud& hud = *Hud::getInstance();
     engine::RefPtr<Item> keep(item);
-    if (item && !item->isTemporaryItem && thrower && mapLayer) {
-        const TilePos cell = mapLayer->pointPut(thrower->tilePos, false, false, false);
-        if (takeFromList(*this, hud, item)) {
-            if (cell.x != 0 && hud.floorItems.size() <= kFloorItemLimit) {
-                item->isThrown = false;
-                layAt(*this, hud, item, cell);
-            } else {
-                itemledger::note(item->itemId, -1);
-            }
+    hud.labelMake(textf("text_26", hud.nameItem(item)), 0);
+    dispose(hud, item);
+    flightEnds(scene);
+}
+
+// A copy of the flyer comes down on the landing cell and the flyer goes.
+void drop(GameScene& scene, Item* item, float seconds) {
+    Hud& hud = *Hud::getInstance();
+    engine::RefPtr<Item> keep(item);
+    const TilePos from = item->itemTilePos;
+    item->flightPos = PixelPos();
+    item->itemTilePos = TilePos();
+    MapTile* map = scene.mapLayer;
+    const TilePos cell = map ? map->pointPut(from, false, false, true) : TilePos();
+    if (cell.x == 0 || placing::floorItemsFull(hud.floorItems.size())) {
+        lost(scene, item);
+        return;
+    }
+    Item* landed = Item::cloneItem(item);
+    landed->isTemporaryItem = false;
+    landed->isThrown = false;
+    landed->isEquipped = false;
+    landed->isReflected = false;
+    landed->flightSteps = 0;
+    landed->flightDir = 0;
+    landed->isHiddenOnMap = 0;
+    landed->itemTilePos = cell;
+    landed->setPosition(map->tileCoordDecoord(cell, false, false).toVec2());
+    hud.floorItems.pushBack(landed);
+    itemledger::note(landed->itemId, 1);
+    if (map->frontLayer) map->frontLayer->setTileGID(static_cast<uint32_t>(landed->itemTileGid), at(cell));
+    if (map->hudItemLayer)
+        map->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(landed->itemTileGid)), at(cell));
+    dispose(hud, item);
+    GameScene* s = &scene;
+    scene.after("itemJump", seconds, [s] { flightEnds(*s); });
+}
+
+// A piercing item at the border hits everybody it passed.
+void border(GameScene& scene, Item* item) {
+    if (scene.areaTargets.empty()) {
+        lost(scene, item);
+        return;
+    }
+    if (scene.attackKind != 0) {
+        scene.attackKind = 0;
+        spendAction(scene.actingUnit);
+    }
+    scene.rangeDamage(item, item->itemId);
+}
+
+void announce(GameScene& scene, Enemy& thrower, Item& item) {
+    Hud& hud = *Hud::getInstance();
+    if (item.flightSteps == kCannonShot) {
+        hud.labelMake(textf("text_329", hud.nameItem(&item)), 0);
+        return;
+    }
+    if (item.itemCategory == ItemCategory::Arrow) {
+        if (!scene.player.names(&thrower)) hud.labelMake(textf("text_210", thrower.unitName, item.itemName), 0);
+        hud.soundEffect("se_throw.wav");
+    } else {
+        if (item.isEquipped) hud.itemReEquip(&item);
+        hud.soundEffect("se_throw_item.wav");
+        hud.labelMake(textf("text_33", hud.nameItem(&item)), 0);
+    }
+    item.flightSteps = 0;
+}
+
+}  // namespace
+
+void GameScene::enemyThrow(Enemy* thrower, Item* item, bool fromFeet) {
+    Hud& hud = *Hud::getInstance();
+    engine::RefPtr<Item> keep(item);
+    if (!item || !mapLayer) return;
+    if (!thrower) {
+        lost(*this, item);
+        return;
+    }
+    if (item->flightPos.x == 0) {
+        if (attackKind != 0) mapLayer->enemyStatusEffect(thrower, kThrowMark);
+        actingUnit = thrower;
+        actionTarget.reset();
+        areaTargets.clear();
+        announce(*this, *thrower, *item);
+        item->flightPos = PixelPos(thrower->getPosition() + engine::Vec2(0, -16));
+        item->itemTilePos = thrower->tilePos;
+        item->flightDir = thrower->facing;
+        if (hud.itemListPage == 3 && fromFeet) {
+            if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(at(item->itemTilePos));
+            if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(at(item->itemTilePos));
         }
     }
-    after("throwLanded", hud.baseWaitSeconds, [this, keep] {
-        // A one-shot copy is released with its flight.
-        if (keep && keep->isTemporaryItem && keep->getParent()) keep->removeFromParent();
-        turnNext();
-    });
+    const ActorHandle by(thrower);
+    for (;;) {
+        item->flightSteps += 1;
+        const int category = item->itemCategory;
+        if (category == ItemCategory::Trap || category == ItemCategory::StairsObject ||
+            category == ItemCategory::MapObject) {
+            turnNext();
+            return;
+        }
+        const TilePos here = mapLayer->tileCoordDecoord(item->flightPos, false, false);
+        const TilePos next = here + MapTile::flipAddPoint(item->flightDir, 0);
+        const PixelPos nextPixel = mapLayer->tileCoordDecoord(next, false, false);
+        for (const ActorHandle& h : actorsNow()) {
+            Enemy* unit = h;
+            if (!unit || unit->hitPoints == 0 || by.names(unit) || unit->tilePos != item->itemTilePos) continue;
+            flipsetTarget(by, unit);
+            if (item->isPiercing != 0) {
+                areaTargets.push_back(h);
+                continue;
+            }
+            if (category == ItemCategory::Pot) item->flightDir = 0;
+            item->itemTilePos = unit->tilePos;
+            item->flightPos = PixelPos(unit->getPosition());
+            actingUnit = by;
+            actionTarget = h;
+            throwHuriwake(item);
+            return;
+        }
+        const Enemy* hero = player;
+        const double distance = hero ? cellsApart(hero->tilePos, item->itemTilePos) : 0.0;
+        if (item->isPiercing != 0 && distance > kPiercingAtOnceRange) {
+            if (mapLayer->collisionMap(nullptr, next, 0, false, true, false) == kBorder) {
+                border(*this, item);
+                return;
+            }
+            item->itemTilePos = next;
+            item->flightPos = nextPixel;
+            continue;
+        }
+        const bool arrow = category == ItemCategory::Arrow;
+        engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(
+            arrow ? Item::itemFrameName(item->itemId) : Item::groupFrameName(category));
+        if (arrow) picture->setRotation(static_cast<float>((thrower->facing - 1) * 45));
+        picture->setPosition(item->flightPos.toVec2());
+        picture->setScale(kThrowScale);
+        picture->setAliased(true);
+        mapLayer->addChild(picture, kThrowZ);
+        const bool first = item->flightSteps == 1;
+        if (arrow && first) {
+            picture->setOpacity(0);
+            picture->runAction(engine::FadeIn::create(kFirstStepFade));
+        }
+        float seconds = hud.baseWaitSeconds / 10 + 0.05f;
+        if (!first) seconds = distance <= kThrowShowRange ? hud.baseWaitSeconds * 0.15f + 0.03f : 0.0f;
+        picture->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, nextPixel.toVec2()),
+                                                    engine::RemoveSelf::create(true)));
+        after("enemyThrow", seconds, [this, by, keep, next, nextPixel] {
+            Item* it = keep.get();
+            if (it->isPiercing != 0) {
+                if (mapLayer->collisionMap(nullptr, next, 0, false, true, false) == kBorder) {
+                    border(*this, it);
+                    return;
+                }
+            } else {
+                const int answer = mapLayer->collisionMap(nullptr, next, 0, false, true, false);
+                if (answer != TerrainKind::Floor && answer != TerrainKind::ItemObject) {
+                    if (it->itemCategory == ItemCategory::Pot) {
+                        it->flightPos = nextPixel;
+                        actionTarget.reset();
+                        throwHuriwake(it);
+                    } else {
+                        drop(*this, it, 0.2f);
+                    }
+                    return;
+                }
+                if (it->flightSteps == kThrowRange) {
+                    drop(*this, it, 0.0f);
+                    return;
+                }
+            }
+            it->itemTilePos = next;
+            it->flightPos = nextPixel;
+            enemyThrow(by, it, false);
+        });
+        return;
+    }
+}
+
+void GameScene::throwHuriwake(Item* item) {
+    Hud& hud = *Hud::getInstance();
+    engine::RefPtr<Item> keep(item);
+    if (!item) return;
+    Enemy* target = actionTarget;
+    if (!target) {
+        dispose(hud, item);
+        flightEnds(*this);
+        return;
+    }
+    const int category = item->itemCategory;
+    if (category >= ItemCategory::Food && category <= ItemCategory::Wand && item->itemPower == 0) {
+        if (item->isShopGoods && item->isThrown) hud.shopDebt += hud.shopItemPrice(item, false, false);
+        itemKouka(target, item, false);
+        return;
+    }
+    Enemy* thrower = actingUnit;
+    if (thrower && !player.names(thrower)) spendAction(thrower);
+    const int power = thrower ? thrower->attackPower : 0;
+    const int damage = std::max(0, damageCalc(6, power, item->itemPower));
+    target->hitTimer = -16;
+    target->hurtTimer = -16;
+    enemyDamage(target, damage, 6);
+    if (category == ItemCategory::Arrow) {
+        hud.labelMake(textf("text_32", thrower ? thrower->unitName : std::string(), hud.nameItem(item),
+                            target->unitName, damage),
+                      0);
+    } else {
+        hud.labelMake(textf("text_186", hud.nameItem(item), target->unitName, damage), 0);
+    }
+    dispose(hud, item);
+}
+
+void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
+    Hud& hud = *Hud::getInstance();
+    engine::RefPtr<Item> keep(item);
+    if (!item) return;
+    if (target && player.names(target)) pendingPouchReopen = 0;
+    attackKind = 0;
+    bool monsterThrowHitOther = false;
+    Enemy* acting = actingUnit;
+    if (!usedByPlayer && acting && !player.names(acting)) {
+        spendAction(acting);
+        monsterThrowHitOther = !player.names(actionTarget);
+    }
+    if (target && player.names(target) && item->itemId == kSpeedHerb) {
+        speedUpAndRestart(*this, *target);
+        dispose(hud, item);
+        return;
+    }
+    bool continueTurn = true;
+    bool handedOn = false;
+    if (target && item->itemId == kWarpWand) {
+        enemyRePos(target, TilePos());
+    } else if (target && item->itemId == kKnockBackWand) {
+        enemyHukitoba(target, 0, item->flightDir);
+        handedOn = true;
+        continueTurn = false;
+    }
+    if (!usedByPlayer && !handedOn) {
+        if (monsterThrowHitOther) {
+            if (target) target->hitTimer = -16;
+            continueTurn = false;
+        } else if (acting && !player.names(acting)) {
+            attackEnd();
+            continueTurn = false;
+        }
+    }
+    if (!continueTurn) hud.dialogValue = 1;
+    if (!item->isTemporaryItem && item->itemCategory != ItemCategory::Trap) {
+        if (item->itemCategory == ItemCategory::Pot) {
+            if (item->quantity > 0) item->quantity -= 1;
+        } else {
+            if (hud.itemListPage == 3 && mapLayer) {
+                if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(at(item->itemTilePos));
+                if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(at(item->itemTilePos));
+            }
+            hud.itemRemove(item);
+            itemledger::note(item->itemId, -1);
+        }
+    }
+    if (continueTurn) {
+        after("turnNext", hud.baseWaitSeconds / 2, [this] {
+            Hud::getInstance()->oneShotFlag = 1;
+            turnNext();
+        });
+    }
 }

@@ -176,13 +176,27 @@ public:
     void enemyRemove(Enemy* actor);
     // One blow of actingUnit on actionTarget; 1 when it hit.
     int enemyAttackHit(int hitKind);
+    // (src/combat/wands.cpp) The hero's shot command: the worn wand or arrows,
+    // or the given pouch item.
     void playerWandYa(Item* item);
-    // (src/combat/standins.cpp until their own files come) A one-tile shot of
-    // a wand from the weapon; the blast of the weapon's ability; the pull of
-    // the item ahead.
-    void enemyWand(Enemy* shooter, Item* shot);
+    // The wave of a wand held by any actor; bills an unpaid wand's zap.
+    void huruWand(Enemy* unit, Item* item);
+    // A zap: the first call starts it, later calls fly the bolt's next step.
+    void enemyWand(Enemy* zapper, Item* shot);
+    // The bolt reached `tile` (its centre at `pixel`).
+    void enemyWand2(Enemy* zapper, Item* shot, TilePos tile, PixelPos pixel);
+    // (src/combat/standins.cpp until its own file comes) The blast of the
+    // weapon's ability.
     void weaponBlast(Item* shot);
-    void hikiyose(Enemy* puller, const TilePos& cell, bool byWeapon);
+    // (src/combat/borrowed_special.cpp) The transformed hero's special.
+    void playerSpecial();
+    // (src/combat/knockback.cpp) With a unit, slides it onto `cell` (false);
+    // without, pulls the first item lying on `cell` next to the player (true
+    // when one flew). The caller continues the turn.
+    bool hikiyose(Enemy* unit, const TilePos& cell, bool ownTileOnly);
+    // Knocks a unit back cell by cell along `direction`, then judges the
+    // ground it stopped on; continues the turn itself.
+    void enemyHukitoba(Enemy* unit, int stepsTaken, int direction);
     // (src/scene/DeathRevival.cpp) After the hero's fall: revival by a herb
     // from the pouch, or the end of the run.
     void playerDeath();
@@ -224,12 +238,23 @@ public:
     void pouchOpen();
     void henge(bool silent, bool toMonster, int monsterKind);
     bool soubi(bool a, bool recheckTile);
+    // Thrown flight (src/items/standins.cpp until its own file comes): one
+    // step of a throw, what the item does to the unit it reached, the moment
+    // an item reaches a unit.
+    void enemyThrow(Enemy* thrower, Item* item, bool fromFeet);
+    void throwHuriwake(Item* item);
+    void itemKouka(Enemy* target, Item* item, bool usedByPlayer);
     // Applies an item's effect to a unit; with byMonsterOrArea the caller goes on.
     void itemKouka2(Enemy* target, Item* item, bool byMonsterThrow, bool eaten, bool keepTurn, bool byMonsterOrArea);
     // The unit struck may turn to face whoever struck it.
     void flipsetTarget(Enemy* attacker, Enemy* target);
-    // Works through areaTargets front to back, one unit a call, then ends the attack.
+    // Works through areaTargets front to back, one unit a call, then ends the
+    // attack; kind 999 without an item is the double blow's chain of hits.
     void rangeDamage(Item* item, int kind);
+    // A unit of its own kind (split) or of the floor's kinds (summon) beside
+    // the unit; whether one came (src/items/split_and_blows.cpp).
+    bool bunretuCall(Enemy* unit, bool summon);
+    void failedMessage();
     void playerPut();
     // The item commands the pad starts from the item windows.
     void boxClose();
@@ -241,8 +266,6 @@ public:
     void playerDasu();
     // Swaps the selected item with the item underfoot; the caller goes on.
     void playerKoukan(bool fromWhichList);
-    // Throws the item along the thrower's facing; the turn goes on when it lands.
-    void enemyThrow(Enemy* thrower, Item* item, bool fromFeet);
 
     // ------------------------------------------------------- the hero's step
     // (src/scene/HeroStep.cpp)
@@ -418,6 +441,13 @@ private:
     void dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind);
     // The worn mimic weapon wakes as a monster beside the hero (src/combat/player_attack.cpp).
     void mimicWeaponAwakes(Item* weapon);
+    // The parts of a zap (src/combat/wands.cpp): the wands acting at once, the
+    // judgement of a tile the bolt entered (true: it flies on), its endings.
+    void zapAtOnce(Enemy* zapper, Item* shot);
+    bool boltArrives(const ActorHandle& zapper, Item* shot, TilePos tile, PixelPos pixel);
+    void reflectBolt(Item* shot);
+    void boltFizzles();
+    void boltMakesFood(Item* old, TilePos tile, PixelPos pixel);
     // Adds the "turn" section (turn state, live continuations) to the dump.
     static void registerTurnDump();
 

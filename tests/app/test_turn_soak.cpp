@@ -81,4 +81,39 @@ TEST(TurnSoak, PlainPlayOnThePlayFloorKeepsEveryInvariant) {
     EXPECT_GE(summary.turns, 30);
 }
 
+// Every monster with a special beside the hero on the play floor.
+TEST(TurnSoak, ThePlayFloorFullOfSpecialsKeepsEveryInvariant) {
+    const std::vector<std::vector<int>> packs = {
+        {25, 26, 27, 10, 11, 12, 30, 31, 34, 38, 46, 5},
+        {17, 19, 32, 36, 37, 40, 41, 42, 43, 4, 39, 23},
+        {27, 31, 32, 38, 42, 4},
+    };
+    for (const std::vector<int>& pack : packs) {
+        turnsoak::Options options;
+        options.dungeons = {turnsoak::kPlayFloor};
+        options.firstSeed = 3;
+        options.lastSeed = 4;
+        options.turns = 40;
+        options.sturdy = true;
+        options.playFloorKinds = pack;
+        const turnsoak::Summary summary = soak(options);
+        EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
+        EXPECT_GE(summary.turns, 80) << pack.size();
+    }
+}
+
+// Every run starts with a worn wand or arrows, so zaps, bolts, knock-backs,
+// pulls and arrows come up among the random presses.
+TEST(TurnSoak, ArmedPlayWithWandsAndArrowsKeepsEveryInvariant) {
+    turnsoak::Options options;
+    options.dungeons = {turnsoak::kPlayFloor, 1, 2};
+    options.firstSeed = 0;
+    options.lastSeed = 3;
+    options.turns = 40;
+    options.sturdy = true;
+    options.armed = true;
+    const turnsoak::Summary summary = soak(options);
+    EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
+}
+
 }  // namespace

@@ -272,6 +272,28 @@ TEST_F(HudUtils, AShotItemInsideAPotRecordsThePotsPageAndRow) {
     EXPECT_EQ(hud.retWandYa(given, false), given);
 }
 
+// A pot early in the pouch must not win over the pouch's own worn wand further
+// down, and a worn item that is no wand or arrows inside a pot is no shot.
+TEST_F(HudUtils, ThePouchsOwnWornShotComesBeforeOneInAPotAndOnlyShotsCount) {
+    Hud& hud = makeHud();
+    Item* pot = makeItem(ItemCategory::Pot);
+    Item* wornFood = makeItem(ItemCategory::Food);
+    wornFood->isEquipped = true;
+    pot->potContents.pushBack(wornFood);
+    hud.pouch.pushBack(pot);
+    EXPECT_EQ(hud.retWandYa(nullptr, false), nullptr);
+
+    Item* inPot = makeItem(ItemCategory::Arrow);
+    inPot->isEquipped = true;
+    pot->potContents.pushBack(inPot);
+    Item* wand = makeItem(ItemCategory::Wand);
+    wand->isEquipped = true;
+    hud.pouch.pushBack(wand);
+    hud.itemListPage = 3;
+    EXPECT_EQ(hud.retWandYa(nullptr, false), wand);
+    EXPECT_EQ(hud.itemListPage, 1);
+}
+
 TEST_F(HudUtils, OnlyDungeonThreeLimitsThePouchToFifteenCountingPots) {
     Hud& hud = makeHud();
     Item* pot = makeItem(ItemCategory::Pot);

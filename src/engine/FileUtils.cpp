@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -245,9 +246,16 @@ bool vectorFromPlist(const std::string& text, ValueVector& out, std::string& why
 // Bytes above 0x7F are copied as they are, so UTF-8 text is kept byte for byte.
 // A carriage return is escaped so the reader's line-end folding cannot touch
 // it; NUL cannot be carried by XML at all and is dropped.
-constexpr bool needsEscape(unsigned char c) {
+constexpr bool escapedByte(unsigned char c) {
     return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || (c < 0x20 && c != '\t' && c != '\n');
 }
+// One look-up a byte: the writer asks it of every byte of a save.
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = escapedByte(static_cast<unsigned char>(c));
+    return t;
+}();
+inline bool needsEscape(unsigned char c) { return kEscaped[c]; }
 
 void appendEscaped(std::string& out, std::string_view text) {
     size_t run = 0;  // start of the bytes copied as they are
@@ -558,8 +566,11 @@ bool FileUtils::writeDurableTemps(std::vector<TempFile>& files, const std::funct
         if (path.empty() || path.back() == '/') return giveUp("\"" + path + "\"", "not a file name", kNone);
         const std::string folder = folderOf(path);
         // The writable folder may have been removed behind our back; it is ours to remake.
-        std::error_code ec;
-        if (withSlash(folder) == writablePath_ && !fs::is_directory(folder, ec)) createDirectory(folder);
+        // Once a batch: its files share one folder as a rule.
+        if (i == 0 || folder != folderOf(files[i - 1].path)) {
+            std::error_code ec;
+            if (withSlash(folder) == writablePath_ && !fs::is_directory(folder, ec)) createDirectory(folder);
+        }
 
         if (f.temp.empty()) {
             // Unique per write, so a temporary file left by a killed process is never reused.
@@ -716,6 +727,10 @@ char* put(char* p, std::string_view text) {
 
 // As appendEscaped, into room enough for every byte to become "&#31;" or "&quot;".
 char* PlistWriter::putEscaped(char* p, std::string_view text) {
+    // Most texts of a save need nothing escaped: a scan, then one copy.
+    size_t clean = 0;
+    while (clean < text.size() && !needsEscape(static_cast<unsigned char>(text[clean]))) ++clean;
+    if (clean == text.size()) return put(p, text);
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

@@ -243,6 +243,35 @@ std::string recordText(const Record4& r) {
     return out;
 }
 
+namespace {
+
+// appendWhole's digits for whole numbers; false for the others.
+bool putWhole(char*& p, float v) {
+    if (!isPlainWhole(v)) return false;
+    p = std::to_chars(p, p + 17, static_cast<long long>(v)).ptr;
+    return true;
+}
+
+}  // namespace
+
+size_t pointChars(const TilePos& p, char* out) {
+    char* at = out;
+    if (!putWhole(at, p.x)) return 0;
+    *at++ = ',';
+    if (!putWhole(at, p.y)) return 0;
+    return static_cast<size_t>(at - out);
+}
+
+size_t recordChars(const Record4& r, char* out) {
+    char* at = out;
+    if (!putWhole(at, r.x)) return 0;
+    for (float v : {r.y, r.z, r.w}) {
+        *at++ = ',';
+        if (!putWhole(at, v)) return 0;
+    }
+    return static_cast<size_t>(at - out);
+}
+
 TilePos pointFromText(std::string_view text) {
     auto p = pieces<2>(text);
     return {p[0], p[1]};

@@ -87,6 +87,10 @@ void writeRecord(engine::PlistWriter& out, const std::array<Field<T>, N>& fields
 // "%0.0f,%0.0f" and "%0.0f,%0.0f,%0.0f,%0.0f": whole numbers, rounded.
 std::string pointText(const TilePos& p);
 std::string recordText(const Record4& r);
+// The same into `out` (kStoredChars bytes, enough for whole numbers; any
+// other value is left to the texts above): its length, 0 when it did not fit.
+size_t pointChars(const TilePos& p, char* out);
+size_t recordChars(const Record4& r, char* out);
 // Comma-separated pieces by the decimal rule; missing pieces stay 0.
 TilePos pointFromText(std::string_view text);
 Record4 recordFromText(std::string_view text);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -245,9 +246,16 @@ bool vectorFromPlist(const std::string& text, ValueVector& out, std::string& why
 // Bytes above 0x7F are copied as they are, so UTF-8 text is kept byte for byte.
 // A carriage return is escaped so the reader's line-end folding cannot touch
 // it; NUL cannot be carried by XML at all and is dropped.
-constexpr bool needsEscape(unsigned char c) {
+constexpr bool escapedByte(unsigned char c) {
     return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || (c < 0x20 && c != '\t' && c != '\n');
 }
+// One look-up a byte: the writer asks it of every byte of a save.
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = escapedByte(static_cast<unsigned char>(c));
+    return t;
+}();
+inline bool needsEscape(unsigned char c) { return kEscaped[c]; }
 
 void appendEscaped(std::string& out, std::string_view text) {
     size_t run = 0;  // start of the bytes copied as they are
@@ -528,50 +536,81 @@ bool FileUtils::writeBytes(const void* data, size_t size, const std::string& pat
 }
 
 bool FileUtils::writeDurableTemp(const void* data, size_t size, const std::string& path, std::string* temp) {
-    if (path.empty() || path.back() == '/') {
-        logError(kTag, "cannot write \"" + path + "\": not a file name");
-        return false;
-    }
-    const std::string folder = folderOf(path);
-    // The writable folder may have been removed behind our back; it is ours to remake.
-    std::error_code ec;
-    if (withSlash(folder) == writablePath_ && !fs::is_directory(folder, ec)) createDirectory(folder);
+    std::vector<TempFile> one(1);
+    one[0].data = data;
+    one[0].size = size;
+    one[0].path = path;
+    one[0].temp = std::move(*temp);
+    const bool ok = writeDurableTemps(one);
+    *temp = std::move(one[0].temp);
+    return ok;
+}
 
-    if (temp->empty()) {
-        // Unique per write, so a temporary file left by a killed process is never reused.
-        static unsigned serial = 0;
-        *temp = path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    } else if (isRegularFile(*temp)) {
-        // A name the caller chose: what bears it is a leftover of a write that never completed.
-        announce("unlink", *temp);
-        ::unlink(temp->c_str());
-    }
-    announce("create", *temp);
-    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logError(kTag, "cannot write " + path + ": " + errnoText());
+bool FileUtils::writeDurableTemps(std::vector<TempFile>& files, const std::function<void(size_t)>& beforeWrite) {
+    std::vector<int> fds;
+    fds.reserve(files.size());
+    // Closes what is open and removes every temporary file made so far but
+    // `kept`, the one a killed write leaves behind as the process' death would.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    const auto giveUp = [&](const std::string& path, const std::string& failure, size_t kept) {
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i] >= 0) ::close(fds[i]);
+            if (i != kept) ::unlink(files[i].temp.c_str());
+        }
+        logError(kTag, "cannot write " + path + ": " + failure + "; the old file is kept");
         return false;
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        TempFile& f = files[i];
+        const std::string& path = f.path;
+        if (path.empty() || path.back() == '/') return giveUp("\"" + path + "\"", "not a file name", kNone);
+        const std::string folder = folderOf(path);
+        // The writable folder may have been removed behind our back; it is ours to remake.
+        // Once a batch: its files share one folder as a rule.
+        if (i == 0 || folder != folderOf(files[i - 1].path)) {
+            std::error_code ec;
+            if (withSlash(folder) == writablePath_ && !fs::is_directory(folder, ec)) createDirectory(folder);
+        }
+
+        if (f.temp.empty()) {
+            // Unique per write, so a temporary file left by a killed process is never reused.
+            static unsigned serial = 0;
+            f.temp = path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+        } else if (isRegularFile(f.temp)) {
+            // A name the caller chose: what bears it is a leftover of a write that never completed.
+            announce("unlink", f.temp);
+            ::unlink(f.temp.c_str());
+        }
+        if (beforeWrite) beforeWrite(i);
+        announce("create", f.temp);
+        const int fd = ::open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return giveUp(path, errnoText(), kNone);
+        fds.push_back(fd);
+        const char* bytes = static_cast<const char*>(f.data);
+        if (writeFault_ == WriteFault::ShortWrite || writeFault_ == WriteFault::Interrupt) {
+            writeAll(fd, bytes, f.size / 2, f.temp);
+            return giveUp(path, "no space left on device", writeFault_ == WriteFault::Interrupt ? i : kNone);
+        }
+        if (!writeAll(fd, bytes, f.size, f.temp)) return giveUp(path, errnoText(), kNone);
+#if defined(__linux__)
+        // Only a start: the flush below waits for it.
+        if (files.size() > 1) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     }
-    const char* bytes = static_cast<const char*>(data);
-    std::string failure;
-    bool interrupted = false;
-    if (writeFault_ == WriteFault::ShortWrite || writeFault_ == WriteFault::Interrupt) {
-        writeAll(fd, bytes, size / 2, *temp);
-        failure = "no space left on device";
-        interrupted = writeFault_ == WriteFault::Interrupt;
-    } else if (!writeAll(fd, bytes, size, *temp)) {
-        failure = errnoText();
-    } else if (writeFault_ == WriteFault::Sync) {
-        failure = "input/output error";
-    } else {
-        announce("fsync", *temp);
-        if (::fsync(fd) != 0) failure = errnoText();
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string failure;
+        if (writeFault_ == WriteFault::Sync) {
+            failure = "input/output error";
+        } else {
+            announce("fsync", files[i].temp);
+            if (::fsync(fds[i]) != 0) failure = errnoText();
+        }
+        const int fd = fds[i];
+        fds[i] = -1;
+        if (::close(fd) != 0 && failure.empty()) failure = errnoText();
+        if (!failure.empty()) return giveUp(files[i].path, failure, kNone);
     }
-    if (::close(fd) != 0 && failure.empty()) failure = errnoText();
-    if (failure.empty()) return true;
-    if (!interrupted) ::unlink(temp->c_str());
-    logError(kTag, "cannot write " + path + ": " + failure + "; the old file is kept");
-    return false;
+    return true;
 }
 
 bool FileUtils::syncFolder(const std::string& folder) {
@@ -688,6 +727,10 @@ char* put(char* p, std::string_view text) {
 
 // As appendEscaped, into room enough for every byte to become "&#31;" or "&quot;".
 char* PlistWriter::putEscaped(char* p, std::string_view text) {
+    // Most texts of a save need nothing escaped: a scan, then one copy.
+    size_t clean = 0;
+    while (clean < text.size() && !needsEscape(static_cast<unsigned char>(text[clean]))) ++clean;
+    if (clean == text.size()) return put(p, text);
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

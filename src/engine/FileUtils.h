@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,18 @@ public:
     // renames it into place, or removes it; false (and a log line) when the
     // bytes could not all be made durable, and then no temporary file is left.
     bool writeDurableTemp(const void* data, size_t size, const std::string& path, std::string* temp);
+    // writeDurableTemp for several files at once: every file written and its
+    // writeback started first, then each one flushed, so the disk works on
+    // all of them together and one journal commit can serve them all. Either
+    // every file is durable (true) or, after a log line, none of the
+    // temporary files is left. `beforeWrite(i)` runs just before file i's bytes.
+    struct TempFile {
+        const void* data = nullptr;
+        size_t size = 0;
+        std::string path;
+        std::string temp;  // as writeDurableTemp's
+    };
+    bool writeDurableTemps(std::vector<TempFile>& files, const std::function<void(size_t)>& beforeWrite = {});
     // Makes the renames and removals inside a folder durable.
     static bool syncFolder(const std::string& folder);
     // What a temporary file's name holds after the name of the file it replaces.

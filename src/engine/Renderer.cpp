@@ -8,11 +8,29 @@
 
 namespace engine {
 
-Renderer::Renderer(int width, int height) : width_(width), height_(height), canvas_(width, height) {
+Renderer::Renderer(int width, int height)
+    : width_(width), height_(height), canvas_(width, height), rowPending_(static_cast<size_t>(std::max(0, height))) {
     clear(Color4B(0, 0, 0, 255));
 }
 
-void Renderer::clear(const Color4B& color) { canvas_.fill(color); }
+void Renderer::clear(const Color4B& color) {
+    pendingColour_ = color;
+    std::fill(rowPending_.begin(), rowPending_.end(), uint8_t{1});
+    pendingRows_ = height_;
+}
+
+void Renderer::settleRows(int y0, int y1) const {
+    if (pendingRows_ == 0) return;
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height_);
+    const uint8_t rgba[4] = {pendingColour_.r, pendingColour_.g, pendingColour_.b, pendingColour_.a};
+    for (int y = y0; y < y1; ++y) {
+        if (!rowPending_[static_cast<size_t>(y)]) continue;
+        pixels::fillRow(canvas_.pixelAt(0, y), static_cast<size_t>(width_), rgba);
+        rowPending_[static_cast<size_t>(y)] = 0;
+        --pendingRows_;
+    }
+}
 
 namespace {
 
@@ -69,6 +87,20 @@ inline int ceilWithin(double v, int lo, int hi) {
     return static_cast<double>(i) < v ? i + 1 : i;
 }
 
+// Whether fillRect's rows, as it works them out, are all whole canvas rows.
+// Only upright rectangles are tried: their rows share one horizontal span.
+bool coversCanvas(const Size& size, const PixelMap& toLocal, int x0, int y0, int x1, int y1, int width, int height) {
+    if (x0 != 0 || y0 != 0 || x1 != width || y1 != height || toLocal.b != 0 || toLocal.d != 0) return false;
+    double lo = x0, hi = x1;
+    clipSpan(toLocal.a, toLocal.c, 0, size.width, lo, hi);
+    if (ceilWithin(lo - 1e-9, x0, x1) != 0 || ceilWithin(hi - 1e-9, x0, x1) != width) return false;
+    for (int py = 0; py < height; ++py) {
+        const double q = toLocal.e * py + toLocal.f;
+        if (q < 0 || q >= size.height) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint8_t* Renderer::rowBuffer(int n) {
@@ -85,6 +117,11 @@ void Renderer::clipToMaskRow(int y, int& x0, int& x1) const {
 
 void Renderer::putRow(int x, int y, int n, const uint8_t* src, bool scratch) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    if (masked() && !capturing() && !top().rows[static_cast<size_t>(y)].solid) {
+        pixels::blendMaskedRow(canvas_.pixelAt(x, y), src, combinedMask() + at, n);
+        pixelsWritten_ += static_cast<uint64_t>(n);
+        return;
+    }
     if (masked() && !top().rows[static_cast<size_t>(y)].solid) {
         uint8_t* own = const_cast<uint8_t*>(src);  // row_ itself when scratch
         if (!scratch) {
@@ -157,6 +194,7 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
         if (std::max(x0, allowed.x0) >= std::min(x1, allowed.x1)) return;
     }
     if (x0 >= x1 || y0 >= y1) return;
+    if (!capturing()) settleRows(y0, y1);
 
     const double minU = src.origin.x, maxU = src.origin.x + src.size.width;
     const double minV = src.origin.y, maxV = src.origin.y + src.size.height;
@@ -269,14 +307,13 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
                 }
                 if (texRow == gatheredFrom && fu == gatheredU && cx0 == gatheredX && n == gatheredN) {
                     putRow(cx0, py, n, row_.data(), true);
-                    if (masked() && !top().rows[static_cast<size_t>(py)].solid) gatheredFrom = nullptr;
+                    if (rowAltered(py)) gatheredFrom = nullptr;
                     continue;
                 }
                 uint8_t* out = rowBuffer(n);
                 pixels::gatherRow(out, texRow, fu, du, n, texMinX, texMaxX);
                 if (!plainTint) pixels::tintRow(out, n, tintBytes);
-                const bool altered = masked() && !top().rows[static_cast<size_t>(py)].solid;
-                gatheredFrom = altered ? nullptr : texRow;
+                gatheredFrom = rowAltered(py) ? nullptr : texRow;
                 gatheredU = fu;
                 gatheredX = cx0;
                 gatheredN = n;
@@ -355,6 +392,14 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
     if (x0 >= x1 || y0 >= y1) return;
     const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
     const bool straight = color.a == 255 && !masked() && !capturing();
+    if (straight && coversCanvas(size, toLocal, x0, y0, x1, y1, width_, height_)) {
+        // Every pixel becomes this colour: it waits, as a clear does.
+        clear(color);
+        return;
+    }
+    // A straight fill settles its rows itself, leaving out what it covers.
+    if (!capturing() && !straight) settleRows(y0, y1);
+    const uint8_t clearRgba[4] = {pendingColour_.r, pendingColour_.g, pendingColour_.b, pendingColour_.a};
     // The colour as a row of pixels, for blending, masks and stencils.
     const uint8_t* colourRow = nullptr;
     if (capturing()) {
@@ -369,6 +414,15 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
         int sx0 = ceilWithin(lo - 1e-9, x0, x1);
         int sx1 = ceilWithin(hi - 1e-9, x0, x1);
         if (masked()) clipToMaskRow(py, sx0, sx1);
+        if (straight && pendingRows_ > 0 && rowPending_[static_cast<size_t>(py)]) {
+            uint8_t* row = canvas_.pixelAt(0, py);
+            const int a = std::min(sx0, sx1);  // the whole row when the span is empty
+            const int b = std::max(a, sx1);
+            pixels::fillRow(row, static_cast<size_t>(a), clearRgba);
+            pixels::fillRow(row + 4 * static_cast<size_t>(b), static_cast<size_t>(width_ - b), clearRgba);
+            rowPending_[static_cast<size_t>(py)] = 0;
+            --pendingRows_;
+        }
         if (sx0 >= sx1) continue;
         if (straight) {
             pixels::fillRow(canvas_.pixelAt(sx0, py), static_cast<size_t>(sx1 - sx0), rgba);

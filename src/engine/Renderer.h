@@ -25,7 +25,14 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const Image& canvas() const { return canvas_; }
+    const Image& canvas() const {
+        settleRows(0, height_);
+        return canvas_;
+    }
+    // The canvas' rows are filled only when something is drawn on them (or
+    // the canvas is read), so a clear under a full opaque fill costs nothing
+    // and a row's fill happens just before its first drawing, while it is
+    // still in the cache.
     void clear(const Color4B& color);
 
     // Draws the texel rectangle `src` of `image` (pixels, top-left origin) onto
@@ -137,6 +144,9 @@ private:
     // Draws n pixels at (x, y) of a row whose texels are in `src`; `scratch`
     // says src is the renderer's own row buffer, which may then be altered.
     void putRow(int x, int y, int n, const uint8_t* src, bool scratch);
+    // Whether putRow on canvas row y alters a scratch row it is given (it
+    // masks it in place only for a stencil's coverage).
+    bool rowAltered(int y) const { return capturing() && masked() && !top().rows[static_cast<size_t>(y)].solid; }
     // Narrows [x0, x1) on row y to what the masks allow there.
     void clipToMaskRow(int y, int& x0, int& x1) const;
     uint8_t* rowBuffer(int n);
@@ -148,9 +158,15 @@ private:
     void pushMask(const std::shared_ptr<const Mask>& mask);
     std::shared_ptr<const MaskState> stateOf(const MaskState* below, const Mask& mask);
 
+    // Fills the rows of [y0, y1) still waiting for the clear's colour.
+    void settleRows(int y0, int y1) const;
+
     int width_;
     int height_;
-    Image canvas_;
+    mutable Image canvas_;
+    mutable std::vector<uint8_t> rowPending_;  // 1: the row still waits for pendingColour_
+    mutable int pendingRows_ = 0;
+    Color4B pendingColour_;
     std::vector<std::shared_ptr<const MaskState>> states_;  // one per pushed mask
     std::vector<Capture> captures_;
     std::vector<Cells> spareCoverage_;  // all zero, for the next stencil

@@ -114,8 +114,9 @@ bool writeRecord(Hud& hud, const Record& record) {
 // Moves the files of a committed record into place: the file replaced goes to
 // ".prev". A temporary file is taken only when it holds what the record says,
 // so one of a later, uncommitted batch that happens to bear the same name is
-// never moved in. True when something moved.
-bool movePending(Hud& hud, const Record& record) {
+// never moved in; `ownTemps` says this process has just written them with
+// those very bytes, so they need not be read back. True when something moved.
+bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
     auto& files = engine::FileUtils::getInstance();
     bool moved = false;
     for (const auto& [key, temp] : record.pending) {
@@ -128,13 +129,17 @@ bool movePending(Hud& hud, const Record& record) {
         // The name is ours only as a plain file name of the folder.
         if (temp.empty() || temp.find('/') != std::string::npos) continue;
         const std::string tempPath = folder() + temp;
-        uint64_t hash = 0;
         auto want = record.files.find(key);
-        if (want == record.files.end() || !hashOf(tempPath, &hash) || hash != want->second) continue;
+        if (want == record.files.end()) continue;
+        uint64_t hash = 0;
+        if (!ownTemps && (!hashOf(tempPath, &hash) || hash != want->second)) continue;
         if (exists(path)) files.renameFile(path, previous);
         moved = files.renameFile(tempPath, path) || moved;
     }
-    if (moved) engine::FileUtils::syncFolder(folder());
+    // After a commit the record is durable already, and with it the temporary
+    // files' names: a start that finds the moves lost makes them again, and
+    // the next commit's record sync makes them durable. A start syncs them.
+    if (moved && !ownTemps) engine::FileUtils::syncFolder(folder());
     return moved;
 }
 
@@ -172,19 +177,33 @@ bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const st
     if (before == Before::Replaced) next.previous = old.files;
     if (before == Before::Kept) next.previous = old.previous;
     std::vector<std::string> temps;
+    std::vector<engine::FileUtils::TempFile> writes;
+    std::vector<const std::string*> keys;
+    writes.reserve(staged.size());
     for (const auto& [key, bytes] : staged) {
-        if (gWriteHook) gWriteHook(key);
+        engine::FileUtils::TempFile& w = writes.emplace_back();
+        w.data = bytes.data();
+        w.size = bytes.size();
+        w.path = hud.savePath(key);
         // Named by generation, so the record's bytes do not depend on the process.
-        std::string temp = hud.savePath(key) + engine::FileUtils::kTempMark + std::to_string(next.generation) + "-" +
-                           std::to_string(temps.size());
-        if (!files.writeDurableTemp(bytes.data(), bytes.size(), hud.savePath(key), &temp)) {
-            removeTemps(temps);
-            tellFailure(hud);
-            return false;
-        }
-        temps.push_back(temp);
+        w.temp = w.path + engine::FileUtils::kTempMark + std::to_string(next.generation) + "-" +
+                 std::to_string(keys.size());
+        keys.push_back(&key);
+    }
+    // All of them durable before the record names any.
+    if (!files.writeDurableTemps(writes, [&](size_t i) {
+            if (gWriteHook) gWriteHook(*keys[i]);
+        })) {
+        tellFailure(hud);
+        return false;
+    }
+    const std::string base = folder();
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const std::string& key = *keys[i];
+        const std::string& bytes = staged.at(key);
+        temps.push_back(writes[i].temp);
         next.files[key] = contentHash(bytes);
-        next.pending[key] = temp.substr(folder().size());
+        next.pending[key] = writes[i].temp.substr(base.size());
     }
     for (const std::string& key : removed) {
         next.files.erase(key);
@@ -197,7 +216,7 @@ bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const st
     }
     gLastCommitOk = true;
     gToldFailure = false;
-    movePending(hud, next);
+    movePending(hud, next, true);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "map/SaveRecords.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
@@ -152,6 +154,34 @@ std::string fieldText(Form form, double value) {
 
 std::string storedString(Form form, double value) { return Hud::angou(fieldText(form, value)); }
 
+size_t storedChars(Form form, double value, char* out) {
+    // fieldText's digits, written in place and scrambled as Hud::angou does.
+    size_t n = 0;
+    if (form != Form::Coord) {
+        n = static_cast<size_t>(std::to_chars(out, out + 24, static_cast<int>(value)).ptr - out);
+    } else if (isPlainWhole(value)) {
+        n = static_cast<size_t>(std::to_chars(out, out + 24, static_cast<long long>(value)).ptr - out);
+        std::memcpy(out + n, ".000000", 7);
+        n += 7;
+    } else {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%f", value);
+        n = std::strlen(buf);
+        std::memcpy(out, buf, n);
+    }
+    // The scrambling goes byte by byte: its table, taken from it once.
+    static const std::array<char, 256> table = [] {
+        std::string all(256, '\0');
+        for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<char>(i);
+        const std::string scrambled = Hud::angou(all);
+        std::array<char, 256> t{};
+        for (size_t i = 0; i < t.size(); ++i) t[i] = scrambled[i];
+        return t;
+    }();
+    for (size_t i = 0; i < n; ++i) out[i] = table[static_cast<unsigned char>(out[i])];
+    return n;
+}
+
 int storedValue(const engine::Value& v) { return engine::parseLeadingInt(Hud::hukugou(v.asString())); }
 
 namespace {
@@ -211,6 +241,35 @@ std::string recordText(const Record4& r) {
         appendWhole(out, v);
     }
     return out;
+}
+
+namespace {
+
+// appendWhole's digits for whole numbers; false for the others.
+bool putWhole(char*& p, float v) {
+    if (!isPlainWhole(v)) return false;
+    p = std::to_chars(p, p + 17, static_cast<long long>(v)).ptr;
+    return true;
+}
+
+}  // namespace
+
+size_t pointChars(const TilePos& p, char* out) {
+    char* at = out;
+    if (!putWhole(at, p.x)) return 0;
+    *at++ = ',';
+    if (!putWhole(at, p.y)) return 0;
+    return static_cast<size_t>(at - out);
+}
+
+size_t recordChars(const Record4& r, char* out) {
+    char* at = out;
+    if (!putWhole(at, r.x)) return 0;
+    for (float v : {r.y, r.z, r.w}) {
+        *at++ = ',';
+        if (!putWhole(at, v)) return 0;
+    }
+    return static_cast<size_t>(at - out);
 }
 
 TilePos pointFromText(std::string_view text) {

@@ -62,6 +62,9 @@ std::string fieldText(Form form, double value);
 // Stored strings are scrambled decimal text; the decimal rule gives 0 for none.
 int storedValue(const engine::Value& v);
 std::string storedString(Form form, double value);
+// storedString into `out` (kStoredChars bytes): its length.
+inline constexpr size_t kStoredChars = 72;
+size_t storedChars(Form form, double value, char* out);
 
 // 31 or 54 scrambled strings of an object.
 template <class T, size_t N>
@@ -75,7 +78,8 @@ engine::ValueVector recordOf(const std::array<Field<T>, N>& fields, const T& obj
 template <class T, size_t N>
 void writeRecord(engine::PlistWriter& out, const std::array<Field<T>, N>& fields, const T& object) {
     out.beginArray();
-    for (const Field<T>& f : fields) out.string(storedString(f.form, f.get(object)));
+    char text[kStoredChars];
+    for (const Field<T>& f : fields) out.string(std::string_view(text, storedChars(f.form, f.get(object), text)));
     out.endArray();
 }
 
@@ -83,6 +87,10 @@ void writeRecord(engine::PlistWriter& out, const std::array<Field<T>, N>& fields
 // "%0.0f,%0.0f" and "%0.0f,%0.0f,%0.0f,%0.0f": whole numbers, rounded.
 std::string pointText(const TilePos& p);
 std::string recordText(const Record4& r);
+// The same into `out` (kStoredChars bytes, enough for whole numbers; any
+// other value is left to the texts above): its length, 0 when it did not fit.
+size_t pointChars(const TilePos& p, char* out);
+size_t recordChars(const Record4& r, char* out);
 // Comma-separated pieces by the decimal rule; missing pieces stay 0.
 TilePos pointFromText(std::string_view text);
 Record4 recordFromText(std::string_view text);

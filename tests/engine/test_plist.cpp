@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -268,6 +269,53 @@ TEST_F(PlistFiles, FailedWriteLeavesTheOldFileWhole) {
         // The next write goes through, a stray temporary file notwithstanding.
         ASSERT_TRUE(files().writeValueMapToFile(newMap, target)) << c.name;
         EXPECT_TRUE(files().getValueMapFromFile(target) == newMap) << c.name;
+    }
+}
+
+// A save's files made durable together: all of them, or after a failure at
+// any of them none but the one a killed write leaves.
+TEST_F(PlistFiles, DurableTempsComeAllOrNone) {
+    const std::vector<std::string> texts = {"first", std::string(70000, 'x'), "third"};
+    const auto batch = [&](const std::vector<std::string>& paths) {
+        std::vector<FileUtils::TempFile> out(paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            out[i].data = texts[i].data();
+            out[i].size = texts[i].size();
+            out[i].path = paths[i];
+        }
+        return out;
+    };
+    const auto filesLeft = [&] {
+        size_t n = 0;
+        for (const auto& entry : fs::directory_iterator(dir_)) n += entry.is_regular_file();
+        return n;
+    };
+    std::vector<FileUtils::TempFile> whole = batch({path("a"), path("b"), path("c")});
+    std::vector<size_t> asked;
+    ASSERT_TRUE(files().writeDurableTemps(whole, [&](size_t i) { asked.push_back(i); }));
+    EXPECT_EQ(asked, (std::vector<size_t>{0, 1, 2}));
+    for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(readBytes(whole[i].temp), texts[i]);
+    for (const auto& f : whole) fs::remove(f.temp);
+
+    struct Case {
+        const char* name;
+        FileUtils::WriteFault fault;
+        std::vector<std::string> paths;
+        size_t left;
+    };
+    const Case cases[] = {
+        {"disk full", FileUtils::WriteFault::ShortWrite, {path("a"), path("b"), path("c")}, 0},
+        {"sync fails", FileUtils::WriteFault::Sync, {path("a"), path("b"), path("c")}, 0},
+        {"killed mid-write", FileUtils::WriteFault::Interrupt, {path("a"), path("b"), path("c")}, 1},
+        {"second file's folder missing", FileUtils::WriteFault::None, {path("a"), path("gone/b"), path("c")}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<FileUtils::TempFile> list = batch(c.paths);
+        files().setWriteFault(c.fault);
+        EXPECT_FALSE(files().writeDurableTemps(list)) << c.name;
+        files().setWriteFault(FileUtils::WriteFault::None);
+        EXPECT_EQ(filesLeft(), c.left) << c.name;
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
     }
 }
 

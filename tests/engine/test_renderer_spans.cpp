@@ -57,6 +57,7 @@ uint8_t over(unsigned s, unsigned d, unsigned a) {
 class Reference {
 public:
     Reference(int w, int h) : w_(w), h_(h), canvas_(w, h, Color4B(0, 0, 0, 255)) {}
+    void clear(const Color4B& c) { canvas_.fill(c); }
     const Image& canvas() const { return canvas_; }
 
     void put(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -352,6 +353,39 @@ TEST(RendererSpans, RandomScenesMatchThePixelByPixelReference) {
         std::vector<Op> ops = randomOps(s, sprites, W, H);
         Renderer fast(W, H);
         Reference plain(W, H);
+        play(fast, ops, sprites);
+        play(plain, ops, sprites);
+        const int at = firstDifference(fast.canvas(), plain.canvas());
+        ASSERT_EQ(at, -1) << "pixel (" << at % W << ", " << at / W << ")";
+    }
+}
+
+// A cleared canvas with nothing under the drawing: fills over the clear that
+// cover all of it, some rows or a part of a row, then the same scenes' draws.
+TEST(RendererSpans, DrawingOverAClearMatchesTheReference) {
+    constexpr int W = 101, H = 83;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        Scene s(seed * 104729u);
+        std::vector<std::shared_ptr<Image>> sprites;
+        for (int i = 0; i < 5; ++i) sprites.push_back(s.sprite());
+        std::vector<Op> ops;
+        const int first = s.pick(0, 3);
+        if (first <= 1) {
+            // The whole canvas, or a band of rows the canvas' width, opaque.
+            Op fill = opOf(Op::Fill);
+            fill.quad = first == 0 ? Size(W + s.real(0, 5), H + s.real(0, 5)) : Size(W + 2, s.real(1, H));
+            fill.t = AffineTransform{1, 0, 0, 1, first == 0 ? -s.real(0, 2) : -1, first == 0 ? -s.real(0, 2) : s.real(0, H)};
+            fill.color = Color4B(s.byte(), s.byte(), s.byte(), 255);
+            ops.push_back(fill);
+        }
+        std::vector<Op> more = randomOps(s, sprites, W, H);
+        ops.insert(ops.end(), more.begin() + 1, more.end());  // without the background
+        Renderer fast(W, H);
+        Reference plain(W, H);
+        const Color4B colour(s.byte(), s.byte(), s.byte(), s.pick(0, 1) ? 255 : s.byte());
+        fast.clear(colour);
+        plain.clear(colour);
         play(fast, ops, sprites);
         play(plain, ops, sprites);
         const int at = firstDifference(fast.canvas(), plain.canvas());

@@ -1,5 +1,5 @@
 // Stand-ins for combat until their own files replace this one: no wand bolt
-// flies, no weapon blast plays, nothing is pulled, and specials are played as
+// flies, nothing is pulled, and specials are played as
 // the ordinary blow or the flight they end like.
 
 #include <algorithm>
@@ -18,12 +18,6 @@ void GameScene::enemyWand(Enemy*, Item* shot) {
     engine::RefPtr<Item> released(shot);
     released.reset();
     after("turnNext", Hud::getInstance()->baseWaitSeconds, [this] { turnNext(); });
-}
-// The shot is released and the attack ends.
-void GameScene::weaponBlast(Item* shot) {
-    engine::RefPtr<Item> released(shot);
-    released.reset();
-    attackEnd();
 }
 void GameScene::hikiyose(Enemy*, const TilePos&, bool) {}
 

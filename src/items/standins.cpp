@@ -3,7 +3,7 @@
 // never starts a knock-back, a trap's phases keep their delays and hand-offs
 // with the few effects the turn relies on, the quake shakes and falls, a
 // valuable is kept for the tally, the item window does not open, and area
-// damage knows only the wide weapon.
+// damage knows only the wide weapon and the blasts.
 
 #include <algorithm>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "engine/TileMap.h"
 #include "engine/Actions.h"
 #include "hud/Hud.h"
+#include "items/blast_rules.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "text/LocalizedString.h"
@@ -33,6 +34,8 @@ constexpr int kFrozenMark = 20;
 constexpr int kOpenHoleGid = 228;
 constexpr int kFallMessageKind = 50;
 constexpr int kLastQuakeStage = 3;
+constexpr int kSmallBlastEffect = 23;
+constexpr int kBigBlastEffect = 24;
 
 // A status that keeps the pad locked until it ends: the trap hands the turn back there.
 bool holdsThePad(int kind) { return kind == kParalysisTrap || kind == kSleepTrap || kind == kIceTrap; }
@@ -78,6 +81,15 @@ bool GameScene::soubi(bool, bool) { return false; }
 void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay) {
     Hud& hud = *Hud::getInstance();
     if (trap) kind = trap->itemId;
+    // The blasts' aftermath and their damage on one unit are played for real.
+    if (blastrules::isBlast(kind) && phase == 3) {
+        blastArea(trap, kind);
+        return;
+    }
+    if (blastrules::isBlast(kind) && phase == 4) {
+        blastHit(unit, kind);
+        return;
+    }
     ActorHandle who(unit);
     engine::RefPtr<Item> keep(trap);
     if (phase == 1) {
@@ -124,6 +136,11 @@ void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float d
             hud.labelMake(LocalizedString("text_168"), 0);
             u->hurtTimer = -11;
             u->trappedTurns = 5;
+        }
+        if (blastrules::isBlast(kind) && mapLayer) {
+            const TilePos cell = trap ? trap->itemTilePos : impactTile;
+            effectMake(blastrules::isBig(kind) ? kBigBlastEffect : kSmallBlastEffect,
+                       mapLayer->tileCoordDecoord(cell, false, false).toVec2(), 0, nullptr);
         }
         if (u && kind == kHungerTrap) {
             hud.soundEffect("se_hung.wav");
@@ -221,6 +238,10 @@ void GameScene::itemKouka2(Enemy*, Item*, bool, bool, bool, bool byMonsterOrArea
 // The hero's wide weapon: one plain blow per gathered actor, front to back,
 // a short pause between them, then the attack ends. The weapon stays worn.
 void GameScene::rangeDamage(Item* item, int kind) {
+    if (blastrules::isBlast(kind)) {
+        blastDamageNext(item, kind);
+        return;
+    }
     while (!areaTargets.empty() && !areaTargets.front()) areaTargets.erase(areaTargets.begin());
     if (areaTargets.empty()) {
         attackEnd();

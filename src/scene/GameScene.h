@@ -178,10 +178,8 @@ public:
     int enemyAttackHit(int hitKind);
     void playerWandYa(Item* item);
     // (src/combat/standins.cpp until their own files come) A one-tile shot of
-    // a wand from the weapon; the blast of the weapon's ability; the pull of
-    // the item ahead.
+    // a wand from the weapon; the pull of the item ahead.
     void enemyWand(Enemy* shooter, Item* shot);
-    void weaponBlast(Item* shot);
     void hikiyose(Enemy* puller, const TilePos& cell, bool byWeapon);
     // (src/scene/DeathRevival.cpp) After the hero's fall: revival by a herb
     // from the pouch, or the end of the run.
@@ -230,6 +228,16 @@ public:
     void flipsetTarget(Enemy* attacker, Enemy* target);
     // Works through areaTargets front to back, one unit a call, then ends the attack.
     void rangeDamage(Item* item, int kind);
+    // Blasts (src/items/blast.cpp). The blast of a shot item (the weapon's
+    // 1420, the wand's 1439) around its cell; it ends the attack.
+    void weaponBlast(Item* shot);
+    // The blast of a kind around the item's cell (impactTile without one):
+    // the cells smashed, every unit there gathered and hurt in turn.
+    void blastArea(Item* item, int kind);
+    // One unit caught in a blast.
+    void blastHit(Enemy* unit, int kind);
+    // The next unit of a blast's list, or the blast's end once it is empty.
+    void blastDamageNext(Item* item, int kind);
     void playerPut();
 
     // ------------------------------------------------------- the hero's step

@@ -228,8 +228,8 @@ constexpr PadRow kDirectionRows[] = {
 std::span<const PadRow> directionRows() { return kDirectionRows; }
 
 std::span<const std::span<const PadRow>> padTables() {
-    static const std::array<std::span<const PadRow>, 4> tables = {
-        {directionRows(), tradeCompanionRows(), townAnswerRows(), unbuiltPromptRows()}};
+    static const std::array<std::span<const PadRow>, 5> tables = {
+        {directionRows(), tradeCompanionRows(), townAnswerRows(), idleAttackRows(), unbuiltPromptRows()}};
     return tables;
 }
 

@@ -46,6 +46,8 @@ std::span<const PadRow> directionRows();
 std::span<const PadRow> tradeCompanionRows();
 // The answers of the town's and the end of a run's dialogs (src/scene/TownFlow.cpp).
 std::span<const PadRow> townAnswerRows();
+// The idle state's attack button (src/scene/IdleAttackPad.cpp).
+std::span<const PadRow> idleAttackRows();
 // The stairs prompts, the warp-out question and the foot item menu until their
 // own code answers them (src/scene/PromptStandins.cpp).
 std::span<const PadRow> unbuiltPromptRows();

@@ -43,6 +43,9 @@ protected:
         const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
         return has(hud().messageHistory) || has(hud().messageQueue);
     }
+    bool inputReady() const {
+        return hud().uiMode == UiMode::Free && hud().inputWait == 1 && scene().liveContinuations() == 0;
+    }
     int meta(TilePos cell) { return static_cast<int>(map().metaLayer->getTileGIDAt(engine::Vec2(cell.x, cell.y))); }
 };
 
@@ -121,7 +124,7 @@ TEST_F(PlayerAttack, TheWeaponsBlastSmashesAroundTheHeroAndHurtsEachUnitInTurn) 
 
     std::vector<int> hitAt;
     int lastHp[2] = {near->hitPoints, doomed->hitPoints};
-    for (int n = 0; n < 300 && !(hud().inputWait == 1 && scene().liveContinuations() == 0); ++n) {
+    for (int n = 0; n < 300 && !inputReady(); ++n) {
         frame();
         ASSERT_LE(scene().liveContinuations(), 1);
         const int hp[2] = {near->hitPoints, doomed->hitPoints};
@@ -155,6 +158,27 @@ TEST_F(PlayerAttack, AHeroWithOnePointLeftLosesNothingInHisOwnBlast) {
     for (int n = 0; n < 200 && scene().liveContinuations() > 0; ++n) frame();
     EXPECT_EQ(attackEnds.size(), 1u);
     EXPECT_EQ(scene().sceneLock, 0);
+}
+
+TEST_F(PlayerAttack, ThePadsAttackButtonStrikesAndHeldStrikesAgain) {
+    Enemy* m = addMonster(7, {10, 9});
+    m->maxHitPoints = m->hitPoints = 5000;
+    m->paralysisTurns = 999;  // struck, it still never strikes back
+    hero().facing = 6;
+    hero().hitRate = 100;
+    hud().uiMode = UiMode::MainMenu;
+    h->press(10);
+    EXPECT_EQ(scene().trace.attackEnds(), 0) << "the main menu takes the button itself";
+    hud().uiMode = UiMode::Free;
+    h->press(10);
+    for (int n = 0; n < 200 && !inputReady(); ++n) frame();
+    EXPECT_EQ(attackEnds.size(), 1u);
+    EXPECT_LT(m->hitPoints, 5000);
+    EXPECT_EQ(hud().turnCounter, 1);
+    // Held, the button strikes at the end of every turn.
+    h->press(10, 150);
+    EXPECT_GE(hud().turnCounter, 3);
+    EXPECT_GE(scene().trace.attackEnds(), 3);
 }
 
 }  // namespace

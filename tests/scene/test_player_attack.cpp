@@ -181,4 +181,47 @@ TEST_F(PlayerAttack, ThePadsAttackButtonStrikesAndHeldStrikesAgain) {
     EXPECT_GE(scene().trace.attackEnds(), 3);
 }
 
+TEST_F(PlayerAttack, AWallBreakingWeaponOpensTheWallAheadForAPlusPointAndOnlyLungesDiagonally) {
+    Item* sword = wearWeaponWith(1519, 1);
+    sword->plusValue = 3;
+    placeHero({10, 6}, 1);
+    h->press(10);
+    for (int n = 0; n < 200 && !inputReady(); ++n) frame();
+    ASSERT_TRUE(inputReady());
+    EXPECT_EQ(meta({9, 5}), 256) << "a diagonal blow just lunges";
+    EXPECT_EQ(sword->plusValue, 3);
+    EXPECT_EQ(attackEnds.size(), 1u);
+    placeHero({10, 6}, 2);
+    h->press(10);
+    for (int n = 0; n < 200 && !inputReady(); ++n) {
+        frame();
+        ASSERT_LE(scene().liveContinuations(), 1);
+    }
+    ASSERT_TRUE(inputReady());
+    EXPECT_EQ(meta({10, 5}), 0) << "the wall ahead is open";
+    EXPECT_EQ(sword->plusValue, 2) << "for a plus point";
+    EXPECT_EQ(attackEnds.size(), 2u);
+    EXPECT_EQ(hud().turnCounter, 2);
+}
+
+TEST_F(PlayerAttack, ABlowAtRoomWaterDrainsTheRoom) {
+    std::vector<TilePos> water;
+    for (int x = 11; x <= 13; ++x)
+        for (int y = 9; y <= 10; ++y) water.emplace_back(x, y);
+    for (const TilePos& c : water) map().metaLayer->setTileGID(251, engine::Vec2(c.x, c.y));
+    hud().floorStateRecords.resize(std::max<size_t>(hud().floorStateRecords.size(), 2));
+    hud().floorStateRecords[1].x = 0;  // room 0 is the flooded one
+    placeHero({10, 9}, 4);
+    h->press(10);  // no weapon is needed
+    for (int n = 0; n < 300 && !inputReady(); ++n) {
+        frame();
+        ASSERT_LE(scene().liveContinuations(), 1);
+    }
+    ASSERT_TRUE(inputReady());
+    for (const TilePos& c : water) EXPECT_EQ(meta(c), 0) << c.x << "," << c.y;
+    EXPECT_EQ(hud().floorStateRecords[1].x, -1.0f) << "the floor has no flooded room any more";
+    EXPECT_EQ(attackEnds.size(), 1u);
+    EXPECT_EQ(hud().turnCounter, 1);
+}
+
 }  // namespace

@@ -224,4 +224,26 @@ TEST_F(PlayerAttack, ABlowAtRoomWaterDrainsTheRoom) {
     EXPECT_EQ(hud().turnCounter, 1);
 }
 
+TEST_F(PlayerAttack, AMimicWeaponWakesAndLeavesTheFloorListAsItWas) {
+    hero().maxHitPoints = hero().hitPoints = 2000;  // the awakened mimic strikes back
+    Item* sword = wearWeaponWith(0, 0);
+    sword->mimicState = RevealState::Hidden;
+    lay(1100, {12, 10});
+    lay(2000, {7, 7});
+    hud().itemListPage = 3;  // left on the floor page by an earlier window
+    const std::vector<Item*> floorBefore(hud().floorItems.begin(), hud().floorItems.end());
+    const size_t actors = hud().floorMonsters.size();
+    h->press(10);
+    for (int n = 0; n < 600 && !inputReady(); ++n) {
+        frame();
+        ASSERT_LE(scene().liveContinuations(), 1);
+    }
+    ASSERT_TRUE(inputReady());
+    EXPECT_FALSE(hud().pouch.contains(sword)) << "the weapon left the hero's hands";
+    EXPECT_EQ(hud().getEquip(0), nullptr);
+    EXPECT_EQ(std::vector<Item*>(hud().floorItems.begin(), hud().floorItems.end()), floorBefore);
+    EXPECT_EQ(hud().floorMonsters.size(), actors + 1) << "it wakes as a monster beside him";
+    EXPECT_EQ(hud().turnCounter, 1);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "map/RoomRules.h"
@@ -217,6 +218,7 @@ void GameScene::dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind) {
     const size_t before = hud.floorItems.size();
     if (!mapLayer->createItem(itemId, cell, false) || hud.floorItems.size() <= before) return;
     Item* item = hud.floorItems.back();
+    itemledger::note(item->itemId, 1);
     item->mimicState = mimic ? RevealState::Hidden : RevealState::None;
     if (keepKind) item->abilitySlots[0] = actor.monsterKind;
     const engine::Vec2 at(cell.x, cell.y);

@@ -131,6 +131,8 @@ void GameScene::townRemake(bool returning) {
         if (mapLayer && mapLayer->sightClip) {
             while (engine::Node* remains = mapLayer->sightClip->getChildByTag(kRemainsTag)) remains->removeFromParent();
         }
+        // A run that ended in a fall leaves its lock behind; the town starts free.
+        sceneLock = 0;
         if (hud.dungeonGold > 0) {
             hud.townGold += hud.dungeonGold;
             hud.dungeonGold = 0;

@@ -189,7 +189,11 @@ void GameScene::blastHit(Enemy* unit, int kind) {
         unit->deathStyle = kVanishStyle;
         enemyStop(unit);
     }
-    hud.labelMake(textf(hurt.shielded ? "text_259" : "text_47", unit->unitName, hurt.damage), 0);
+    if (hurt.shielded) {
+        hud.labelMake(textf("text_259", unit->unitName, hurt.damage), 0);
+    } else {
+        hud.labelMake(textf("text_47", unit->unitName, hurt.damage), 0);
+    }
 }
 
 void GameScene::blastDamageNext(Item* item, int kind) {
@@ -208,8 +212,9 @@ void GameScene::blastDamageNext(Item* item, int kind) {
     areaTargets.erase(areaTargets.begin());
     trapStart2(unit, item, 4, kind, 0);
     if (sceneLock != 0) {
-        // The hero fell in the blast: his fall takes the turn.
-        sceneLock = 2;
+        // Somebody's fall takes the turn; the hero's is marked as stopped by
+        // the blast, a boss's keeps its own lock for its scene.
+        if (sceneLock == 1) sceneLock = 2;
         return;
     }
     engine::RefPtr<Item> held(item);

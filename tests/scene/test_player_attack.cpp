@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Item.h"
+#include "hud/ItemLedger.h"
+#include "platform/Random.h"
 #include "text/TextFormat.h"
 #include "DungeonFixture.h"
 
@@ -244,6 +246,29 @@ TEST_F(PlayerAttack, AMimicWeaponWakesAndLeavesTheFloorListAsItWas) {
     EXPECT_EQ(std::vector<Item*>(hud().floorItems.begin(), hud().floorItems.end()), floorBefore);
     EXPECT_EQ(hud().floorMonsters.size(), actors + 1) << "it wakes as a monster beside him";
     EXPECT_EQ(hud().turnCounter, 1);
+}
+
+TEST_F(PlayerAttack, WhatDrainedWaterTurnsUpIsNotedAsMade) {
+    long noted = 0;
+    itemledger::setListener([&noted](int, long change) { noted += change; });
+    long found = 0;
+    // The water hides an item now and then: drain rooms until one turns up.
+    for (uint32_t seed = 1; seed <= 40 && found == 0; ++seed) {
+        platform::seedRandom(seed);
+        for (int x = 11; x <= 13; ++x)
+            for (int y = 6; y <= 11; ++y) map().metaLayer->setTileGID(251, engine::Vec2(x, y));
+        placeHero({10, 9}, 4);
+        hero().maxHitPoints = hero().hitPoints = 2000;  // whatever rises from the water may strike
+        const long before = static_cast<long>(hud().floorItems.size());
+        noted = 0;
+        h->press(10);
+        for (int n = 0; n < 400 && !inputReady(); ++n) frame();
+        ASSERT_TRUE(inputReady());
+        found = static_cast<long>(hud().floorItems.size()) - before;
+    }
+    itemledger::setListener(nullptr);
+    ASSERT_GT(found, 0);
+    EXPECT_EQ(noted, found);
 }
 
 }  // namespace

@@ -298,6 +298,7 @@ void configure(const LaunchOptions& options) {
         engine::Director::getInstance().addFrameEndHook([] { platform::advanceFrame(); });
     }
     turnprobe::installWatch();
+    turnprobe::watch().ledger.restart();
 }
 
 std::optional<engine::Vec2> padButtonCentre(int button) {
@@ -615,7 +616,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      &ScriptRunner::cmdProbe},
     {"expect", "expect PATH VALUE",
      "check the dump: PATH is a JSON pointer into it (/hud/turnCounter), VALUE a JSON value it must equal, or <, "
-     "<=, > or >= and a number; a miss stops the run with what was found, exit status 3",
+     "<=, > or >= and a number, or 'size N' (a list of N entries), or 'has VALUE' (a list holding VALUE, or a "
+     "text holding that text); a miss stops the run with what was found, exit status 3",
      &ScriptRunner::cmdProbe},
     {"set", "set PATH VALUE", "write a JSON value at a path of the dump's hud or turn section (an actor's field: "
      "/hud/floorMonsters/N/FIELD)",

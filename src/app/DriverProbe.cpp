@@ -10,6 +10,7 @@
 #include "catalogue/ItemTable.h"
 #include "hud/Dump.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 
@@ -26,7 +27,7 @@ struct Comparison {
 
 bool parseExpected(const std::string& text, Comparison& out, std::string& error) {
     std::string rest = text;
-    for (const char* op : {"<=", ">=", "<", ">"}) {
+    for (const char* op : {"has ", "size ", "<=", ">=", "<", ">"}) {
         const std::string o = op;
         if (rest.compare(0, o.size(), o) == 0) {
             out.op = o;
@@ -40,6 +41,7 @@ bool parseExpected(const std::string& text, Comparison& out, std::string& error)
         error = "expected a JSON value, not " + text;
         return false;
     }
+    if (out.op == "has ") return true;
     if (!out.op.empty() && !out.value.is_number()) {
         error = "a number must follow " + out.op + ", not " + rest;
         return false;
@@ -47,8 +49,21 @@ bool parseExpected(const std::string& text, Comparison& out, std::string& error)
     return true;
 }
 
+// A string holds a piece of text; a list holds an entry equal to the value
+// or, for text, one that holds it.
+bool contains(const json& found, const json& value) {
+    if (found.is_string() && value.is_string()) return found.get<std::string>().find(value.get<std::string>()) != std::string::npos;
+    if (!found.is_array()) return false;
+    for (const json& e : found) {
+        if (e == value || (e.is_string() && contains(e, value))) return true;
+    }
+    return false;
+}
+
 bool holds(const Comparison& c, const json& found) {
     if (c.op.empty()) return found == c.value;
+    if (c.op == "has ") return contains(found, c.value);
+    if (c.op == "size ") return (found.is_array() || found.is_object()) && static_cast<double>(found.size()) == c.value.get<double>();
     if (!found.is_number()) return false;
     const double a = found.get<double>();
     const double b = c.value.get<double>();
@@ -157,6 +172,8 @@ int cmdGive(const std::vector<std::string>& words, std::string& error) {
     }
     Item* item = Item::createItem(static_cast<int>(id), engine::Vec2());
     hud->pouch.pushBack(item);
+    // Made out of nothing: the item ledger is told, as for any item the game makes.
+    itemledger::note(item->itemId, 1);
     if (equip) {
         item->isEquipped = true;
         hud->equipAbility(item, true);

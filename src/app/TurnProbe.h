@@ -135,6 +135,12 @@ public:
     // Code that makes (+) or uses up (-) an item calls this.
     void note(int itemId, long change) { expected_[itemId] += change; }
     void check(const Hud& hud, Violations& out);
+    // Forgets every count and note: a new game in the same process starts afresh.
+    void restart() {
+        expected_.clear();
+        started_ = false;
+        dungeon_ = -1;
+    }
 
 private:
     ItemCounts last_;

@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/MapTile.h"
 #include "platform/Random.h"
 #include "scene/GameScene.h"
@@ -118,7 +119,7 @@ void findUnderWater(GameScene& scene, MapTile& map, Hud& hud, TilePos cell, int 
     const combatrules::Find find = combatrules::findOf(r);
     if (find == combatrules::Find::Item) {
         const int item = hud.floorItem(true);
-        map.createItem(item, cell, true);
+        if (map.createItem(item, cell, true)) itemledger::note(item, 1);
         return;
     }
     if (find != combatrules::Find::Monster) return;

@@ -91,6 +91,23 @@ Cells cellsOf(TilePos hero, int facing, const Flags& flags) {
     return c;
 }
 
+int talkTarget(const std::vector<Listener>& actors, TilePos front, bool inTown) {
+    for (size_t i = 0; i < actors.size(); ++i) {
+        const Listener& a = actors[i];
+        if (a.tilePos != front) continue;
+        if (a.orderMode == kInertOrder || a.isFriend || a.aiMode == kShopkeeperMode || inTown) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int firedAbility(const std::function<int(int)>& percent, const std::function<int(int)>& roll) {
+    for (int id : kChanceAbilities) {
+        const int p = percent(id);
+        if (p != 0 && roll(100) < p) return id;
+    }
+    return 0;
+}
+
 Struck gather(const std::vector<Candidate>& actors, const Cells& cells, bool wide) {
     Struck s;
     const TilePos none{0, 0};
@@ -123,9 +140,9 @@ Struck gather(const std::vector<Candidate>& actors, const Cells& cells, bool wid
 }  // namespace playerattack
 
 namespace {
+namespace pa = playerattack;
+
 constexpr int kWeaponOverlayTag = 0;
-constexpr int kInertOrder = 99;
-constexpr int kShopkeeperMode = 6;
 constexpr int kSmokeMarked = 29;
 constexpr int kShotSlot = 3;
 constexpr float kMimicExtraWait = 0.3f;
@@ -133,33 +150,129 @@ constexpr int kSweepLeftEffect = 21;
 constexpr int kSweepRightEffect = 20;
 constexpr int kThrustEffect = 19;
 constexpr int kBlastEffect = 23;
-constexpr int kBlastItem = 1420;
-constexpr int kShotAbilities[] = {1422, 1415, 1413, 1423};
+constexpr int kBlastPhase = 3;
 
 bool worn(const Hud& hud, int accessory) {
     const int flag = roomrules::abilityFlagIndex(accessory);
     return flag >= 0 && flag < static_cast<int>(hud.abilityFlags.size()) && hud.abilityFlags[static_cast<size_t>(flag)];
 }
+
+engine::Vec2 cellVec(TilePos p) { return {p.x, p.y}; }
+
+// A friend, a shopkeeper, an inert actor or anybody in a town ahead is
+// talked to; only a hero in his right mind talks.
+bool talksInstead(GameScene& scene, Hud& hud, const Enemy& hero) {
+    if (hero.confusedTurns != 0 || hero.berserkTurns != 0) return false;
+    std::vector<pa::Listener> actors;
+    for (const Enemy* a : hud.floorMonsters) actors.push_back({a->tilePos, a->orderMode, a->isFriend, a->aiMode});
+    const int index = pa::talkTarget(actors, hero.tilePos + MapTile::flipAddPoint(hero.facing, 0), hud.inTown);
+    if (index < 0) return false;
+    hud.talkTargetIndex = index;
+    scene.playerTalk();
+    return true;
+}
+
+// A chance ability of the weapon fires instead of the blow: a wand's one-tile
+// shot, or the blast around the hero. False when none fired.
+bool fireAbility(GameScene& scene, Hud& hud, Enemy& hero, Item& weapon) {
+    const int id = pa::firedAbility([&hud](int ability) { return hud.abilityPercent(0, ability); },
+                                    [](int n) { return platform::roll(n); });
+    if (id == 0) return false;
+    const bool blast = id == pa::kBlastAbility;
+    Item* shot = Item::createItem(id, blast ? engine::Vec2() : weapon.getPosition());
+    shot->isTemporaryItem = true;
+    shot->abilitySlots[kShotSlot] = 1;
+    if (!blast) {
+        scene.enemyWand(&hero, shot);
+        return true;
+    }
+    shot->itemTilePos = hero.tilePos;
+    scene.effectMake(kBlastEffect, hero.getPosition(), 0, nullptr);
+    scene.trapStart2(nullptr, shot, kBlastPhase, id, 0);
+    return true;
+}
+
+// What the blow meets ahead, told by uiMode, with the cell and room a
+// breaking blow opens.
+void aimBlow(GameScene& scene, Hud& hud, Enemy& hero, const pa::Flags& flags, Item* weapon) {
+    MapTile& map = *scene.mapLayer;
+    const TilePos front = hero.tilePos + MapTile::flipAddPoint(hero.facing, 0);
+    int c = map.collisionMap(&hero, hero.tilePos, hero.facing, true, true, false);
+    if (c == pa::kWall) {
+        const int alone = (flags.sweep || flags.thrust) ? map.collisionMap(&hero, front, 0, false, true, false) : -1;
+        c = pa::blowResult(c, flags, alone, worn(hud, pa::kWallAccessory) || hero.passWalls != 0);
+    }
+    hud.dialogTopic = 0;
+    const pa::Impact impact = pa::impactOf(c, flags);
+    hud.uiMode = impact.uiMode;
+    if (impact.trapCheck) scene.wanaCheck(front, true, true);
+    if (impact.cannotBreak) hud.labelMake(LocalizedString("text_81"), 0);
+    if (impact.atTile) {
+        scene.impactTile = front;
+        scene.impactRoom = engine::Rect();
+    }
+    if (impact.water) {
+        const int room = map.roomNumber(front);
+        if (room >= 0 && static_cast<size_t>(room) < map.rooms.size()) {
+            // The floor has no flooded room any more.
+            if (hud.floorStateRecords.size() > 1) hud.floorStateRecords[1].x = -1.0f;
+            const Record4& r = map.rooms[static_cast<size_t>(room)];
+            scene.impactRoom = engine::Rect(r.x, r.y, r.z, r.w);
+        }
+        scene.impactDirection = hero.facing;
+    }
+    if (impact.wear && weapon) weapon->plusValue = std::max(pa::kPlusFloor, weapon->plusValue - 1);
+}
+
+// The sweep's and the thrust's pictures, and the traps they uncover.
+void showWideBlow(GameScene& scene, const Enemy& hero, const pa::Flags& flags, const pa::Cells& cells) {
+    auto pixel = [&scene](engine::Vec2 cell) { return scene.mapLayer->tileCoordDecoord(true, cell, false, true); };
+    const engine::Vec2 at = cellVec(hero.tilePos);
+    if (flags.sweep) {
+        engine::Vec2 d1 = cellVec(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing + 1), 0));
+        engine::Vec2 d2 = cellVec(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing - 1), 0));
+        // Beside a straight blow the side cells are diagonal: drawn nearer.
+        if (hero.facing % 2 == 0) {
+            d1 = d1 / 1.25f;
+            d2 = d2 / 1.25f;
+        }
+        scene.effectMake(kSweepLeftEffect, pixel(at + d1), 0, nullptr);
+        scene.effectMake(kSweepRightEffect, pixel(at + d2), 0, nullptr);
+        scene.wanaCheck(cells.left, true, true);
+        scene.wanaCheck(cells.right, true, true);
+    }
+    if (flags.thrust) {
+        const engine::Vec2 d = cellVec(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing), 0));
+        scene.effectMake(kThrustEffect, pixel(cellVec(cells.front) + d / 2.0f), 0, nullptr);
+        scene.wanaCheck(cells.behind, true, true);
+    }
+}
+
+// Whom the blow strikes: one directly, the rest of a wide blow in turn.
+void gatherTargets(GameScene& scene, const Enemy& hero, const pa::Flags& flags) {
+    scene.areaTargets.clear();
+    const pa::Cells cells = pa::cellsOf(hero.tilePos, hero.facing, flags);
+    showWideBlow(scene, hero, flags, cells);
+    if (flags.pull) scene.hikiyose(nullptr, cells.front, true);
+    std::vector<pa::Candidate> candidates;
+    const std::vector<ActorHandle> actors = scene.actorsNow();
+    for (const ActorHandle& h : actors) {
+        const Enemy* a = h;
+        candidates.push_back(a ? pa::Candidate{a->isFriend, a->tilePos, a->nextTilePos} : pa::Candidate{true, {}, {}});
+    }
+    const pa::Struck struck = pa::gather(candidates, cells, flags.sweep || flags.thrust);
+    if (struck.direct >= 0) scene.actionTarget = actors[static_cast<size_t>(struck.direct)];
+    for (int i : struck.area) scene.areaTargets.push_back(actors[static_cast<size_t>(i)]);
+}
+
 }  // namespace
 
 void GameScene::playerAttack() {
     Hud& hud = *Hud::getInstance();
     Enemy* hero = player.get();
     if (!hero || !mapLayer) return;
-    namespace pa = playerattack;
     hud.talkTargetIndex = -1;
-    TilePos front = hero->tilePos + MapTile::flipAddPoint(hero->facing, 0);
-    if (hero->confusedTurns == 0 && hero->berserkTurns == 0) {
-        for (size_t i = 0; i < hud.floorMonsters.size(); ++i) {
-            const Enemy* a = hud.floorMonsters.at(i);
-            if (a->tilePos != front) continue;
-            if (a->orderMode == kInertOrder || a->isFriend || a->aiMode == kShopkeeperMode || hud.inTown) {
-                hud.talkTargetIndex = static_cast<int>(i);
-                playerTalk();
-                return;
-            }
-        }
-    }
+    if (talksInstead(*this, hud, *hero)) return;
 
     playerStepped = false;
     hud.uiMode = UiMode::Attack;
@@ -178,93 +291,15 @@ void GameScene::playerAttack() {
         return;
     } else {
         if (overlay) changeSprite(stringf("item_%d.png", weapon->itemId), overlay);
-        auto percent = [&hud](int id) { return hud.abilityPercent(0, id); };
-        for (int id : kShotAbilities) {
-            const int p = percent(id);
-            if (p == 0 || platform::roll(100) >= p) continue;
-            Item* shot = Item::createItem(id, weapon->getPosition());
-            shot->isTemporaryItem = true;
-            shot->abilitySlots[kShotSlot] = 1;
-            enemyWand(hero, shot);
-            return;
-        }
-        if (const int p = percent(kBlastItem); p != 0 && platform::roll(100) < p) {
-            Item* shot = Item::createItem(kBlastItem, engine::Vec2());
-            shot->isTemporaryItem = true;
-            shot->abilitySlots[kShotSlot] = 1;
-            shot->itemTilePos = hero->tilePos;
-            effectMake(kBlastEffect, hero->getPosition(), 0, nullptr);
-            weaponBlast(shot);
-            return;
-        }
-        flags = pa::weaponFlags(hero->facing, percent);
+        if (fireAbility(*this, hud, *hero, *weapon)) return;
+        flags = pa::weaponFlags(hero->facing, [&hud](int id) { return hud.abilityPercent(0, id); });
     }
     pa::formAndFloor(flags, hero->specialKind, hero->facing, hud.inTown, hud.fixedMapType);
+    // Confused, he mostly strikes a random way; the flags stay those of the old facing.
     if (hero->confusedTurns != 0 && platform::roll(5) <= 3)
         hero->facing = static_cast<int>(platform::random32() & 7u) + 1;
-
-    front = hero->tilePos + MapTile::flipAddPoint(hero->facing, 0);
-    int c = mapLayer->collisionMap(hero, hero->tilePos, hero->facing, true, true, false);
-    if (c == pa::kWall) {
-        const int alone = (flags.sweep || flags.thrust) ? mapLayer->collisionMap(hero, front, 0, false, true, false) : -1;
-        c = pa::blowResult(c, flags, alone, worn(hud, pa::kWallAccessory) || hero->passWalls != 0);
-    }
-    hud.dialogTopic = 0;
-    const pa::Impact impact = pa::impactOf(c, flags);
-    hud.uiMode = impact.uiMode;
-    if (impact.trapCheck) wanaCheck(front, true, true);
-    if (impact.cannotBreak) hud.labelMake(LocalizedString("text_81"), 0);
-    if (impact.atTile) {
-        impactTile = front;
-        impactRoom = engine::Rect();
-    }
-    if (impact.water) {
-        const int room = mapLayer->roomNumber(front);
-        if (room >= 0 && static_cast<size_t>(room) < mapLayer->rooms.size()) {
-            if (hud.floorStateRecords.size() > 1) hud.floorStateRecords[1].x = -1.0f;
-            const Record4& r = mapLayer->rooms[static_cast<size_t>(room)];
-            impactRoom = engine::Rect(r.x, r.y, r.z, r.w);
-        }
-        impactDirection = hero->facing;
-    }
-    if (impact.wear && weapon) weapon->plusValue = std::max(pa::kPlusFloor, weapon->plusValue - 1);
-
-    if (hud.uiMode == UiMode::Attack) {
-        areaTargets.clear();
-        const pa::Cells cells = pa::cellsOf(hero->tilePos, hero->facing, flags);
-        auto pixel = [this](engine::Vec2 cell) { return mapLayer->tileCoordDecoord(true, cell, false, true); };
-        const engine::Vec2 at(static_cast<float>(hero->tilePos.x), static_cast<float>(hero->tilePos.y));
-        if (flags.sweep) {
-            const TilePos o1 = MapTile::flipAddPoint(MapTile::flipOverSet(hero->facing + 1), 0);
-            const TilePos o2 = MapTile::flipAddPoint(MapTile::flipOverSet(hero->facing - 1), 0);
-            engine::Vec2 d1(static_cast<float>(o1.x), static_cast<float>(o1.y));
-            engine::Vec2 d2(static_cast<float>(o2.x), static_cast<float>(o2.y));
-            if (hero->facing % 2 == 0) {
-                d1 = d1 / 1.25f;
-                d2 = d2 / 1.25f;
-            }
-            effectMake(kSweepLeftEffect, pixel(at + d1), 0, nullptr);
-            effectMake(kSweepRightEffect, pixel(at + d2), 0, nullptr);
-            wanaCheck(cells.left, true, true);
-            wanaCheck(cells.right, true, true);
-        }
-        if (flags.thrust) {
-            const TilePos o = MapTile::flipAddPoint(MapTile::flipOverSet(hero->facing), 0);
-            const engine::Vec2 p0(static_cast<float>(cells.front.x), static_cast<float>(cells.front.y));
-            effectMake(kThrustEffect, pixel(p0 + engine::Vec2(o.x / 2.0f, o.y / 2.0f)), 0, nullptr);
-            wanaCheck(cells.behind, true, true);
-        }
-        if (flags.pull) hikiyose(nullptr, cells.front, true);
-        std::vector<pa::Candidate> candidates;
-        const std::vector<ActorHandle> actors = actorsNow();
-        for (const ActorHandle& h : actors) {
-            const Enemy* a = h;
-            candidates.push_back(a ? pa::Candidate{a->isFriend, a->tilePos, a->nextTilePos} : pa::Candidate{true, {}, {}});
-        }
-        const pa::Struck struck = pa::gather(candidates, cells, flags.sweep || flags.thrust);
-        if (struck.direct >= 0) actionTarget = actors[static_cast<size_t>(struck.direct)];
-        for (int i : struck.area) areaTargets.push_back(actors[static_cast<size_t>(i)]);
-    }
+    aimBlow(*this, hud, *hero, flags, weapon);
+    if (hud.uiMode == UiMode::Attack) gatherTargets(*this, *hero, flags);
     if (hero->speedState == SpeedState::Fast && hero->actionsLeft == 0) fastTurnOver = true;
     enemyAttack();
 }

@@ -18,6 +18,12 @@ constexpr int kPull = 1421;
 constexpr int kWallAccessory = 1728;
 constexpr int kFixedNoBreak = 3;
 constexpr int kPlusFloor = -99;
+constexpr int kBlastAbility = 1420;
+constexpr int kInertOrder = 99;
+constexpr int kShopkeeperMode = 6;
+// The weapon's chance abilities in the order they are rolled: four wand
+// shots, then the blast.
+constexpr int kChanceAbilities[] = {1422, 1415, 1413, 1423, kBlastAbility};
 
 // Collision results that matter to a blow.
 constexpr int kOpen = 0;
@@ -58,6 +64,20 @@ struct Cells {
     TilePos front, left, right, behind;  // (0, 0) where the blow does not reach
 };
 Cells cellsOf(TilePos hero, int facing, const Flags& flags);
+
+struct Listener {
+    TilePos tilePos;
+    int orderMode = 0;
+    bool isFriend = false;
+    int aiMode = 0;
+};
+// The index of the first actor at `front` the hero talks to instead of
+// striking; -1 none.
+int talkTarget(const std::vector<Listener>& actors, TilePos front, bool inTown);
+
+// The first chance ability that fires, each present one with a roll of its
+// own (`roll(100)` < its percentage); 0 none.
+int firedAbility(const std::function<int(int)>& percent, const std::function<int(int)>& roll);
 
 struct Candidate {
     bool isFriend = false;

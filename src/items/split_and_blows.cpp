@@ -5,6 +5,7 @@
 #include "catalogue/Item.h"
 #include "engine/Actions.h"
 #include "hud/Hud.h"
+#include "items/blast_rules.h"
 #include "map/MapTile.h"
 #include "platform/Random.h"
 #include "scene/GameScene.h"
@@ -72,6 +73,10 @@ void GameScene::failedMessage() {
 // flash instead of closing the attack; a pause, then the next. The hero's wide
 // weapon passes its item, the double blow none and 999.
 void GameScene::rangeDamage(Item* item, int kind) {
+    if (blastrules::isBlast(kind)) {
+        blastDamageNext(item, kind);
+        return;
+    }
     Hud& hud = *Hud::getInstance();
     while (!areaTargets.empty() && !areaTargets.front()) areaTargets.erase(areaTargets.begin());
     if (areaTargets.empty()) {

@@ -20,6 +20,7 @@
 #include "map/PlacingRules.h"
 #include "platform/Random.h"
 #include "hud/Hud.h"
+#include "items/blast_rules.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "text/LocalizedString.h"
@@ -51,8 +52,6 @@ constexpr int kPotEffect = 13;
 constexpr float kUseSeconds = 1.0f;
 constexpr int kWarpTrap = 1906;
 constexpr int kSureWarpTrap = 1915;
-constexpr int kBlastShot = 1420;
-constexpr int kBlastWand = 1439;
 constexpr float kWarpLandingWait = 0.4f;
 constexpr float kDropInSeconds = 0.38f;
 constexpr float kDropInHeight = 600.0f;
@@ -108,6 +107,8 @@ void speedUpAndRestart(GameScene& scene, Enemy& hero) {
     scene.turnStart1(true);
     scene.suppressRepeat = false;
 }
+constexpr int kSmallBlastEffect = 23;
+constexpr int kBigBlastEffect = 24;
 
 // A status that keeps the pad locked until it ends: the trap hands the turn back there.
 bool holdsThePad(int kind) { return kind == kParalysisTrap || kind == kSleepTrap || kind == kIceTrap; }
@@ -161,6 +162,15 @@ bool GameScene::soubi(bool, bool) { return false; }
 void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay) {
     Hud& hud = *Hud::getInstance();
     if (trap) kind = trap->itemId;
+    // The blasts' aftermath and their damage on one unit are played for real.
+    if (blastrules::isBlast(kind) && phase == 3) {
+        blastArea(trap, kind);
+        return;
+    }
+    if (blastrules::isBlast(kind) && phase == 4) {
+        blastHit(unit, kind);
+        return;
+    }
     ActorHandle who(unit);
     engine::RefPtr<Item> keep(trap);
     if (phase == 1) {
@@ -214,6 +224,11 @@ void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float d
             u->hurtTimer = -11;
             u->trappedTurns = 5;
         }
+        if (blastrules::isBlast(kind) && mapLayer) {
+            const TilePos cell = trap ? trap->itemTilePos : impactTile;
+            effectMake(blastrules::isBig(kind) ? kBigBlastEffect : kSmallBlastEffect,
+                       mapLayer->tileCoordDecoord(cell, false, false).toVec2(), 0, nullptr);
+        }
         if (u && kind == kHungerTrap) {
             hud.soundEffect("se_hung.wav");
             u->satiety = std::max(0, u->satiety - 200);
@@ -227,11 +242,6 @@ void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float d
         if (kind == kWarpTrap || kind == kSureWarpTrap) {
             if (Enemy* u = who) dropIn(*this, *u);
             after("trapStart3", kWarpLandingWait, [this] { trapStart3(); });
-            return;
-        }
-        // A wand's or the weapon's shot explodes where it is.
-        if (keep && (kind == kBlastShot || kind == kBlastWand)) {
-            weaponBlast(keep.get());
             return;
         }
         if (holdsThePad(kind)) {

@@ -185,9 +185,6 @@ public:
     void enemyWand(Enemy* zapper, Item* shot);
     // The bolt reached `tile` (its centre at `pixel`).
     void enemyWand2(Enemy* zapper, Item* shot, TilePos tile, PixelPos pixel);
-    // (src/combat/standins.cpp until its own file comes) The blast of the
-    // weapon's ability.
-    void weaponBlast(Item* shot);
     // (src/combat/borrowed_special.cpp) The transformed hero's special.
     void playerSpecial();
     // (src/combat/knockback.cpp) With a unit, slides it onto `cell` (false);
@@ -251,10 +248,16 @@ public:
     // Works through areaTargets front to back, one unit a call, then ends the
     // attack; kind 999 without an item is the double blow's chain of hits.
     void rangeDamage(Item* item, int kind);
-    // A unit of its own kind (split) or of the floor's kinds (summon) beside
-    // the unit; whether one came (src/items/split_and_blows.cpp).
-    bool bunretuCall(Enemy* unit, bool summon);
-    void failedMessage();
+    // Blasts (src/items/blast.cpp). The blast of a shot item (the weapon's
+    // 1420, the wand's 1439) around its cell; it ends the attack.
+    void weaponBlast(Item* shot);
+    // The blast of a kind around the item's cell (impactTile without one):
+    // the cells smashed, every unit there gathered and hurt in turn.
+    void blastArea(Item* item, int kind);
+    // One unit caught in a blast.
+    void blastHit(Enemy* unit, int kind);
+    // The next unit of a blast's list, or the blast's end once it is empty.
+    void blastDamageNext(Item* item, int kind);
     void playerPut();
     // The item commands the pad starts from the item windows.
     void boxClose();

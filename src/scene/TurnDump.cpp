@@ -131,6 +131,7 @@ json turnSection() {
     j["pouch"] = listOf(hud->pouch, itemJson);
     j["turnStarts"] = scene->trace.starts();
     j["turnEnds"] = scene->trace.ends();
+    j["attackEnds"] = scene->trace.attackEnds();
     json events = json::array();
     for (const TurnEvent& e : scene->trace.events()) events.push_back({{"frame", e.frame}, {"what", e.what}});
     j["events"] = std::move(events);

@@ -135,4 +135,41 @@ TEST(PlayerBlow, ThrustReachesTheCellBehind) {
     EXPECT_EQ(s.area, std::vector<int>{0});
 }
 
+TEST(PlayerBlow, ChanceAbilitiesRollInOrderEachWithItsOwnDraw) {
+    const auto weapon = weaponWith({{1415, 30}, {1422, 10}, {pa::kBlastAbility, 100}});
+    std::vector<int> draws;
+    auto rolls = [&draws](std::vector<int> values) {
+        return [&draws, values](int n) mutable {
+            EXPECT_EQ(n, 100);
+            const int r = values.at(draws.size());
+            draws.push_back(r);
+            return r;
+        };
+    };
+    EXPECT_EQ(pa::firedAbility(weapon, rolls({10, 29})), 1415) << "1422 failed at 10, 1415 fired at 29";
+    EXPECT_EQ(draws.size(), 2u);
+    draws.clear();
+    EXPECT_EQ(pa::firedAbility(weapon, rolls({50, 30, 99})), pa::kBlastAbility) << "absent ones draw nothing";
+    EXPECT_EQ(draws.size(), 3u);
+    draws.clear();
+    EXPECT_EQ(pa::firedAbility(weaponWith({{1413, 5}}), rolls({5})), 0);
+    EXPECT_EQ(pa::firedAbility(weaponWith({}), rolls({})), 0);
+}
+
+TEST(PlayerBlow, WhoIsTalkedToInsteadOfStruck) {
+    const TilePos front(5, 5);
+    const std::vector<pa::Listener> actors = {
+        {{4, 5}, 0, false, 0},
+        {{5, 5}, 0, false, 0},                  // a plain monster ahead: struck
+        {{5, 5}, pa::kInertOrder, false, 0},
+        {{5, 5}, 0, true, 0},
+        {{5, 5}, 0, false, pa::kShopkeeperMode},
+    };
+    EXPECT_EQ(pa::talkTarget(actors, front, false), 2);
+    EXPECT_EQ(pa::talkTarget(actors, front, true), 1) << "in a town everybody talks";
+    EXPECT_EQ(pa::talkTarget({actors[0], actors[1]}, front, false), -1);
+    EXPECT_EQ(pa::talkTarget({actors[0], actors[3]}, front, false), 1);
+    EXPECT_EQ(pa::talkTarget({actors[4]}, front, false), 0);
+}
+
 }  // namespace

@@ -248,6 +248,10 @@ public:
     // Works through areaTargets front to back, one unit a call, then ends the
     // attack; kind 999 without an item is the double blow's chain of hits.
     void rangeDamage(Item* item, int kind);
+    // A unit of its own kind (split) or of the floor's kinds (summon) beside
+    // the unit; whether one came (src/items/split_and_blows.cpp).
+    bool bunretuCall(Enemy* unit, bool summon);
+    void failedMessage();
     // Blasts (src/items/blast.cpp). The blast of a shot item (the weapon's
     // 1420, the wand's 1439) around its cell; it ends the attack.
     void weaponBlast(Item* shot);

@@ -47,3 +47,13 @@ void GameScene::enemyMoveSet(Enemy* actor) {
 
 // The wall stays until digging comes.
 void GameScene::enemyDig(const TilePos&) {}
+
+void GameScene::enemyRePos(Enemy* actor, const TilePos& cell) {
+    if (actor && cell.x != 0 && mapLayer) {
+        actor->tilePos = cell;
+        actor->setPosition(mapLayer->tileCoordDecoord(cell, false, true).toVec2());
+    }
+}
+
+// Nothing is readied to zap yet: the turn does not start.
+void GameScene::playerWandYa(Item*) {}

@@ -555,6 +555,12 @@ public:
     void shopBuy(bool alsoFloor);
     void sikiSet(Item* item);
     void itemReEquip(Item* item);
+    // The selected item by `itemListPage`, or null (src/inventory/standins.cpp).
+    Item* itemRet();
+    // Equips or takes off the selected item.
+    void itemEquip(bool equip);
+    // New identification tables for a run in the dungeon.
+    void sikiStart(int dungeonId);
     void reEquipAll();
     void equipAbility(Item* item, bool on);
     void wandYaCount(Item* item);
@@ -585,6 +591,9 @@ public:
     void meireiOpen();
     void statusOpen(bool fromList);
     void hatenaPage(int code);
+    // The help topics (uiMode 100) and the quest list (uiMode 57) (src/menus/standins.cpp).
+    void hatenaOpen();
+    void mondaiOpen();
     float mapScale();
     int colorSample(int colourChoice);
 

@@ -60,3 +60,22 @@ void Hud::keyboardOpenSC() {}
 std::string Hud::keyboardDaku(bool, bool, bool) { return {}; }
 
 void Hud::keybordFrickInput(int, const engine::Vec2&) {}
+
+// The selected item of the open list: the pouch's row on its pages, the floor
+// item underfoot on the floor page.
+Item* Hud::itemRet() {
+    if (itemListPage == kFloorPage) {
+        if (footItemIndex < 0 || static_cast<size_t>(footItemIndex) >= floorItems.size()) return nullptr;
+        return floorItems.at(static_cast<size_t>(footItemIndex));
+    }
+    const int index = (itemListPage - 1) * 10 + itemListRow;
+    if (itemListPage < 1 || itemListPage > 2 || index < 0 || static_cast<size_t>(index) >= pouch.size()) return nullptr;
+    return pouch.at(static_cast<size_t>(index));
+}
+
+void Hud::itemEquip(bool equip) {
+    if (Item* item = itemRet()) item->isEquipped = equip;
+}
+
+// Every run starts with the tables as they are until the item rules build them.
+void Hud::sikiStart(int) {}

@@ -228,7 +228,8 @@ constexpr PadRow kDirectionRows[] = {
 std::span<const PadRow> directionRows() { return kDirectionRows; }
 
 std::span<const std::span<const PadRow>> padTables() {
-    static const std::array<std::span<const PadRow>, 2> tables = {{directionRows(), townAnswerRows()}};
+    static const std::array<std::span<const PadRow>, 3> tables = {
+        {directionRows(), townAnswerRows(), runFlowRows()}};
     return tables;
 }
 

@@ -136,6 +136,13 @@ public:
     int playerFoot();
     void floorDashStop();
     void enemyHakkaku();
+    // The companion of the record starting at `recordIndex` joins the floor.
+    void makeFriend(int recordIndex, bool joining);
+    // Unpaid shop goods are taken back when the run ends.
+    void shopItemBoshu();
+    // An item turns out to be a disguised monster (always 1).
+    int itemToMimic(bool lyingOnFloor, const TilePos& tile, Item* item);
+    // (src/scene/TownFlow.cpp) The four steps of the scripted boss event.
     void eventYusha(int step);
     // The end of a defeated actor's hurt flash, before it is removed: the
     // killer's experience and levels, a monster asking to join.
@@ -151,6 +158,10 @@ public:
     void enemyStop(Enemy* actor);
     void enemyAttack();
     void enemyRemove(Enemy* actor);
+    // Puts an actor on a cell anew (a random free cell for (0, 0)).
+    void enemyRePos(Enemy* actor, const TilePos& cell);
+    // Zaps the readied wand or shoots the readied arrows; null the readied one.
+    void playerWandYa(Item* item);
     // One blow of actingUnit on actionTarget; 1 when it hit.
     int enemyAttackHit(int hitKind);
     // The blow at a breakable wall has landed.
@@ -211,6 +222,12 @@ public:
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);
     static int nextFloorNumber(const Hud& hud);
+    // The two halves of a floor change behind its curtain (src/scene/Stairs.cpp).
+    void stairsBuildFloor(engine::ColorLayer* curtain, bool newRun);
+    void stairsFloorShown();
+    // The halves of the town's rebuild (src/scene/TownFlow.cpp).
+    void townBuild(engine::ColorLayer* curtain, bool returning);
+    void townShown(engine::ColorLayer* curtain);
 
     // ------------------------------------------------------- actor animation
     // (src/scene/ActorAnimation.cpp)

@@ -43,6 +43,8 @@ const PadRow* findRow(std::span<const std::span<const PadRow>> tables, Gesture g
 std::span<const PadRow> directionRows();
 // The answers of the town's and the end of a run's dialogs (src/scene/TownFlow.cpp).
 std::span<const PadRow> townAnswerRows();
+// The answers of the dialogs that move a run along (src/scene/RunFlowPad.cpp).
+std::span<const PadRow> runFlowRows();
 
 // Every table the dispatcher reads, in the order it reads them.
 std::span<const std::span<const PadRow>> padTables();

@@ -5,6 +5,7 @@
 // berserk player's own action goes on with turnNext; the rest do nothing.
 
 #include "catalogue/Enemy.h"
+#include "map/MapTile.h"
 #include "hud/Hud.h"
 #include "scene/GameScene.h"
 
@@ -36,7 +37,6 @@ void GameScene::enemyNormal(Enemy*, int) {}
 int GameScene::playerFloor() { return 0; }
 int GameScene::playerFoot() { return 0; }
 void GameScene::floorDashStop() {}
-void GameScene::eventYusha(int) {}
 void GameScene::defeatOutcome(Enemy*) {}
 
 void GameScene::enemyHakkaku() {
@@ -48,3 +48,21 @@ void GameScene::enemyHakkaku() {
 
 // Talking comes with the shopkeepers and companions; a bump says nothing yet.
 void GameScene::playerTalk() {}
+
+// The companion of a record comes along as the town builder dresses it; the
+// floor build places it beside the hero.
+void GameScene::makeFriend(int recordIndex, bool) {
+    Hud& hud = *Hud::getInstance();
+    const size_t row = static_cast<size_t>(recordIndex);
+    if (recordIndex < 0 || row + 3 > hud.companionRecords.size() || !mapLayer || !player) return;
+    const Record4* rows = &hud.companionRecords[row];
+    const int kind = static_cast<int>(rows[0].y);
+    if (kind < 1 || kind > 46 || !mapLayer->createEnemy(kind, player->tilePos)) return;
+    Enemy* unit = hud.floorMonsters.back();
+    unit->isFriend = true;
+    unit->mapMarker = 1;
+    unit->friendTag = static_cast<int>(rows[0].z);
+}
+
+void GameScene::shopItemBoshu() {}
+int GameScene::itemToMimic(bool, const TilePos&, Item*) { return 1; }

@@ -25,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "hud/Hud.h"
+#include "scene/GameScene.h"
 #include "platform/Clock.h"
 
 namespace testing_support {
@@ -161,6 +162,16 @@ Harness::~Harness() {
 }
 
 void Harness::step(int frames) { app::ScriptRunner::stepFrames(frames); }
+
+bool Harness::stepUntilFloorShown(int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+        GameScene* scene = GameScene::running();
+        if (!scene || !scene->floorRebuilding) return true;
+        step(1);
+    }
+    GameScene* scene = GameScene::running();
+    return !scene || !scene->floorRebuilding;
+}
 
 void Harness::tap(float x, float y) {
     touch(x, y);

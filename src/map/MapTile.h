@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/GridTypes.h"
@@ -128,6 +129,10 @@ public:
     void mapTileCheck(const engine::Rect& area);
     void mapTile8(const engine::Rect& area);
     void mapTileChangeID(TilePos cell, int kind, bool keepFront);
+    // mapTileChangeID of each (cell, keepFront) in order, on one read of the floor.
+    void mapTileChangeIDs(const std::vector<std::pair<TilePos, bool>>& cells, int kind);
+    // An opened cell loses its animated water and lava tiles.
+    void removeAnimTile(TilePos cell);
     // Lays the floor's listed geometry again, the given steps of mapMakeLoad in
     // order, on the floor map read once (src/mapgen/StoredGeometry.cpp).
     void layStoredGeometry(std::initializer_list<int> steps);

@@ -2,6 +2,7 @@
 // model, applies the rule there and lays the result back, so play (digging,
 // flooding) changes the floor exactly as generation does.
 
+#include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "mapgen/Autotile.h"
@@ -46,4 +47,17 @@ void MapTile::mapTile8(const engine::Rect& area) {
 
 void MapTile::mapTileChangeID(TilePos cell, int kind, bool keepFront) {
     onModel(*this, [&](mapgen::FloorModel& m) { mapgen::mapTileChangeID(m, cellOf(cell), kind, keepFront); });
+}
+
+void MapTile::mapTileChangeIDs(const std::vector<std::pair<TilePos, bool>>& cells, int kind) {
+    if (cells.empty()) return;
+    onModel(*this, [&](mapgen::FloorModel& m) {
+        for (const auto& [cell, keepFront] : cells) mapgen::mapTileChangeID(m, cellOf(cell), kind, keepFront);
+    });
+}
+
+void MapTile::removeAnimTile(TilePos cell) {
+    // Most floors have no animated tiles: no need to read the floor then.
+    if (!floorMap || !floorMap->getLayer("AnimLayer1")) return;
+    onModel(*this, [&](mapgen::FloorModel& m) { mapgen::removeAnimTile(m, cellOf(cell)); });
 }

@@ -155,18 +155,25 @@ public:
     void enemyAttackSetFriend();
     void enemyMoveSet(Enemy* actor);
     void hakkakuEnemy(Enemy* actor);
+    // One of the eight cells around `cell` is where the player (else the
+    // chased actor) stands or is going.
+    bool hakkakuFlip8(TilePos cell, bool againstPlayer);
+    // Puts an actor on a cell at once; a cell of x 0 asks for a random free one.
+    void enemyRePos(Enemy* actor, TilePos cell);
     void enemyStop(Enemy* actor);
+    // Opens a wall cell a digger steps into (src/combat/digging.cpp).
+    void enemyDig(TilePos cell);
+    // Opens impactTile after a breaking blow, cell after cell every 0.02 s,
+    // and ends the attack.
+    void collisionBreak();
+    // Drains the line of room water beside impactTile in one direction.
+    void collisionBreak2(TilePos step);
     void enemyAttack();
     void enemyRemove(Enemy* actor);
-    // Puts an actor on a cell anew (a random free cell for (0, 0)).
-    void enemyRePos(Enemy* actor, const TilePos& cell);
     // Zaps the readied wand or shoots the readied arrows; null the readied one.
     void playerWandYa(Item* item);
     // One blow of actingUnit on actionTarget; 1 when it hit.
     int enemyAttackHit(int hitKind);
-    // The blow at a breakable wall has landed.
-    void collisionBreak();
-    void enemyDig(const TilePos& cell);
 
     // ------------------------------------------------ items (src/items/)
     void henge(bool silent, bool toMonster, int monsterKind);

@@ -212,6 +212,8 @@ bool playerStatuses(GameScene& scene, Hud& hud, Enemy& hero) {
 void GameScene::turnEnd() {
     trace.ended();
     Hud& hud = *Hud::getInstance();
+    // A decoy made or fallen during the turn is chased, or no longer, from now on.
+    enemyReMigawari(false);
     markersAndCures(*this, hud, actorsNow());
 
     stepFramesNow = stepFrames;

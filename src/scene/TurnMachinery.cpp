@@ -89,6 +89,8 @@ void GameScene::retire(Enemy* actor) {
     if (mapLayer && mapLayer->hudEnemyLayer) mapLayer->hudEnemyLayer->removeTileAt(engine::Vec2(actor->tilePos.x, actor->tilePos.y));
     retired_.pushBack(actor);
     hud.floorMonsters.eraseObject(actor);
+    // Monsters stop chasing a decoy that left the floor.
+    if (chaseTarget.names(actor)) enemyReMigawari(false);
     std::erase_if(continuations_, [](const std::weak_ptr<Continuation>& w) { return w.expired(); });
 }
 

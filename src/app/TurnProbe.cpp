@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "hud/Dump.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/Collision.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -189,6 +190,7 @@ Activity activityNow() {
     a.turnRunning = hud->uiMode == UiMode::TurnRunning;
     a.held = scene->turnHeld();
     a.sceneLock = scene->sceneLock;
+    a.sceneTimers = scene->getNumberOfRunningActions();
     return a;
 }
 
@@ -211,6 +213,7 @@ bool Activity::stuck() const {
         return false;
     // A hold, a fall or a scenario has its own flow to bring the turn back.
     if (held || sceneLock != 0) return false;
+    if (inputLocked && sceneTimers != 0) return false;
     return inputLocked || turnRunning;
 }
 
@@ -354,9 +357,17 @@ void ItemLedger::start(const Hud& hud) {
     last_ = countItems(hud);
     expected_.clear();
     started_ = true;
+    dungeon_ = hud.dungeonId;
+    floor_ = hud.floorNumber;
+    town_ = hud.inTown;
 }
 
 void ItemLedger::check(const Hud& hud, Violations& out) {
+    // A floor is built with its own items: the count starts again there.
+    if (hud.dungeonId != dungeon_ || hud.floorNumber != floor_ || hud.inTown != town_) {
+        start(hud);
+        return;
+    }
     ItemCounts now = countItems(hud);
     if (enabled && started_) {
         std::set<int> ids;
@@ -500,6 +511,7 @@ void installWatch() {
     if (installed) return;
     installed = true;
     engine::Director::getInstance().addFrameEndHook([] { watch().frame(); });
+    itemledger::setListener([](int itemId, long change) { watch().ledger.note(itemId, change); });
     dump::registerSectionExtra("turn", [](nlohmann::json& turn) {
         turn["hash"] = hashText(currentHash());
         const std::string runs = whatStillRuns();

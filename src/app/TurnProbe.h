@@ -71,6 +71,9 @@ struct Activity {
     bool turnRunning = false;  // uiMode 1
     bool held = false;
     int sceneLock = 0;
+    // Timed calls that only draw or unlock the pad (a trap's end unlocks it a
+    // moment after handing the turn back) still run on the scene layer.
+    size_t sceneTimers = 0;
 
     // Empty when the game waits for input.
     std::string stillRuns() const;
@@ -123,10 +126,11 @@ void checkSceneAtRest(const World& world, Violations& out);
 using ItemCounts = std::map<int, long>;
 ItemCounts countItems(const Hud& hud);
 // Items are conserved: what changed since the last rest is what the code that
-// moves items said it made or used up. Off until items move during a turn.
+// moves items said it made or used up (hud/ItemLedger.h). A new floor or the
+// town starts the count again.
 class ItemLedger {
 public:
-    bool enabled = false;
+    bool enabled = true;
     void start(const Hud& hud);
     // Code that makes (+) or uses up (-) an item calls this.
     void note(int itemId, long change) { expected_[itemId] += change; }
@@ -136,6 +140,10 @@ private:
     ItemCounts last_;
     ItemCounts expected_;
     bool started_ = false;
+    // The floor the count belongs to: dungeon, floor number, town.
+    int dungeon_ = -1;
+    int floor_ = 0;
+    bool town_ = false;
 };
 
 // The checks that hold at every wait for input, and the cheap ones that hold

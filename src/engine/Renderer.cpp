@@ -357,7 +357,7 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
     const bool straight = color.a == 255 && !masked() && !capturing();
     // The colour as a row of pixels, for blending, masks and stencils.
     const uint8_t* colourRow = nullptr;
-    if (masked() || capturing()) {
+    if (capturing()) {
         uint8_t* row = rowBuffer(x1 - x0);
         pixels::fillRow(row, static_cast<size_t>(x1 - x0), rgba);
         colourRow = row;
@@ -375,6 +375,17 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
             pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
         } else if (!masked() && !capturing()) {
             pixels::blendColourRow(canvas_.pixelAt(sx0, py), sx1 - sx0, rgba);
+            pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
+        } else if (!capturing()) {
+            // Under masks only: one colour needs no row of pixels to be masked.
+            const RowSpan& span = top().rows[static_cast<size_t>(py)];
+            uint8_t* out = canvas_.pixelAt(sx0, py);
+            if (span.solid) {
+                pixels::blendColourRow(out, sx1 - sx0, rgba);
+            } else {
+                const size_t at = static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(sx0);
+                pixels::blendColourMaskedRow(out, combinedMask() + at, sx1 - sx0, rgba);
+            }
             pixelsWritten_ += static_cast<uint64_t>(sx1 - sx0);
         } else {
             putRow(sx0, py, sx1 - sx0, colourRow, false);

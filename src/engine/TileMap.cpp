@@ -299,6 +299,7 @@ Value TileLayer::getProperty(const std::string& name) const {
 
 void TileLayer::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) {
     lastDrawnTiles_ = 0;
+    lastCoveredTiles_ = 0;
     if (opacity == 0 || !map_ || width_ == 0 || height_ == 0) return;
     const float tw = tileSize_.width;
     const float th = tileSize_.height;
@@ -333,6 +334,7 @@ void TileLayer::draw(Renderer& renderer, const AffineTransform& transform, uint8
         return;
 
     const Color4B tint(color_, opacity);
+    const std::vector<const TileLayer*> above = coveringLayers(transform, opacity);
     TileMap::TileRef ref;
     uint32_t refGid = 0;
     bool refOk = false;
@@ -350,6 +352,11 @@ void TileLayer::draw(Renderer& renderer, const AffineTransform& transform, uint8
                 refOk = map_->tileRefFor(gid, ref);
             }
             if (!refOk) continue;
+            if (!above.empty() && fitsCell(ref.size, raw) && coveredAt(above, static_cast<size_t>(row) * width_ + col)) {
+                ++lastDrawnTiles_;
+                ++lastCoveredTiles_;
+                continue;
+            }
             float x = static_cast<float>(col) * tw;
             AffineTransform t = transform;
             t.tx = transform.a * x + transform.c * y + transform.tx;
@@ -369,6 +376,88 @@ void TileLayer::draw(Renderer& renderer, const AffineTransform& transform, uint8
             ++lastDrawnTiles_;
         }
     }
+}
+
+// A tile that fills exactly its cell, whichever way it is flipped.
+bool TileLayer::fitsCell(const Size& size, uint32_t raw) const {
+    if (size.width != tileSize_.width || size.height != tileSize_.height) return false;
+    return (raw & kTileFlippedDiagonally) == 0 || tileSize_.width == tileSize_.height;
+}
+
+// The layers of the same map drawn after this one over exactly the same
+// pixels, untinted and at full opacity: where one of them has an opaque tile,
+// whatever this layer draws there is overwritten. None unless the map draws
+// its layers together (a layer drawn alone shows all it has).
+std::vector<const TileLayer*> TileLayer::coveringLayers(const AffineTransform& transform, uint8_t opacity) const {
+    std::vector<const TileLayer*> out;
+    if (!map_ || !map_->drawingWhole_ || getParent() != map_ || opacity != 255 || getOpacity() != 255) return out;
+    // Two tiles of one cell reach the same pixels for sure only when no cell
+    // edge comes near a pixel's centre, where rounding could tell them apart.
+    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-9; };
+    const auto clearOfCentres = [](double v) { return std::fabs(v - std::floor(v) - 0.5) > 1e-3; };
+    if (transform.b != 0 || transform.c != 0 || !whole(static_cast<double>(transform.a) * tileSize_.width) ||
+        !whole(static_cast<double>(transform.d) * tileSize_.height) || !clearOfCentres(transform.tx) ||
+        !clearOfCentres(transform.ty))
+        return out;
+    const AffineTransform mine = getNodeToParentTransform();
+    bool after = false;
+    for (Node* child : map_->getChildren()) {
+        if (child == this) {
+            after = true;
+            continue;
+        }
+        if (!after) continue;
+        const auto* layer = dynamic_cast<const TileLayer*>(child);
+        if (!layer || !layer->isVisible() || layer->getOpacity() != 255 || layer->map_ != map_) continue;
+        const Color3B& c = layer->getColor();
+        if (c.r != 255 || c.g != 255 || c.b != 255) continue;
+        if (layer->width_ != width_ || layer->height_ != height_ || layer->tileSize_.width != tileSize_.width ||
+            layer->tileSize_.height != tileSize_.height)
+            continue;
+        const AffineTransform t = layer->getNodeToParentTransform();
+        if (t.a != mine.a || t.b != mine.b || t.c != mine.c || t.d != mine.d || t.tx != mine.tx || t.ty != mine.ty)
+            continue;
+        out.push_back(layer);
+    }
+    return out;
+}
+
+bool TileLayer::coveredAt(const std::vector<const TileLayer*>& above, size_t at) const {
+    for (const TileLayer* layer : above) {
+        const uint32_t raw = layer->gids_[at];
+        const uint32_t gid = raw & kTileGidMask;
+        if (gid == 0 || layer->hidden_[at]) continue;
+        TileMap::TileRef ref;
+        if (map_->tileRefFor(gid, ref) && layer->fitsCell(ref.size, raw) && map_->tileOpaque(gid, ref)) return true;
+    }
+    return false;
+}
+
+void TileMap::visit(Renderer& renderer, const AffineTransform& parent, uint8_t inheritedOpacity) {
+    const bool was = drawingWhole_;
+    drawingWhole_ = true;
+    Node::visit(renderer, parent, inheritedOpacity);
+    drawingWhole_ = was;
+}
+
+bool TileMap::tileOpaque(uint32_t gid, const TileRef& ref) const {
+    const uint64_t serial = ref.image->contentSerial();
+    if (opaqueTiles_.size() <= gid) opaqueTiles_.resize(static_cast<size_t>(gid) + 1, {0, -1});
+    auto& known = opaqueTiles_[gid];
+    if (known.second >= 0 && known.first == serial) return known.second != 0;
+    bool opaque = true;
+    const int x0 = static_cast<int>(ref.src.origin.x), y0 = static_cast<int>(ref.src.origin.y);
+    const int w = static_cast<int>(ref.src.size.width), h = static_cast<int>(ref.src.size.height);
+    for (int y = y0; y < y0 + h && opaque; ++y) {
+        const uint8_t* row = ref.image->data() + static_cast<size_t>(y) * ref.image->stride();
+        for (int x = x0; x < x0 + w; ++x)
+            if (row[4 * x + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    known = {serial, static_cast<int8_t>(opaque ? 1 : 0)};
+    return opaque;
 }
 
 // ---------------------------------------------------------------- TileMap

@@ -63,14 +63,19 @@ public:
     const char* typeName() const override { return "TileLayer"; }
     std::string dumpText() const override { return layerName_; }
 
-    // Number of tiles drawn by the last draw (benchmarks, tests).
+    // Number of tiles the last draw showed (benchmarks, tests), those left out
+    // because an opaque tile of a later layer hides them whole included.
     int lastDrawnTiles() const { return lastDrawnTiles_; }
+    int lastCoveredTiles() const { return lastCoveredTiles_; }
 
 private:
     friend class TileMap;
     TileLayer() = default;
     // Index of a cell, or -1 when it lies outside the layer.
     long indexOf(const Vec2& cell) const;
+    bool fitsCell(const Size& size, uint32_t raw) const;
+    std::vector<const TileLayer*> coveringLayers(const AffineTransform& transform, uint8_t opacity) const;
+    bool coveredAt(const std::vector<const TileLayer*>& above, size_t at) const;
 
     const TileMap* map_ = nullptr;  // the map that made the layer; tiles are looked up there
     std::string layerName_;
@@ -82,6 +87,7 @@ private:
     std::vector<uint8_t> hidden_;  // 1 where the cell's tile is hidden
     ValueMap properties_;
     int lastDrawnTiles_ = 0;
+    int lastCoveredTiles_ = 0;
 };
 
 class TileMap : public Node {
@@ -113,6 +119,7 @@ public:
 
     const std::string& getFileName() const { return fileName_; }
     const char* typeName() const override { return "TileMap"; }
+    void visit(Renderer& renderer, const AffineTransform& parent, uint8_t inheritedOpacity) override;
     std::string dumpText() const override { return fileName_; }
 
     // What a layer needs to draw the tile of a GID (no flags).
@@ -148,6 +155,12 @@ private:
     std::vector<Tileset> tilesets_;  // sorted by first GID
     std::vector<std::pair<uint32_t, ValueMap>> tileProperties_;  // sorted by GID
     ValueMap properties_;
+    // While the map draws its layers together: a layer may then leave out the
+    // cells a later layer covers whole.
+    bool drawingWhole_ = false;
+    // Whether a tile's texels are all opaque, by GID, with the picture's serial.
+    mutable std::vector<std::pair<uint64_t, int8_t>> opaqueTiles_;
+    bool tileOpaque(uint32_t gid, const TileRef& ref) const;
 };
 
 }  // namespace engine

@@ -552,6 +552,19 @@ public:
     std::string nameAbility(int slot, Item* item);
     void gouseiIreru(Item* pot, Item* item);
     int shopPouchRePrice();
+    // What the shop pays for the item by itself (its contents not counted), never below 0.
+    int shopPriceSell(Item* item);
+    // The price to pay: the item itself and, unless selfOnly, every unpaid item
+    // inside it; clearUnpaid makes them the player's.
+    int shopItemPrice(Item* item, bool clearUnpaid, bool selfOnly);
+    // The carried arrow stack the arrows would join, or null.
+    Item* yaGattaiHantei(Item* arrows);
+    // Identifies a kind for the rest of the run, on the floor and in the pouch.
+    void sikiBetu(int itemId);
+    // The item window's sub-menu, page and cell (src/inventory/standins.cpp).
+    void pouchSubOpen(bool withSound);
+    void pouchPage(bool withSound);
+    void pouchCell(int row, bool withSound);
     void shopBuy(bool alsoFloor);
     void sikiSet(Item* item);
     void itemReEquip(Item* item);
@@ -582,7 +595,13 @@ public:
     void setteiSelect2(int code);
     void sousaSelect(int code);
     void nakamaSelect(int code);
-    void nakamaSubSelect(int code);
+    // With 10: 1 the companion is called to the party, 2 sent away, 0 otherwise.
+    int nakamaSubSelect(int code);
+    void nakamaOpen();
+    void nakamaSubOpen();
+    void settingOpen(bool fromMenu);
+    // Renumbers the following companions 1..n in the actors and the records.
+    void reTagFriend();
     void settingSelect(int code);
     void settingClose();
     void mondaiSelect(int code);

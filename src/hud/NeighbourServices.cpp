@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "catalogue/CompanionRecord.h"
+#include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
@@ -46,33 +48,6 @@ constexpr ColourSample kColourSamples[] = {
     {13, 209},
 };
 constexpr int kColourSampleOther = 237;
-
-// What a filled ability slot adds to the price, slots 1 to 10; the first adds nothing.
-constexpr int kSlotBonus[Item::kAbilitySlotCount] = {0, 1000, 1000, 2000, 2000, 3000, 3000, 4000, 4000, 5000};
-
-// The shop price of one item by itself: its own price by category plus what
-// its filled ability slots add. In 64 bits: a damaged save's counts must not
-// overflow the sum.
-int64_t shopPriceOfItem(const Item& item) {
-    const int64_t b = item.basePrice;
-    int64_t price = b;
-    switch (item.itemCategory) {
-        case ItemCategory::Weapon:
-        case ItemCategory::Shield: price = b + (b / 20) * item.plusValue; break;
-        case ItemCategory::Arrow: price = b * item.quantity; break;
-        case ItemCategory::Wand: price = b + (b / 20) * item.quantity; break;
-        case ItemCategory::Pot:
-            // A pot is priced by its free places, the storage pot by its capacity.
-            price = item.itemId == ItemId::StoragePot ? b + (b / 20) * item.quantity
-                                                      : b + (b / 20) * (item.quantity - item.usedCount);
-            break;
-        default: break;
-    }
-    for (int slot = 1; slot < Item::kAbilitySlotCount; ++slot) {
-        if (item.abilitySlots[slot] != 0) price += kSlotBonus[slot];
-    }
-    return price;
-}
 
 }  // namespace
 
@@ -115,19 +90,10 @@ void Hud::hozonNameSelect(int code) { (void)code; }
 void Hud::keyboardKeyMove(int code) { (void)code; }
 void Hud::wandYaSelect(bool next) { (void)next; }
 
-// Each unpaid item carried, and each unpaid item inside a carried pot, at its
-// own shop price.
-int Hud::shopPouchRePrice() {
-    int64_t total = 0;
-    for (Item* item : pouch) {
-        if (item->isShopGoods) total += shopPriceOfItem(*item);
-        for (Item* inside : item->potContents) {
-            if (inside->isShopGoods) total += shopPriceOfItem(*inside);
-        }
-    }
-    unpaidTotal = static_cast<int>(std::clamp<int64_t>(total, std::numeric_limits<int>::min(),
-                                                       std::numeric_limits<int>::max()));
-    return unpaidTotal;
+void Hud::reTagFriend() {
+    std::vector<Enemy*> actors;
+    for (size_t i = 1; i < floorMonsters.size(); ++i) actors.push_back(floorMonsters.at(i));
+    companion::reTag(companionRecords, actors);
 }
 
 void Hud::wandYaCount(Item* item) {
@@ -157,7 +123,6 @@ void Hud::setteiSelect(int code) {
 }
 
 void Hud::nakamaSelect(int code) { (void)code; }
-void Hud::nakamaSubSelect(int code) { (void)code; }
 
 void Hud::settingSelect(int code) {
     if (code == 2) cursorIndex = wrap(cursorIndex - 1, 0, 5);
@@ -167,11 +132,6 @@ void Hud::settingSelect(int code) {
 void Hud::mondaiSelect(int code) {
     if (code == 2) auxCursor = wrap(auxCursor - 1, 0, 9);
     if (code == 6) auxCursor = wrap(auxCursor + 1, 0, 9);
-}
-
-void Hud::meireiSelect(int code) {
-    if (code == 2) auxCursor = wrap(auxCursor - 1, 0, 2);
-    if (code == 6) auxCursor = wrap(auxCursor + 1, 0, 2);
 }
 
 void Hud::hatenaPage(int code) { (void)code; }

@@ -54,3 +54,51 @@ void Hud::sikiSet(Item* item) {
         if (item->plusValue < 0) item->plusValue = 0;
     }
 }
+
+namespace {
+
+// What identifying a kind leaves of one item's state: a wand or an accessory
+// still hides its charges or its strength, a weapon or shield its plus value.
+int revealedState(const Item& item) {
+    const int c = item.itemCategory;
+    if (item.identifyState == IdentifyState::Unidentified && c >= ItemCategory::Wand && c <= ItemCategory::Accessory) {
+        return c == ItemCategory::Wand || c == ItemCategory::Accessory ? IdentifyState::KindKnown
+                                                                       : IdentifyState::Unidentified;
+    }
+    if (item.identifyState == IdentifyState::KindKnown) return IdentifyState::KindKnown;
+    return IdentifyState::Known;
+}
+
+void revealKind(engine::RefVector<Item>& list, int itemId) {
+    for (Item* item : list) {
+        if (item->itemId == itemId) item->identifyState = revealedState(*item);
+        for (Item* inside : item->potContents) {
+            if (inside->itemId == itemId) inside->identifyState = revealedState(*inside);
+        }
+    }
+}
+
+}  // namespace
+
+Item* Hud::yaGattaiHantei(Item* arrows) {
+    if (!arrows) return nullptr;
+    for (Item* item : pouch) {
+        if (item != arrows && item->itemId == arrows->itemId) return item;
+        for (Item* inside : item->potContents) {
+            if (inside != arrows && inside->itemId == arrows->itemId) return inside;
+        }
+    }
+    return nullptr;
+}
+
+void Hud::sikiBetu(int itemId) {
+    for (size_t i = 0; i < identifyTable.size(); ++i) {
+        Record4& r = identifyTable[i];
+        if (!std::isfinite(r.x) || std::trunc(r.x) != static_cast<float>(itemId)) continue;
+        r.z = 0.0f;
+        if (i < identifyLabels.size()) identifyLabels[i].clear();
+        break;
+    }
+    revealKind(pouch, itemId);
+    revealKind(floorItems, itemId);
+}

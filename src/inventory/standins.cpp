@@ -51,6 +51,10 @@ bool Hud::itemRemoveHeld(Item* item) {
     return false;
 }
 
+// The item window is not built yet: its sub-menu, page and cell show nothing.
+void Hud::pouchSubOpen(bool) {}
+void Hud::pouchPage(bool) {}
+void Hud::pouchCell(int, bool) {}
 void Hud::pouchSubClose(bool) {}
 
 void Hud::pouchClose() {}

@@ -13,6 +13,7 @@
 #include "hud/Hud.h"
 #include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
+#include "catalogue/CompanionRecord.h"
 #include "map/FloorBuild.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
@@ -89,22 +90,6 @@ void stripPouch(Hud& hud) {
     hud.pouch = resale;
     MapTile::saveItem(runsave::ItemListSlot::Resale);
     hud.pouch = kept;
-}
-
-void dressCompanion(Enemy* unit, const Record4* rows) {
-    unit->isFriend = true;
-    unit->mapMarker = 1;
-    unit->specialKind = static_cast<int>(rows[0].w);
-    unit->friendExtra = static_cast<int>(rows[1].x);
-    unit->expCurve = static_cast<int>(rows[1].y);
-    unit->attackCurve = static_cast<int>(rows[1].z);
-    unit->defenceCurve = static_cast<int>(rows[1].w);
-    unit->friendTag = static_cast<int>(rows[0].z);
-    unit->attackPower = static_cast<int>(rows[2].x);
-    unit->defencePower = static_cast<int>(rows[2].y);
-    unit->maxHitPoints = static_cast<int>(rows[2].w);
-    unit->hitPoints = unit->maxHitPoints;
-    unit->unitName = stringf("*%s", unit->unitName);
 }
 
 // The backdrop is the scene's own layer; the map layer reaches it through the
@@ -200,7 +185,7 @@ void MapTile::mapMakeTown() {
         }
         if (!createEnemy(kind, kCompanionCell)) continue;
         Enemy* unit = hud.floorMonsters.back();
-        dressCompanion(unit, rows);
+        companion::dressFromRecord(*unit, rows);
         enemyStatusEffect(unit, kLifeGaugeMark);
         enemyStatusEffect(unit, kNamePlateMark);
     }

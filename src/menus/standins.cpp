@@ -1,7 +1,16 @@
-// Stand-ins for the settings editor and the controls help until the menus'
-// own code replaces this file: their pad input changes nothing yet.
+// Stand-ins for the menus until their own code replaces this file: the
+// settings editor and the controls help take no input yet, and the companion,
+// orders, status and main-menu windows are inert: they set the modes and
+// cursors their callers and the pad read, draw nothing and continue no turn.
 
+#include "catalogue/Enemy.h"
 #include "hud/Hud.h"
+
+namespace {
+int wrapTo(int v, int lo, int hi) { return v < lo ? hi : (v > hi ? lo : v); }
+constexpr int kOrderCount = 3;
+constexpr int kSubMenuRows = 2;  // call to the party, send away
+}  // namespace
 
 void Hud::setteiSelect2(int) {}
 
@@ -23,4 +32,62 @@ void Hud::settingClose() {
     keijibanClose();
     closeSentaku(true);
     menuState = MenuState::None;
+}
+
+void Hud::statusOpen(bool fromList) {
+    if (fromList) uiMode = UiMode::UnitStatus;
+}
+
+void Hud::meireiOpen() {
+    menuState = MenuState::CompanionOrders;
+    const Enemy* unit = retFriend();
+    auxCursor = unit ? wrapTo(unit->orderMode, 0, kOrderCount - 1) : 0;
+}
+
+void Hud::meireiSelect(int code) {
+    if (code == 2) auxCursor = wrapTo(auxCursor - 1, 0, kOrderCount - 1);
+    if (code == 6) auxCursor = wrapTo(auxCursor + 1, 0, kOrderCount - 1);
+    if (code == 10) {
+        if (Enemy* unit = retFriend()) unit->orderMode = auxCursor;
+    }
+    if (code == 10 || code == 11) {
+        uiMode = UiMode::Free;
+        menuState = MenuState::None;
+        closeSentaku(true);
+    }
+}
+
+void Hud::nakamaOpen() {
+    uiMode = UiMode::CompanionList;
+    menuState = MenuState::CompanionList;
+    cursorIndex = 0;
+    pageIndex = 0;
+    int following = 0;
+    for (size_t i = 1; i < floorMonsters.size(); ++i) {
+        if (floorMonsters.at(i)->friendTag != 0) ++following;
+    }
+    itemListRow = following;
+}
+
+void Hud::nakamaSubOpen() {
+    menuState = MenuState::CompanionSubMenu;
+    subCursor = 0;
+}
+
+int Hud::nakamaSubSelect(int code) {
+    if (code == 2) subCursor = wrapTo(subCursor - 1, 0, kSubMenuRows - 1);
+    if (code == 6) subCursor = wrapTo(subCursor + 1, 0, kSubMenuRows - 1);
+    if (code == 10) return subCursor == 0 ? 1 : 2;
+    if (code == 11) {
+        uiMode = UiMode::CompanionList;
+        menuState = MenuState::CompanionList;
+    }
+    return 0;
+}
+
+void Hud::settingOpen(bool fromMenu) {
+    (void)fromMenu;
+    menuState = MenuState::MainMenu;
+    cursorIndex = 0;
+    pageIndex = 0;
 }

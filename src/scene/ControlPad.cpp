@@ -228,8 +228,8 @@ constexpr PadRow kDirectionRows[] = {
 std::span<const PadRow> directionRows() { return kDirectionRows; }
 
 std::span<const std::span<const PadRow>> padTables() {
-    static const std::array<std::span<const PadRow>, 3> tables = {
-        {directionRows(), townAnswerRows(), runFlowRows()}};
+    static const std::array<std::span<const PadRow>, 5> tables = {
+        {directionRows(), tradeCompanionRows(), townAnswerRows(), runFlowRows(), unbuiltPromptRows()}};
     return tables;
 }
 

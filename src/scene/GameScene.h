@@ -125,27 +125,33 @@ public:
     // (src/scene/TurnEnd.cpp)
     void turnEnd();
 
-    // -------------------------------------- the hero, effects, input flow
-    // (src/scene/SceneStandins.cpp until their own files come)
+    // ------------------------------------------------------ what lies underfoot
+    // (src/scene/Underfoot.cpp)
+    void floorDashStop();
+    int playerFloor();
+    // 1 when something was picked up or a trap was set off.
+    int playerFoot();
+    // The item turns into a mimic near the player and vanishes; always 1.
+    int itemToMimic(bool lyingOnFloor, const TilePos& tile, Item* item);
+
+    // -------------------------------------------------- after the hero's move
+    // (src/scene/AfterMove.cpp)
     void playerMoveEnd();
+
+    // ------------------------------------------ rest, berserk, cures
+    // (src/scene/RestAndDash.cpp)
     void playerRest();
     void playerAuto();
     void playerNormal();
     void enemyNormal(Enemy* unit, int mark);
-    int playerFloor();
-    int playerFoot();
-    void floorDashStop();
+
+    // ----------------------------------- (src/scene/SceneStandins.cpp for now)
     void enemyHakkaku();
-    // The companion of the record starting at `recordIndex` joins the floor.
-    void makeFriend(int recordIndex, bool joining);
-    // Unpaid shop goods are taken back when the run ends.
-    void shopItemBoshu();
-    // An item turns out to be a disguised monster (always 1).
-    int itemToMimic(bool lyingOnFloor, const TilePos& tile, Item* item);
     // (src/scene/TownFlow.cpp) The four steps of the scripted boss event.
     void eventYusha(int step);
-    // The end of a defeated actor's hurt flash, before it is removed: the
-    // killer's experience and levels, a monster asking to join.
+    // (src/scene/DefeatOutcome.cpp) The end of a defeated actor's hurt flash,
+    // before it is removed: the killer's experience and levels, a monster
+    // asking to join.
     void defeatOutcome(Enemy* dead);
 
     // --------------------------------------------- combat (src/combat/)
@@ -170,12 +176,41 @@ public:
     void collisionBreak2(TilePos step);
     void enemyAttack();
     void enemyRemove(Enemy* actor);
-    // Zaps the readied wand or shoots the readied arrows; null the readied one.
-    void playerWandYa(Item* item);
     // One blow of actingUnit on actionTarget; 1 when it hit.
     int enemyAttackHit(int hitKind);
+    void enemyDamage(Enemy* unit, int damage, int damageKind);
+    void playerWandYa(Item* item);
+    // (src/combat/player_attack.cpp) The hero's attack command.
+    void playerAttack();
+    // (src/combat/standins.cpp until their own files come) A one-tile shot of
+    // a wand from the weapon; the blast of the weapon's ability; the pull of
+    // the item ahead.
+    void enemyWand(Enemy* shooter, Item* shot);
+    void weaponBlast(Item* shot);
+    void hikiyose(Enemy* puller, const TilePos& cell, bool byWeapon);
+    // (src/scene/DeathRevival.cpp) After the hero's fall: revival by a herb
+    // from the pouch, or the end of the run.
+    void playerDeath();
+    // The death counter after one more death, capped.
+    static int nextDeathCount(int stored);
+    // (src/combat/levels.cpp) Whether the actor rose a level by its experience.
+    bool levelCheck(Enemy* actor, bool sound);
+    // One level up or down; the sound flag only matters going up.
+    void enemyLevelUpDown(Enemy* actor, bool up, bool sound);
 
     // ------------------------------------------------ items (src/items/)
+    // Traps (src/items/traps.cpp).
+    bool wanaCheck(const TilePos& tile, bool showEffect, bool announce);
+    void trapStart(Enemy* unit, Item* trap, int kind);
+    Item* randomPouch(int mode);
+    void soundTrap(int kind);
+    void trapStart3();
+    // The phases of a trap's effect, the quake, valuables and the item window
+    // (src/items/standins.cpp until their own files come).
+    void trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay);
+    void quakeMap();
+    void rareGet(Item* item);
+    void pouchOpen();
     void henge(bool silent, bool toMonster, int monsterKind);
     bool soubi(bool a, bool recheckTile);
     // Works through areaTargets front to back, one unit a call, then ends the attack.
@@ -192,8 +227,44 @@ public:
     void playerDashChange();
     // Puts every sprite, the camera and the light where the running steps end.
     void dashStop();
-    // (src/scene/SceneStandins.cpp until its own file comes)
+
+    // ----------------------------------------------- talking and shopkeepers
+    // (src/scene/Talk.cpp)
+    // The hero bumped the actor at `Hud::talkTargetIndex`.
     void playerTalk();
+    // Prices the hero's goods lying in the shop room into `saleAmount`; with
+    // `put` hands them to the shop instead.
+    void shopSell(bool put);
+    // Opens the paying dialog when something is owed; false when nothing is.
+    bool shopBuy();
+    // Takes back every unpaid item carried, also from inside pots.
+    void shopItemBoshu();
+
+    // ------------------------------------------------------------ companions
+    // (src/scene/Companions.cpp)
+    // Re-creates the companion of the record at row `recordIndex` (a multiple
+    // of 3); placeNow seats it beside the hero with a puff of smoke.
+    void makeFriend(int recordIndex, bool placeNow);
+    // Dismisses a companion: its record back to the roster, the actor gone.
+    void removeFriend(Enemy* actor, bool leaving);
+    // Asks again whether the willing monster may join (only in the join question).
+    void enemyNakamaIre(Enemy* actor);
+    // The actor leaves the floor, letting go of every handle on it; with a
+    // message it goes in a puff of smoke, with `keepRecord` its record goes to
+    // the roster first.
+    void sendAway(Enemy* actor, const std::string& message, bool keepRecord);
+
+    // The common answers of the dialogs (src/scene/TradeCompanionPad.cpp).
+    // Refusal A: the wand button calms, the dialog closes.
+    void refusalA();
+    // Refusal B: the dialog closes and the minimap comes back.
+    void refusalB();
+    // Every window closes and the message fades.
+    void closeAll();
+    // The long message's confirm: the next page, or its end by topic.
+    void longMessageNext();
+    // The boss of the scripted scene the long message plays.
+    ActorHandle storyBoss;
 
     // ------------------------------------------------------------- input
     // (src/scene/TouchEntry.cpp, src/scene/ControlPad.cpp)
@@ -322,6 +393,10 @@ private:
     void startSlideOrNot(Enemy& hero, TilePos target);
     void refuseStep(TilePos target, int result);
     void initTouch();
+    // A defeated actor's item flies to a free cell near it (src/combat/death.cpp).
+    void dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind);
+    // The worn mimic weapon wakes as a monster beside the hero (src/combat/player_attack.cpp).
+    void mimicWeaponAwakes(Item* weapon);
     // Adds the "turn" section (turn state, live continuations) to the dump.
     static void registerTurnDump();
 

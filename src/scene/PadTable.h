@@ -41,10 +41,15 @@ const PadRow* findRow(std::span<const std::span<const PadRow>> tables, Gesture g
 // The direction buttons 1 to 8 and the facing button 9 in every mode
 // (src/scene/ControlPad.cpp).
 std::span<const PadRow> directionRows();
+// The trade, companion, recruiting and long-message dialogs
+// (src/scene/TradeCompanionPad.cpp).
+std::span<const PadRow> tradeCompanionRows();
 // The answers of the town's and the end of a run's dialogs (src/scene/TownFlow.cpp).
 std::span<const PadRow> townAnswerRows();
 // The answers of the dialogs that move a run along (src/scene/RunFlowPad.cpp).
 std::span<const PadRow> runFlowRows();
+// The foot item menu until its own code answers it (src/scene/PromptStandins.cpp).
+std::span<const PadRow> unbuiltPromptRows();
 
 // Every table the dispatcher reads, in the order it reads them.
 std::span<const std::span<const PadRow>> padTables();

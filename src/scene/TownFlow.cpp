@@ -74,9 +74,6 @@ void removeFadeLayer(Hud& hud) {
     hud.exitCover = nullptr;
 }
 
-// Long messages whose scene hid the town behind the text.
-bool hidTheTown(int topic) { return topic == 3 || (topic >= 8 && topic <= 12); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- the features
@@ -363,28 +360,6 @@ void questBackToTown(GameScene& scene, Hud& hud) {
     });
 }
 
-void longMessageNext(GameScene& scene, Hud& hud) {
-    if (hud.dialogValue < hud.dialogPageCount) {
-        hud.dialogValue += 1;
-        hud.labelMake(LocalizedString(stringf("long_%d_%d", hud.dialogTopic, hud.dialogValue)),
-                      static_cast<int>(MessageKind::Sticky));
-        hud.openSentaku();
-        return;
-    }
-    if (hidTheTown(hud.dialogTopic)) {
-        if (scene.mapLayer && scene.mapLayer->floorMap) scene.mapLayer->floorMap->setVisible(true);
-        BackHud::getInstance()->setVisible(true);
-        for (Enemy* unit : hud.floorMonsters) unit->setVisible(true);
-    } else {
-        hud.soundEffect("se_select_2.wav");
-    }
-    hud.dialogValue = 0;
-    hud.dialogPageCount = 0;
-    hud.dialogTopic = 0;
-    hud.uiMode = UiMode::Free;
-    hud.closeSentaku(true);
-}
-
 // The saved floor was built with its update stopped: the yes lets it run, and
 // a turn that was still running when the game was saved goes on with the
 // monsters first.
@@ -458,8 +433,6 @@ constexpr pad::PadRow kAnswerRows[] = {
     {P, UiMode::QuestRunEnd87, UiMode::QuestRunEnd87, Yes, Yes, answer<questGoesOn>},
     {P, UiMode::QuestRunEnd87, UiMode::QuestRunEnd87, No, No, answer<questBackToTown>},
     {P, UiMode::QuestLeave, UiMode::QuestLeave, Yes, No, swallow},
-    {P, UiMode::LongMessage, UiMode::LongMessage, Yes, Yes, answer<longMessageNext>},
-    {P, UiMode::LongMessage, UiMode::LongMessage, No, No, swallow},
 };
 
 }  // namespace

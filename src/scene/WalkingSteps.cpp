@@ -150,7 +150,10 @@ void GameScene::updateEnemyMove() {
         }
     }
     if (stepFramesLeft == 0 && sceneLock == 0) {
-        if (attackPending) {
+        if (attackPending && turnHeld()) {
+            // A trap under the hero owns the turn: the blow waits for its end.
+            gameWait(2);
+        } else if (attackPending) {
             enemyAttack();
         } else {
             turnStart2();

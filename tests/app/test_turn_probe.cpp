@@ -278,10 +278,11 @@ TEST_F(Invariants, TheLedgerWantsEveryNewItemNoted) {
     ledger.check(hud, found);
     EXPECT_TRUE(found.empty()) << turnprobe::describe(found);
     turnprobe::ItemLedger off;
+    off.enabled = false;
     off.start(hud);
     h_->commands({"give 1100"});
     off.check(hud, found);
-    EXPECT_TRUE(found.empty()) << "switched off until items move in a turn";
+    EXPECT_TRUE(found.empty()) << "a ledger switched off reports nothing";
 }
 
 TEST_F(Invariants, ATurnThatNeverEndsBreaksLiveness) {

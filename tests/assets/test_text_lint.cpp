@@ -229,6 +229,10 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
         for (const story::Scene& scene : story::kScenes)
             for (int page = 1; page <= (family == "long_%d_1" ? 1 : scene.pages); ++page)
                 keys.push_back("long_" + std::to_string(scene.longMessage) + "_" + std::to_string(page));
+    } else if (family == "meirei_%d") {
+        for (int order = 0; order <= 2; ++order) numbered("meirei_", order);
+    } else if (family == "long_13_%d") {
+        for (int telling = 1; telling <= 3; ++telling) numbered("long_13_", telling);
     } else if (family == "sekiban_%d") {
         // Board numbers are the maps' properties: checked with the maps.
     } else {

@@ -479,4 +479,34 @@ TEST(RendererSpans, TintsColourBlendsAndFillsMatchTheRule) {
     }
 }
 
+// The fog's shade under its mask: long allowed and forbidden runs, lone cells,
+// and rows shorter than one wide step, against masking a row of the colour
+// and blending it.
+TEST(RendererSpans, MaskedColourBlendMatchesMaskingThenBlending) {
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = static_cast<int>(rng() % 140);
+        const uint8_t rgba[4] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                 static_cast<uint8_t>(1 + rng() % 255)};
+        std::vector<uint8_t> allowed(static_cast<size_t>(n));
+        const int runLength = 1 + static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i)
+            allowed[static_cast<size_t>(i)] =
+                trial % 3 == 0 ? static_cast<uint8_t>(rng() % 2 * (1 + rng() % 255))
+                               : static_cast<uint8_t>((i / runLength) % 2 == 0 ? 0 : 1 + rng() % 255);
+        std::vector<uint8_t> under(static_cast<size_t>(n) * 4 + 4);
+        for (auto& b : under) b = static_cast<uint8_t>(rng());
+
+        std::vector<uint8_t> row(static_cast<size_t>(n) * 4);
+        pixels::fillRow(row.data(), static_cast<size_t>(n), rgba);
+        pixels::maskRow(row.data(), allowed.data(), n);
+        std::vector<uint8_t> expected = under;
+        pixels::blendRowScalar(expected.data(), row.data(), n);
+
+        std::vector<uint8_t> out = under;
+        pixels::blendColourMaskedRow(out.data(), allowed.data(), n, rgba);
+        ASSERT_EQ(out, expected) << "trial " << trial << " n=" << n;
+    }
+}
+
 }  // namespace

@@ -392,6 +392,39 @@ TEST_F(TileMaps, MapIsANodeWithPositionScaleAndChildrenBetweenLayers) {
     EXPECT_EQ(c.getPixel(4 + 95, 99 - 10), colourOfGid(3)) << "front tile of the bottom-right cell";
 }
 
+// A layer leaves out what an opaque tile of a later layer hides whole: the
+// picture is the one of every layer drawn by itself, in order, and where a
+// cell edge could round onto either side of a pixel's centre nothing is left out.
+TEST_F(TileMaps, TilesHiddenByLaterLayersAreLeftOutWithTheSamePicture) {
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float scale;
+        bool leavesOut;
+    };
+    const Case cases[] = {{"whole pixels", Vec2(4, 2), 2.0f, true},
+                          {"unscaled", Vec2(-3, 5), 1.0f, true},
+                          {"edges on pixel centres", Vec2(4.5f, 2), 2.0f, false},
+                          {"uneven scale", Vec2(4, 2), 1.3f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<TileMap> map = TileMap::create("map_csv.tmx");
+        ASSERT_TRUE(map);
+        map->setPosition(c.position);
+        map->setScale(c.scale);
+        Renderer whole(120, 100);
+        map->visit(whole, AffineTransform::identity(), 255);
+        int covered = 0;
+        for (TileLayer* layer : map->getLayers()) covered += layer->lastCoveredTiles();
+        EXPECT_EQ(covered > 0, c.leavesOut) << covered;
+
+        Renderer alone(120, 100);
+        const AffineTransform at = map->getNodeToParentTransform();
+        for (Node* child : map->getChildren()) child->visit(alone, at, 255);
+        EXPECT_TRUE(whole.canvas() == alone.canvas());
+    }
+}
+
 TEST_F(TileMaps, OnlyCellsOnTheCanvasAreDrawn) {
     RefPtr<TileMap> map = TileMap::create("map_csv.tmx");
     ASSERT_TRUE(map);

@@ -345,8 +345,7 @@ TEST_F(HeroWalk, ASecondFingerIsIgnoredAtTheStartButItsReleaseLetsThePadGo) {
     playFloor();
     touch(0, centre(6));
     EXPECT_EQ(scene().heldCommand, 6);
-    EXPECT_GT(untilIdle(), 0);
-    const TilePos afterFirst = hero().tilePos;
+    // During the first step, which a held direction would repeat.
     touch(1, centre(4));
     EXPECT_EQ(scene().heldCommand, 6) << "the second finger's press is ignored";
     EXPECT_EQ(hero().facing, 6);
@@ -354,8 +353,9 @@ TEST_F(HeroWalk, ASecondFingerIsIgnoredAtTheStartButItsReleaseLetsThePadGo) {
     EXPECT_EQ(scene().heldCommand, 0) << "its release stops the first finger's held command";
     EXPECT_EQ(scene().touchedButton, 0);
     EXPECT_GT(untilIdle(), 0);
+    const TilePos stopped = hero().tilePos;
     h_->step(40);
-    EXPECT_EQ(hero().tilePos, afterFirst) << "the held direction no longer walks";
+    EXPECT_EQ(hero().tilePos, stopped) << "the held direction no longer walks";
     lift(0, centre(6));
 }
 
@@ -405,6 +405,47 @@ TEST_F(HeroWalk, APressThatStartedATurnEndsTheScanOverOverlappingButtons) {
     EXPECT_EQ(button15->getSpriteFrameName().find("_2.png"), std::string::npos) << "15 is not drawn pressed";
     lift(0, {x, y});
     EXPECT_GT(untilIdle(), 0);
+}
+
+}  // namespace
+
+// ------------------------------------------------------ held walks and dashes
+
+namespace {
+
+class HeldWalk : public HeroWalk {};
+
+TEST_F(HeldWalk, AHeldDirectionWalksOnAndIdlesAtTheWall) {
+    playFloor();
+    const TilePos start = hero().tilePos;
+    const int turn = hud().turnCounter;
+    touch(0, centre(6));
+    ASSERT_GT(untilIdle(900), 0) << "the walk ends at the wall with the finger still down";
+    EXPECT_EQ(scene().heldCommand, 0);
+    EXPECT_EQ(hud().uiMode, UiMode::Free);
+    EXPECT_GT(hud().turnCounter, turn + 1) << "more than one step";
+    EXPECT_NE(hero().tilePos, start);
+    const TilePos atWall = hero().tilePos;
+    h_->step(40);
+    EXPECT_EQ(hero().tilePos, atWall);
+    lift(0, centre(6));
+}
+
+TEST_F(HeldWalk, AnInstantDashEndsWithEverySpriteOnItsStepTarget) {
+    playFloor();
+    addMonster(7, TilePos(12, 10))->sleepTurns = 9999;
+    hud().setDashSpeed = 0;
+    scene().playerDashChange();
+    ASSERT_TRUE(scene().dashMode);
+    ASSERT_EQ(scene().dashStyle, 1);
+    const TilePos start = hero().tilePos;
+    touch(0, centre(6));
+    lift(0, centre(6));
+    ASSERT_GT(untilIdle(900), 0);
+    EXPECT_NE(hero().tilePos, start);
+    for (Enemy* unit : hud().floorMonsters) {
+        EXPECT_EQ(PixelPos(unit->getPosition()), unit->stepTargetPos) << unit->unitName;
+    }
 }
 
 }  // namespace

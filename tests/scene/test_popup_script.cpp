@@ -49,6 +49,7 @@ protected:
         std::vector<engine::Node*> now;
         for (engine::Node* child : map().getChildren()) {
             if (auto* label = dynamic_cast<engine::Label*>(child)) {
+                if (label->getString() == "z") continue;  // the rest's own pop-up on even turns
                 now.push_back(label);
                 note(label, label->getString(), frame);
             } else if (auto* s = dynamic_cast<engine::Sprite*>(child);
@@ -96,7 +97,12 @@ TEST_F(PopUpScript, ASleepingHerosTurnsLeftFloatOverHimOneTurnAfterAnother) {
     h->commands({"set /turn/actors/0/sleepTurns 3", "pass"});
     int frame = 0;
     watch(frame);
-    ASSERT_EQ(seen.size(), 1u) << "the pass itself shows the first count";
+    // Alone on the floor, the rest's round starts after a moment.
+    for (int n = 0; n < 3 && seen.empty(); ++n) {
+        h->step(1);
+        watch(++frame);
+    }
+    ASSERT_EQ(seen.size(), 1u) << "the rest's turn end shows the first count";
     EXPECT_EQ(seen[0].what, "2");
     EXPECT_EQ(seen[0].colour, engine::Color3B(100, 200, 255));
     EXPECT_EQ(seen[0].z, 10);

@@ -139,6 +139,9 @@ TEST_F(TurnEngine, ARestAloneEndsItsTurnOnceAndLeavesNothingLive) {
     layPlayFloor();
     const int turn = hud().turnCounter;
     scene().playerRest();
+    EXPECT_EQ(scene().waitHundredths, 2) << "alone, the round waits a moment";
+    EXPECT_EQ(scene().stepFramesNow, 2);
+    ASSERT_GT(untilIdle(), 0);
     EXPECT_EQ(hud().turnCounter, turn + 1) << "the rest is the player's whole turn";
     EXPECT_EQ(hud().inputWait, 1);
     EXPECT_EQ(hud().uiMode, UiMode::Free);

@@ -1,0 +1,20 @@
+#include "hud/ItemLedger.h"
+
+#include <utility>
+
+namespace itemledger {
+
+namespace {
+Listener& listener() {
+    static Listener l;
+    return l;
+}
+}  // namespace
+
+void setListener(Listener l) { listener() = std::move(l); }
+
+void note(int itemId, long change) {
+    if (listener()) listener()(itemId, change);
+}
+
+}  // namespace itemledger

@@ -1,0 +1,21 @@
+#pragma once
+// The one price rule of the shop: every caller that prices an item, a bill or
+// a sale goes through it.
+
+#include <cstdint>
+
+class Item;
+
+namespace inventory {
+
+// The item's own price by category plus what its filled ability slots add. In
+// 64 bits: a damaged save's counts must not overflow the sum.
+int64_t shopPriceOfItem(const Item& item);
+// The price of an unpaid item inside a pot: pots are not priced by free room there.
+int64_t contentPriceOfItem(const Item& item);
+// What the slots from the second to the tenth add.
+int64_t slotBonusOfItem(const Item& item);
+// A 64-bit sum as the int the fields hold.
+int clampPrice(int64_t price);
+
+}  // namespace inventory

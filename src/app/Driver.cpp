@@ -113,6 +113,8 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
         return false;
     }
     layer->placePlayer(hud, at, layer->playerActor ? layer->playerActor->facing : 6);
+    // A floor laid in place is a new floor: its item count starts again.
+    turnprobe::watch().ledger.start(hud);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "catalogue/ItemTable.h"
 #include "hud/Dump.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 
@@ -139,6 +140,8 @@ int cmdItem(const std::vector<std::string>& words, std::string& error) {
         error = "no item can lie on that cell";
         return kBadLineStatus;
     }
+    // The script makes it out of nothing, as the game's own makers say they do.
+    itemledger::note(static_cast<int>(id), 1);
     return 0;
 }
 
@@ -157,6 +160,7 @@ int cmdGive(const std::vector<std::string>& words, std::string& error) {
     }
     Item* item = Item::createItem(static_cast<int>(id), engine::Vec2());
     hud->pouch.pushBack(item);
+    itemledger::note(static_cast<int>(id), 1);
     if (equip) {
         item->isEquipped = true;
         hud->equipAbility(item, true);

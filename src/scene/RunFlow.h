@@ -7,9 +7,6 @@ class Hud;
 
 namespace runflow {
 
-// The two common answers of no: A turns a zap confirmation's 2 back into 1.
-void refusalA(GameScene& scene, Hud& hud);
-void refusalB(GameScene& scene, Hud& hud);
 // Yes at a dungeon gate (73) or in the quest list (57).
 void enterDungeon(GameScene& scene, Hud& hud);
 // The run starts on `dungeonId` and the `floorNumber` the caller set: fresh

@@ -37,24 +37,14 @@ void showMinimap(GameScene& scene) {
     if (scene.mapLayer && scene.mapLayer->hudMap) scene.mapLayer->hudMap->setVisible(true);
 }
 
+// The two common answers of no are the scene's own, shared with the trade
+// and companion dialogs.
+void refuseA(GameScene& scene, Hud&) { scene.refusalA(); }
+void refuseB(GameScene& scene, Hud&) { scene.refusalB(); }
+
 }  // namespace
 
 namespace runflow {
-
-// A no that leaves a zap confirmation ready to open again.
-void refusalA(GameScene&, Hud& hud) {
-    if (hud.setWandBtn != 0) hud.setWandBtn = 1;
-    hud.soundEffect("se_failed.wav");
-    hud.uiMode = UiMode::Free;
-    hud.closeSentaku(true);
-}
-
-void refusalB(GameScene& scene, Hud& hud) {
-    hud.uiMode = UiMode::Free;
-    showMinimap(scene);
-    hud.closeSentaku(true);
-    hud.soundEffect("se_failed.wav");
-}
 
 // The run starts on the dungeon of `dialogValue`, or the quest chosen.
 void enterDungeon(GameScene& scene, Hud& hud) {
@@ -202,31 +192,31 @@ constexpr int No = static_cast<int>(PadButton::Cancel);
 
 constexpr pad::PadRow kRunFlowRows[] = {
     {P, UiMode::StairPrompt42, UiMode::StairPrompt44, Yes, Yes, answer<takeStairs>},
-    {P, UiMode::StairPrompt42, UiMode::StairPrompt44, No, No, answer<runflow::refusalA>},
+    {P, UiMode::StairPrompt42, UiMode::StairPrompt44, No, No, answer<refuseA>},
     {P, UiMode::Confirm50, UiMode::Confirm50, Yes, Yes, answer<confirmAgain>},
     {P, UiMode::Confirm52, UiMode::Confirm52, Yes, Yes, answer<confirmAgain>},
     {P, UiMode::ConfirmGiveUp, UiMode::ConfirmGiveUp, Yes, Yes, answer<giveUp>},
     {P, UiMode::Confirm51, UiMode::Confirm51, Yes, Yes, answer<backToFirstTown>},
-    {P, UiMode::Confirm50, UiMode::ConfirmGiveUp, No, No, answer<runflow::refusalB>},
+    {P, UiMode::Confirm50, UiMode::ConfirmGiveUp, No, No, answer<refuseB>},
     {P, UiMode::QuestList, UiMode::QuestList, Yes, Yes, answer<runflow::enterDungeon>},
     {P, UiMode::TownDialog73, UiMode::TownDialog73, Yes, Yes, answer<runflow::enterDungeon>},
-    {P, UiMode::TownDialog73, UiMode::TownDialog73, No, No, answer<runflow::refusalA>},
+    {P, UiMode::TownDialog73, UiMode::TownDialog73, No, No, answer<refuseA>},
     {P, UiMode::RunEndDarken, UiMode::RunEndDarken, Yes, No, inert},
     {P, 78, 78, Yes, No, inert},
     {P, UiMode::Dialog82, UiMode::Dialog82, Yes, Yes, answer<changeBack>},
     {P, UiMode::Dialog82, UiMode::Dialog82, No, No, answer<keepForm>},
     {P, UiMode::ConfirmWarpOut, UiMode::ConfirmWarpOut, Yes, Yes, answer<warpOut>},
-    {P, UiMode::ConfirmWarpOut, UiMode::ConfirmWarpOut, No, No, answer<runflow::refusalB>},
+    {P, UiMode::ConfirmWarpOut, UiMode::ConfirmWarpOut, No, No, answer<refuseB>},
     {P, UiMode::TalkDialog84, UiMode::TalkDialog84, Yes, Yes, answer<questList>},
-    {P, UiMode::TalkDialog84, UiMode::TalkDialog84, No, No, answer<runflow::refusalA>},
+    {P, UiMode::TalkDialog84, UiMode::TalkDialog84, No, No, answer<refuseA>},
     {P, UiMode::ReturnToTitle, UiMode::ReturnToTitle, Yes, Yes, answer<titleReturn>},
-    {P, UiMode::ReturnToTitle, UiMode::TownDialog99, No, No, answer<runflow::refusalA>},
+    {P, UiMode::ReturnToTitle, UiMode::TownDialog99, No, No, answer<refuseA>},
     {P, UiMode::TownDialog99, UiMode::TownDialog99, Yes, Yes, answer<placeholderClosed>},
     {P, UiMode::TownDialog101, UiMode::TownDialog101, Yes, Yes, answer<placeholderClosed>},
-    {P, UiMode::TownDialog101, UiMode::ZapInProgress, No, No, answer<runflow::refusalA>},
+    {P, UiMode::TownDialog101, UiMode::ZapInProgress, No, No, answer<refuseA>},
     {P, UiMode::ZapInProgress, UiMode::ZapInProgress, Yes, Yes, answer<zapReadied>},
     {P, UiMode::AccessorySelector, UiMode::AccessorySelector, Yes, Yes, answer<equipAnswer>},
-    {P, UiMode::AccessorySelector, UiMode::AccessorySelector, No, No, answer<runflow::refusalA>},
+    {P, UiMode::AccessorySelector, UiMode::AccessorySelector, No, No, answer<refuseA>},
 };
 
 }  // namespace

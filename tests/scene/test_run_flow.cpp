@@ -7,7 +7,9 @@
 
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "hud/PadButton.h"
 #include "scene/GameScene.h"
+#include "scene/PadTable.h"
 #include "scene/RunFlow.h"
 #include "support/Harness.h"
 
@@ -86,7 +88,10 @@ TEST_F(RunFlowPlay, ANoTurnsAZapConfirmationBackAndLeavesOtherDialogsAlone) {
     for (const auto& [before, after] : {std::pair{2, 1}, std::pair{1, 1}, std::pair{0, 0}}) {
         hud().setWandBtn = before;
         hud().uiMode = UiMode::StairPrompt44;
-        runflow::refusalA(scene(), hud());
+        const pad::PadRow* no = pad::findRow(pad::padTables(), pad::Gesture::Press, hud().uiMode,
+                                             static_cast<int>(PadButton::Cancel));
+        ASSERT_NE(no, nullptr);
+        no->action({scene(), hud(), static_cast<int>(PadButton::Cancel), engine::Vec2()});
         EXPECT_EQ(hud().setWandBtn, after) << before;
         EXPECT_EQ(hud().uiMode, UiMode::Free);
     }

@@ -65,9 +65,7 @@ TEST_F(RunFlowPlay, TheStairsCloseACaptionedCurtainAndOpenItOnTheFloorBelow) {
     run("item 2100 11 8");
     run("press 4");
     run("turn");
-    // The end of the move opens the stairs' prompt.
-    hud().uiMode = UiMode::StairPrompt43;
-    hud().openSentaku();
+    EXPECT_EQ(hud().uiMode, UiMode::StairPrompt43) << "the end of the move opens the stairs' prompt";
     const int floor = hud().floorNumber;
     run("press 10");
     engine::Node* curtain = hud().getChildByTag(kCurtainTag);

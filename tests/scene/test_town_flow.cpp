@@ -314,6 +314,44 @@ TEST_F(TownFlow, ExitsLeadToTheNextTownOnlyFromAStraightDirection) {
     EXPECT_EQ(map()->playerActor->tilePos, TilePos(24, 13));
 }
 
+TEST_F(TownFlow, AGateStartsTheRunWithFoodAndAsManyCompanionsAsTheLimit) {
+    testing_support::Harness h;
+    newGame(h);
+    readThrough(h);
+    hud().companionLimit = 2;
+    hud().companionRecords = {
+        {0, 12, 1, 0}, {0, 1, 2, 3}, {7, 4, 0, 30},
+        {0, 14, 2, 0}, {0, 1, 2, 3}, {9, 9, 0, 40},
+        {0, 5, 3, 0},  {0, 1, 2, 3}, {8, 6, 0, 20},
+    };
+    hud().pouch.clear();
+    hud().dialogValue = 1;
+    hud().uiMode = UiMode::TownDialog73;
+    hud().openSentaku();
+    h.press(10);
+    ASSERT_TRUE(h.stepUntilFloorShown());
+    h.step(2);
+    EXPECT_FALSE(hud().inTown);
+    EXPECT_EQ(hud().dungeonId, 1);
+    EXPECT_EQ(hud().floorNumber, -1);
+    ASSERT_EQ(hud().pouch.size(), 1u);
+    EXPECT_EQ(hud().pouch.at(0)->itemId, 1101);
+    int companions = 0;  // besides the hero
+    for (size_t i = 1; i < hud().floorMonsters.size(); ++i) {
+        const Enemy* unit = hud().floorMonsters.at(i);
+        if (!unit->isFriend) continue;
+        ++companions;
+        EXPECT_NE(unit->tilePos, TilePos(1, 1)) << "the floor build seats it";
+    }
+    EXPECT_EQ(companions, 2);
+    EXPECT_EQ(actorsOfKind(12), 1);
+    EXPECT_EQ(actorsOfKind(14), 1);
+    EXPECT_EQ(actorsOfKind(5), 0) << "beyond the limit";
+    ASSERT_EQ(hud().companionRecords.size(), 9u) << "the third stays in the roster";
+    EXPECT_EQ(hud().companionRecords[6].y, 5);
+    EXPECT_EQ(hud().companionRecords[6].z, 0);
+}
+
 TEST_F(TownFlow, BoardOpensOnItsDialogAndCancelPutsItAway) {
     testing_support::Harness h;
     newGame(h);

@@ -18,6 +18,7 @@
 #include "hud/RunEnd.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
+#include "map/TownRules.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
 #include "scene/SceneHandle.h"
@@ -36,7 +37,6 @@ constexpr int kRemainsTag = 996;
 constexpr int kFirstMarkerGid = 256;
 constexpr int kTownItemList = 13;
 constexpr int kPouchList = 1;
-constexpr int kItemTown = 2;
 constexpr int kEventDungeon = 5;
 constexpr int kEventDepth = -30;
 constexpr int kBossMusic = 46;
@@ -123,9 +123,7 @@ void GameScene::townFind(const TilePos& cell, bool stepped) {
     engine::TileLayer* front = mapLayer->frontLayer;
     const bool door = front && isDoorTile(front->getTileGIDAt(at));
 
-    const bool onward = m >= 1 && m <= 15;
-    const bool back = m >= 17 && m <= 31;
-    if (onward || back) {
+    if (town::isTownExit(m)) {
         if (!facesStraight) return;
         if (!hud.inTown) {
             pendingPrompt = kTownPrompt;
@@ -133,8 +131,8 @@ void GameScene::townFind(const TilePos& cell, bool stepped) {
         }
         if (door) front->removeTileAt(at);
         // Town 2 keeps what lies on its ground for the next visit.
-        if (back && hud.townNumber == kItemTown) MapTile::saveItem(kTownItemList);
-        hud.townNumber += onward ? m : -(m - 16);
+        if (town::savesGroundItems(hud.townNumber, m)) MapTile::saveItem(kTownItemList);
+        hud.townNumber = town::townBeyondExit(hud.townNumber, m);
         hud.townArrivalCell = TilePos(static_cast<float>(prop(p, "x")), static_cast<float>(prop(p, "y")));
         townRemake(false);
         return;

@@ -85,6 +85,28 @@ TEST(CompanionRecords, OnlyAsManyAsTheLimitComeAlong) {
     EXPECT_EQ(records[0].z, 1);
 }
 
+struct ExitCase {
+    int town;
+    int marker;
+    bool exit;
+    int next;
+    bool savesItems;
+};
+
+TEST(TownExits, EachMarkerLeadsOnOrBackAndOnlyLeavingTownTwoBackSavesItsGround) {
+    const ExitCase cases[] = {
+        {1, 3, true, 4, false},   {4, 18, true, 2, false}, {0, 1, true, 1, false},  {2, 1, true, 3, false},
+        {2, 17, true, 1, true},   {2, 18, true, 0, true},  {3, 17, true, 2, false}, {2, 16, false, 0, false},
+        {2, 32, false, 0, false}, {1, 0, false, 0, false}, {1, 15, true, 16, false}, {5, 20, true, 1, false},
+    };
+    for (const ExitCase& c : cases) {
+        EXPECT_EQ(town::isTownExit(c.marker), c.exit) << c.marker;
+        if (!c.exit) continue;
+        EXPECT_EQ(town::townBeyondExit(c.town, c.marker), c.next) << c.town << " by " << c.marker;
+        EXPECT_EQ(town::savesGroundItems(c.town, c.marker), c.savesItems) << c.town << " by " << c.marker;
+    }
+}
+
 // ------------------------------------------------------------ in the game
 
 class TownFlow : public ::testing::Test {

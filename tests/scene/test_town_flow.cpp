@@ -334,6 +334,15 @@ TEST_F(TownFlow, ExitsLeadToTheNextTownOnlyFromAStraightDirection) {
     h.step(60);
     EXPECT_EQ(hud().townNumber, 0);
     EXPECT_EQ(map()->playerActor->tilePos, TilePos(24, 13));
+
+    // A finger kept on a direction through the change walks on in the new town.
+    map()->playerActor->facing = 6;
+    game->townFind(TilePos(25, 13), false);
+    game->touchedButton = 6;
+    h.step(60);
+    ASSERT_EQ(hud().townNumber, 1);
+    EXPECT_EQ(game->heldCommand, 6);
+    EXPECT_NE(map()->playerActor->tilePos, TilePos(5, 11)) << "he walked on from where he arrived";
 }
 
 TEST_F(TownFlow, AGateStartsTheRunWithFoodAndAsManyCompanionsAsTheLimit) {

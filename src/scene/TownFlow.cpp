@@ -315,11 +315,13 @@ void homeToTown(GameScene& scene, Hud& hud) {
     hud.townArrivalCell = hud.savedPlayerPos;
     hud.messageTimer = 1;
     hud.uiMode = UiMode::RunEndToTown;
-    fadeCoverIn(hud, kHomeFade, [&scene] {
+    fadeCoverIn(hud, kHomeFade, [handle = SceneHandle(&scene)] {
+        GameScene* s = handle.get();
+        if (!s) return;
         Hud& h = *Hud::getInstance();
         removeExitMap(h);
         h.closeSentaku(false);
-        scene.townRemake(true);
+        s->townRemake(true);
     });
 }
 
@@ -337,9 +339,11 @@ void questGoesOn(GameScene& scene, Hud& hud) {
         hud.uiMode = UiMode::QuestNextFloor;
     }
     hud.keijibanClose();
-    fadeCoverIn(hud, kQuestFade, [&scene] {
+    fadeCoverIn(hud, kQuestFade, [handle = SceneHandle(&scene)] {
+        GameScene* s = handle.get();
+        if (!s) return;
         Hud::getInstance()->closeSentaku(false);
-        scene.stairDownUp(false);
+        s->stairDownUp(false);
     });
 }
 
@@ -347,14 +351,16 @@ void questBackToTown(GameScene& scene, Hud& hud) {
     hud.keijibanClose();
     hud.townArrivalCell = hud.savedPlayerPos;
     hud.uiMode = UiMode::RunEndToTown;
-    fadeCoverIn(hud, kHomeFade, [&scene] {
+    fadeCoverIn(hud, kHomeFade, [handle = SceneHandle(&scene)] {
+        GameScene* s = handle.get();
+        if (!s) return;
         Hud& h = *Hud::getInstance();
         h.reEquipAll();
         h.pouch.clear();
-        if (scene.mapLayer) scene.mapLayer->loadItem(kPouchList);
+        if (s->mapLayer) s->mapLayer->loadItem(kPouchList);
         removeExitMap(h);
         h.closeSentaku(false);
-        scene.townRemake(true);
+        s->townRemake(true);
     });
 }
 

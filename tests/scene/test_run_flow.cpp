@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "catalogue/Enemy.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
 #include "hud/PadButton.h"
@@ -120,6 +121,28 @@ TEST_F(RunFlowPlay, ACurtainWhoseSceneIsGoneRemovesItselfAndBuildsNothing) {
     EXPECT_EQ(hud().getChildByTag(kCurtainTag), nullptr);
     EXPECT_EQ(hud().floorNumber, floor - 1) << "the number was set before the curtain closed";
     EXPECT_EQ(hud().uiMode, UiMode::ResumeDialog) << "the title's mode, not a floor's";
+}
+
+TEST_F(RunFlowPlay, TheEventFloorStartsItsEncounterOnceTheCurtainHasOpened) {
+    auto bosses = [this] {
+        int n = 0;
+        for (Enemy* unit : hud().floorMonsters) n += unit->monsterKind == 46 ? 1 : 0;
+        return n;
+    };
+    hud().dungeonId = 5;
+    hud().floorNumber = -30;
+    hud().uiMode = UiMode::StairPrompt43;
+    scene().stairDownUp(false);
+    h_->step(1);
+    ASSERT_TRUE(scene().floorRebuilding);
+    EXPECT_EQ(hud().uiMode, UiMode::FloorChange);
+    ASSERT_TRUE(h_->stepUntilFloorShown());
+    EXPECT_EQ(hud().floorNumber, -31);
+    EXPECT_EQ(hud().uiMode, UiMode::StoryEvent);
+    const int before = bosses();
+    h_->step(30);
+    EXPECT_EQ(bosses(), before + 1) << "the boss comes out of the smoke";
+    EXPECT_EQ(hud().uiMode, UiMode::LongMessage);
 }
 
 TEST_F(RunFlowPlay, TheEventStepsBeyondThreeDoNothing) {

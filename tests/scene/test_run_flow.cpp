@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "hud/Hud.h"
 #include "hud/PadButton.h"
+#include "scene/ActorHandle.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
 #include "scene/RunFlow.h"
@@ -143,6 +144,24 @@ TEST_F(RunFlowPlay, TheEventFloorStartsItsEncounterOnceTheCurtainHasOpened) {
     h_->step(30);
     EXPECT_EQ(bosses(), before + 1) << "the boss comes out of the smoke";
     EXPECT_EQ(hud().uiMode, UiMode::LongMessage);
+}
+
+TEST_F(RunFlowPlay, ANewRunTakesEveryActorOffTheFloorAndTheirHandlesReadNull) {
+    run("monster 7 12 8 0");
+    run("monster 3 8 10 0");
+    Enemy* decoy = hud().floorMonsters.at(1);
+    scene().chaseTarget = decoy;
+    scene().actionTarget = hud().floorMonsters.at(2);
+    const ActorHandle held(decoy);
+    hud().uiMode = UiMode::StairPrompt43;
+    scene().stairDownUp(true);
+    EXPECT_EQ(static_cast<Enemy*>(held), nullptr) << "off the floor at once";
+    EXPECT_FALSE(scene().chaseTarget.names(decoy)) << "the chase goes back to the hero";
+    EXPECT_EQ(static_cast<Enemy*>(scene().actionTarget), nullptr);
+    ASSERT_TRUE(h_->stepUntilFloorShown());
+    EXPECT_TRUE(held.names(decoy));
+    EXPECT_EQ(static_cast<Enemy*>(scene().chaseTarget), scene().player) << "the new floor's target is the hero";
+    for (const Enemy* unit : hud().floorMonsters) EXPECT_NE(unit, decoy);
 }
 
 TEST_F(RunFlowPlay, TheEventStepsBeyondThreeDoNothing) {

@@ -69,6 +69,31 @@ void BM_DecisionRoundWith50Actors(benchmark::State& state) {
 }
 BENCHMARK(BM_DecisionRoundWith50Actors)->Unit(benchmark::kMicrosecond);
 
+// The attack phase with everybody able to act. Arg 0, the monsters' phase:
+// nobody is next to the hero, so every actor scans its eight neighbours
+// against every other actor and nobody attacks. Arg 1, the phase after all
+// moves: monsters side by side in the house strike each other and the scan
+// stops at the first.
+void BM_AttackChoiceWith50Actors(benchmark::State& state) {
+    const bool allDone = state.range(0) != 0;
+    Harness h;
+    stage(h, 50);
+    GameScene& scene = *GameScene::running();
+    Hud& hud = *Hud::getInstance();
+    long attacks = 0;
+    for (auto _ : state) {
+        for (Enemy* unit : hud.floorMonsters) unit->actionsLeft = 1;
+        scene.enemyAttackSet(allDone, false);
+        attacks += scene.attackPending ? 1 : 0;
+        scene.attackPending = false;
+        scene.actingUnit.reset();
+        scene.actionTarget.reset();
+    }
+    state.counters["actors"] = static_cast<double>(hud.floorMonsters.size());
+    state.counters["attacks"] = static_cast<double>(attacks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AttackChoiceWith50Actors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Rest after rest with a few monsters about, every frame of every turn run.
 void BM_HeadlessPlay(benchmark::State& state) {
     Harness h;

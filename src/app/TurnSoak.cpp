@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -140,6 +141,11 @@ bool Segment::slide(const std::vector<int>& buttons) {
 }
 
 bool Segment::idleInput() {
+    // Monsters strike: a sturdy hero is topped up at every command, as his
+    // fall would hold the turn for the death sequence.
+    if (o_.sturdy &&
+        !(exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999")))
+        return false;
     const unsigned r = roll(100);
     const std::vector<int> buttons = visibleButtons();
     if (r < 45) return exec("pass");
@@ -246,6 +252,12 @@ void Segment::writeFailure() {
 
 std::string Segment::writeScript(const std::string& suffix, const std::string& message) {
     if (o_.outDir.empty()) return {};
+    std::error_code made;
+    std::filesystem::create_directories(o_.outDir, made);
+    if (made) {
+        std::fprintf(stderr, "turnsoak: cannot make %s: %s\n", o_.outDir.c_str(), made.message().c_str());
+        return {};
+    }
     std::string name = "turnsoak-";
     name += std::to_string(dungeon_);
     name += "-";

@@ -1,35 +1,15 @@
-// Stand-ins for combat until their own files replace this one: nobody
-// chooses an attack, a played attack ends at once through attackEnd, every
-// blow misses, no wand bolt flies, no weapon blast plays, nothing is pulled
-// and no hidden trap is looked for.
+// Stand-ins for combat until their own files replace this one: no wand bolt
+// flies, no weapon blast plays, nothing is pulled, and specials are played as
+// the ordinary blow or the flight they end like.
 
 #include <algorithm>
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "combat/special_handlers.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
-
-void GameScene::enemyAttackSet(bool, bool) {}
-void GameScene::enemyAttackSet2(Enemy*, bool, bool, bool, bool) {}
-void GameScene::enemyAttackSetFriend() {}
-// Every blow misses.
-int GameScene::enemyAttackHit(int) { return 0; }
-void GameScene::enemyAttack() {
-    attackPending = false;
-    attackEnd();
-}
-
-// Damage only lowers the hit points; a player brought to 0 locks the scene
-// for the fall, and any damage ends his rest.
-void GameScene::enemyDamage(Enemy* unit, int damage, int) {
-    if (!unit || damage <= 0) return;
-    unit->hitPoints = std::max(0, unit->hitPoints - damage);
-    if (!player.names(unit)) return;
-    playerRestStop();
-    if (unit->hitPoints == 0) sceneLock = 1;
-}
 
 void GameScene::playerWandYa(Item*) { playerAttack(); }
 
@@ -46,3 +26,38 @@ void GameScene::weaponBlast(Item* shot) {
     attackEnd();
 }
 void GameScene::hikiyose(Enemy*, const TilePos&, bool) {}
+
+namespace combat {
+
+// Until the specials are played, a thrown or breathed special spends the
+// thrower's action and ends as its flight would; otherwise the same monster
+// would fire again every round.
+void fireRanged(GameScene& scene, Enemy* thrower) {
+    thrower->actionsLeft -= 1;
+    if (thrower->actionsLeft <= 0 || thrower->attackBan != 0) thrower->actionsLeft = 0;
+    thrower->attackMotion = 0;
+    scene.actionTarget.reset();
+    GameScene* owner = &scene;
+    scene.after("rangedSpecial", Hud::getInstance()->baseWaitSeconds, [owner] { owner->attackEnd(); });
+}
+
+// A self special acts on its user; until it is played the lunge's end closes it.
+void selfSpecial(GameScene&, Enemy*) {}
+
+// A targeted special lands as an ordinary blow until it is played, and leaves
+// the announcement its handler would.
+Announcement targetedSpecial(GameScene& scene, Enemy*, Enemy*) {
+    switch (scene.attackKind) {
+        case 15:
+        case 16:
+        case 17: return {1, true};
+        case 22:
+        case 24: return {99, true};
+        case 28: return {1, false};
+        case 31:
+        case 32: return {99, false};
+        default: return {0, true};
+    }
+}
+
+}  // namespace combat

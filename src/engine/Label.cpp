@@ -503,127 +503,35 @@ int blockY(TextVAlignment align, int boxHeight, int textHeight) {
 
 }  // namespace
 
+// Where the text block stands in the content box, in image rows (downwards).
+struct Label::TextBlock {
+    int boxW = 0;
+    int boxH = 0;
+    int pitch = 0;  // from one line's top to the next
+    int top = 0;
+};
+
 void Label::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity) {
     if (!rendered_ || opacity == 0) return;
     if (dirty_) relayout();
     Rendered& r = *rendered_;
     if (!r.usable || r.lineWidths.empty()) return;
-    const int boxW = static_cast<int>(std::lround(contentSize_.width));
-    const int boxH = static_cast<int>(std::lround(contentSize_.height));
-    const int pitch = r.lineHeight + static_cast<int>(std::lround(lineSpacing_));
-    const int top = blockY(vAlign_, boxH, r.textHeight);
+    TextBlock block;
+    block.boxW = static_cast<int>(std::lround(contentSize_.width));
+    block.boxH = static_cast<int>(std::lround(contentSize_.height));
+    block.pitch = r.lineHeight + static_cast<int>(std::lround(lineSpacing_));
+    block.top = blockY(vAlign_, block.boxH, r.textHeight);
     const bool pixelExact = transform.a == 1.0f && transform.d == 1.0f && transform.b == 0.0f &&
                             transform.c == 0.0f;
 
     if (charMap_) {
-        const Image* picture = r.atlas->getImage();
-        const int columns = picture->width() / itemWidth_;
-        const int rows = picture->height() / itemHeight_;
-        if (columns <= 0 || rows <= 0) return;
-        const Color4B tint(color_, static_cast<uint8_t>(opacity * textColor_.a / 255));
-        const bool nearest = aliased_ || r.atlas->isAliased() || pixelExact;
-        for (size_t i = 0; i < r.cells.size(); ++i) {
-            int x = lineX(hAlign_, boxW, r.lineWidths[i]);
-            // Bottom of the line in node space (y up).
-            int yTop = top + static_cast<int>(i) * pitch;
-            float y = static_cast<float>(boxH - yTop - itemHeight_);
-            for (char32_t cp : r.cells[i]) {
-                long index = static_cast<long>(cp) - startChar_;
-                if (index >= 0 && index < static_cast<long>(columns) * rows) {
-                    Rect src(static_cast<float>((index % columns) * itemWidth_),
-                             static_cast<float>((index / columns) * itemHeight_),
-                             static_cast<float>(itemWidth_), static_cast<float>(itemHeight_));
-                    AffineTransform t = transform;
-                    t.tx = transform.a * x + transform.c * y + transform.tx;
-                    t.ty = transform.b * x + transform.d * y + transform.ty;
-                    renderer.drawImage(*picture, src,
-                                       Size(static_cast<float>(itemWidth_), static_cast<float>(itemHeight_)), t,
-                                       tint, nearest);
-                }
-                x += itemWidth_;
-            }
-        }
+        drawCells(renderer, transform, opacity, block, pixelExact);
         return;
     }
-
-    const bool outlineShows = outline_ && outlineWidth_ > 0 && outlineColor_.a > 0;
-    if (!r.masksValid) {
-        TTF_Font* font = FontCache::instance().font(fontFile_, pointSize(fontSize_), 0);
-        TTF_Font* outlined =
-            outlineShows ? FontCache::instance().font(fontFile_, pointSize(fontSize_), outlineWidth_) : nullptr;
-        if (!font) return;
-        int shadowReach = shadow_ ? static_cast<int>(std::ceil(std::max(std::fabs(shadowOffset_.width),
-                                                                      std::fabs(shadowOffset_.height))))
-                                  : 0;
-        r.pad = (outlineShows ? outlineWidth_ : 0) + shadowReach + 1;
-        r.extraBottom = std::max(0, r.fontHeight - r.lineHeight);
-        r.imageW = boxW + 2 * r.pad;
-        r.imageH = boxH + 2 * r.pad + r.extraBottom;
-        size_t area = static_cast<size_t>(std::max(r.imageW, 0)) * static_cast<size_t>(std::max(r.imageH, 0));
-        r.glyphMask.assign(area, 0);
-        r.outlineMask.clear();
-        if (outlined) r.outlineMask.assign(area, 0);
-        const SDL_Color white{255, 255, 255, 255};
-        for (size_t i = 0; i < r.lines.size(); ++i) {
-            if (r.lines[i].empty() || r.lineWidths[i] == 0) continue;
-            int x = r.pad + lineX(hAlign_, boxW, r.lineWidths[i]);
-            int y = r.pad + top + static_cast<int>(i) * pitch;
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, r.lines[i].c_str(), white)) {
-                blitCoverage(s, r.glyphMask, r.imageW, r.imageH, x, y);
-                SDL_FreeSurface(s);
-            }
-            if (outlined) {
-                // The outlined glyphs come out `outlineWidth_` further up and left.
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(outlined, r.lines[i].c_str(), white)) {
-                    blitCoverage(s, r.outlineMask, r.imageW, r.imageH, x - outlineWidth_, y - outlineWidth_);
-                    SDL_FreeSurface(s);
-                }
-            }
-        }
-        r.masksValid = true;
-        r.composedValid = false;
-    }
+    if (!r.masksValid && !renderMasks(block)) return;
     if (r.imageW <= 0 || r.imageH <= 0) return;
-
-    if (!r.composedValid || r.composedColor != color_ || r.composedTextAlpha != textColor_.a) {
-        r.composed.reset(r.imageW, r.imageH);
-        const int sdx = static_cast<int>(std::lround(shadowOffset_.width));
-        const int sdy = -static_cast<int>(std::lround(shadowOffset_.height));  // image rows grow down
-        const bool hasOutline = !r.outlineMask.empty();
-        auto shapeAt = [&](int x, int y) -> int {
-            if (x < 0 || y < 0 || x >= r.imageW || y >= r.imageH) return 0;
-            size_t k = static_cast<size_t>(y) * static_cast<size_t>(r.imageW) + static_cast<size_t>(x);
-            int g = r.glyphMask[k];
-            return hasOutline ? std::max(g, static_cast<int>(r.outlineMask[k])) : g;
-        };
-        for (int y = 0; y < r.imageH; ++y) {
-            for (int x = 0; x < r.imageW; ++x) {
-                size_t k = static_cast<size_t>(y) * static_cast<size_t>(r.imageW) + static_cast<size_t>(x);
-                int cr = 0, cg = 0, cb = 0, ca = 0;
-                if (shadow_) {
-                    int s = shapeAt(x - sdx, y - sdy);
-                    if (s) over(cr, cg, cb, ca, shadowColor_.r, shadowColor_.g, shadowColor_.b, s * shadowColor_.a / 255);
-                }
-                if (hasOutline && r.outlineMask[k]) {
-                    over(cr, cg, cb, ca, outlineColor_.r, outlineColor_.g, outlineColor_.b,
-                         r.outlineMask[k] * outlineColor_.a / 255);
-                }
-                if (r.glyphMask[k]) {
-                    over(cr, cg, cb, ca, color_.r, color_.g, color_.b, r.glyphMask[k] * textColor_.a / 255);
-                }
-                if (ca) {
-                    uint8_t* p = r.composed.pixelAt(x, y);
-                    p[0] = static_cast<uint8_t>(cr);
-                    p[1] = static_cast<uint8_t>(cg);
-                    p[2] = static_cast<uint8_t>(cb);
-                    p[3] = static_cast<uint8_t>(ca);
-                }
-            }
-        }
-        r.composedValid = true;
-        r.composedColor = color_;
-        r.composedTextAlpha = textColor_.a;
-    }
+    if (!r.composedValid || r.composedColor != color_ || r.composedTextAlpha != textColor_.a)
+        composePicture();
 
     // The picture's top edge stands `pad` above the content box.
     float ox = static_cast<float>(-r.pad);
@@ -634,6 +542,126 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint8_t o
     renderer.drawImage(r.composed, Rect(0, 0, static_cast<float>(r.imageW), static_cast<float>(r.imageH)),
                        Size(static_cast<float>(r.imageW), static_cast<float>(r.imageH)), t,
                        Color4B(255, 255, 255, opacity), aliased_ || pixelExact);
+}
+
+// Bitmap font: one cell of the atlas per character, straight from the picture.
+void Label::drawCells(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
+                      const TextBlock& block, bool pixelExact) {
+    Rendered& r = *rendered_;
+    const Image* picture = r.atlas->getImage();
+    const int columns = picture->width() / itemWidth_;
+    const int rows = picture->height() / itemHeight_;
+    if (columns <= 0 || rows <= 0) return;
+    const Color4B tint(color_, static_cast<uint8_t>(opacity * textColor_.a / 255));
+    const bool nearest = aliased_ || r.atlas->isAliased() || pixelExact;
+    for (size_t i = 0; i < r.cells.size(); ++i) {
+        int x = lineX(hAlign_, block.boxW, r.lineWidths[i]);
+        // Bottom of the line in node space (y up).
+        int yTop = block.top + static_cast<int>(i) * block.pitch;
+        float y = static_cast<float>(block.boxH - yTop - itemHeight_);
+        for (char32_t cp : r.cells[i]) {
+            long index = static_cast<long>(cp) - startChar_;
+            if (index >= 0 && index < static_cast<long>(columns) * rows) {
+                Rect src(static_cast<float>((index % columns) * itemWidth_),
+                         static_cast<float>((index / columns) * itemHeight_), static_cast<float>(itemWidth_),
+                         static_cast<float>(itemHeight_));
+                AffineTransform t = transform;
+                t.tx = transform.a * x + transform.c * y + transform.tx;
+                t.ty = transform.b * x + transform.d * y + transform.ty;
+                renderer.drawImage(*picture, src,
+                                   Size(static_cast<float>(itemWidth_), static_cast<float>(itemHeight_)), t,
+                                   tint, nearest);
+            }
+            x += itemWidth_;
+        }
+    }
+}
+
+// TrueType: the coverage of every line's glyphs (and of their outline) in one
+// picture with room around it for the outline and the shadow. False when the
+// font is missing.
+bool Label::renderMasks(const TextBlock& block) {
+    Rendered& r = *rendered_;
+    const bool outlineShows = outline_ && outlineWidth_ > 0 && outlineColor_.a > 0;
+    TTF_Font* font = FontCache::instance().font(fontFile_, pointSize(fontSize_), 0);
+    TTF_Font* outlined =
+        outlineShows ? FontCache::instance().font(fontFile_, pointSize(fontSize_), outlineWidth_) : nullptr;
+    if (!font) return false;
+    int shadowReach = shadow_ ? static_cast<int>(std::ceil(std::max(std::fabs(shadowOffset_.width),
+                                                                    std::fabs(shadowOffset_.height))))
+                              : 0;
+    r.pad = (outlineShows ? outlineWidth_ : 0) + shadowReach + 1;
+    r.extraBottom = std::max(0, r.fontHeight - r.lineHeight);
+    r.imageW = block.boxW + 2 * r.pad;
+    r.imageH = block.boxH + 2 * r.pad + r.extraBottom;
+    size_t area = static_cast<size_t>(std::max(r.imageW, 0)) * static_cast<size_t>(std::max(r.imageH, 0));
+    r.glyphMask.assign(area, 0);
+    r.outlineMask.clear();
+    if (outlined) r.outlineMask.assign(area, 0);
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        if (r.lines[i].empty() || r.lineWidths[i] == 0) continue;
+        int x = r.pad + lineX(hAlign_, block.boxW, r.lineWidths[i]);
+        int y = r.pad + block.top + static_cast<int>(i) * block.pitch;
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, r.lines[i].c_str(), white)) {
+            blitCoverage(s, r.glyphMask, r.imageW, r.imageH, x, y);
+            SDL_FreeSurface(s);
+        }
+        if (outlined) {
+            // The outlined glyphs come out `outlineWidth_` further up and left.
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(outlined, r.lines[i].c_str(), white)) {
+                blitCoverage(s, r.outlineMask, r.imageW, r.imageH, x - outlineWidth_, y - outlineWidth_);
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+    r.masksValid = true;
+    r.composedValid = false;
+    return true;
+}
+
+// The coloured picture from the masks: shadow, then outline, then glyphs.
+void Label::composePicture() {
+    Rendered& r = *rendered_;
+    r.composed.reset(r.imageW, r.imageH);
+    const int sdx = static_cast<int>(std::lround(shadowOffset_.width));
+    const int sdy = -static_cast<int>(std::lround(shadowOffset_.height));  // image rows grow down
+    const bool hasOutline = !r.outlineMask.empty();
+    auto shapeAt = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= r.imageW || y >= r.imageH) return 0;
+        size_t k = static_cast<size_t>(y) * static_cast<size_t>(r.imageW) + static_cast<size_t>(x);
+        int g = r.glyphMask[k];
+        return hasOutline ? std::max(g, static_cast<int>(r.outlineMask[k])) : g;
+    };
+    for (int y = 0; y < r.imageH; ++y) {
+        for (int x = 0; x < r.imageW; ++x) {
+            size_t k = static_cast<size_t>(y) * static_cast<size_t>(r.imageW) + static_cast<size_t>(x);
+            int cr = 0, cg = 0, cb = 0, ca = 0;
+            if (shadow_) {
+                int s = shapeAt(x - sdx, y - sdy);
+                if (s)
+                    over(cr, cg, cb, ca, shadowColor_.r, shadowColor_.g, shadowColor_.b,
+                         s * shadowColor_.a / 255);
+            }
+            if (hasOutline && r.outlineMask[k]) {
+                over(cr, cg, cb, ca, outlineColor_.r, outlineColor_.g, outlineColor_.b,
+                     r.outlineMask[k] * outlineColor_.a / 255);
+            }
+            if (r.glyphMask[k]) {
+                over(cr, cg, cb, ca, color_.r, color_.g, color_.b, r.glyphMask[k] * textColor_.a / 255);
+            }
+            if (ca) {
+                uint8_t* p = r.composed.pixelAt(x, y);
+                p[0] = static_cast<uint8_t>(cr);
+                p[1] = static_cast<uint8_t>(cg);
+                p[2] = static_cast<uint8_t>(cb);
+                p[3] = static_cast<uint8_t>(ca);
+            }
+        }
+    }
+    r.composedValid = true;
+    r.composedColor = color_;
+    r.composedTextAlpha = textColor_.a;
 }
 
 }  // namespace engine

@@ -77,6 +77,11 @@ public:
 protected:
     Label();
     void relayout();
+    struct TextBlock;
+    void drawCells(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
+                   const TextBlock& block, bool pixelExact);
+    bool renderMasks(const TextBlock& block);
+    void composePicture();
 
     std::string text_;
     std::string fontFile_;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
 #include <string_view>
 
@@ -235,6 +236,132 @@ bool readLayerData(const pugi::xml_node& data, size_t cells, std::vector<uint32_
               std::to_string(gids.size()) + " tiles, expected " + std::to_string(cells);
         return false;
     }
+    return true;
+}
+
+struct MapHeader {
+    int width = 0;  // in tiles
+    int height = 0;
+    int tileWidth = 0;  // in pixels
+    int tileHeight = 0;
+};
+
+// The <map> element's own attributes: an orthogonal, finite map of sizes in range.
+bool readMapHeader(const pugi::xml_node& root, MapHeader& out, std::string& why) {
+    std::string orientation = root.attribute("orientation").value();
+    if (!orientation.empty() && orientation != "orthogonal") {
+        why = "orientation \"" + orientation + "\" is not orthogonal";
+        return false;
+    }
+    int infinite = 0;
+    if (!intAttribute(root, "infinite", 0, 0, 1, infinite) || infinite != 0) {
+        why = "infinite maps are not supported";
+        return false;
+    }
+    int mw = 0, mh = 0, tw = 0, th = 0;
+    if (!intAttribute(root, "width", 0, 1, kMaxSide, mw) ||
+        !intAttribute(root, "height", 0, 1, kMaxSide, mh) || mw == 0 || mh == 0 ||
+        static_cast<long>(mw) * mh > kMaxCells) {
+        why = "bad map size";
+        return false;
+    }
+    if (!intAttribute(root, "tilewidth", 0, 1, kMaxSide, tw) ||
+        !intAttribute(root, "tileheight", 0, 1, kMaxSide, th) || tw == 0 || th == 0) {
+        why = "bad tile size";
+        return false;
+    }
+    out = MapHeader{mw, mh, tw, th};
+    return true;
+}
+
+// The element that describes a tileset: the map's own, or the root of its
+// external file (held in `external`); `base` becomes the folder its picture is
+// named from.
+bool tilesetElement(const pugi::xml_node& ref, const std::string& resourcePath, pugi::xml_document& external,
+                    pugi::xml_node& node, std::string& base, std::string& why) {
+    node = ref;
+    base = resourcePath;
+    pugi::xml_attribute source = ref.attribute("source");
+    if (!source) return true;
+    std::string path = joinPath(resourcePath, source.value());
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    std::string text = full.empty() ? std::string() : FileUtils::getInstance().getStringFromFile(full);
+    if (text.empty()) {
+        why = std::string("external tileset ") + source.value() + " not found";
+        return false;
+    }
+    pugi::xml_parse_result r = external.load_buffer(text.data(), text.size());
+    node = external.child("tileset");
+    if (!r || !node) {
+        why = std::string("external tileset ") + source.value() + " is malformed" +
+              (r ? "" : std::string(": ") + r.description());
+        return false;
+    }
+    base = folderOf(full);
+    return true;
+}
+
+// The properties of a tileset's tiles, by GID; tiles without any are left out.
+bool readTileProperties(const pugi::xml_node& tileset, uint32_t firstGid,
+                        std::vector<std::pair<uint32_t, ValueMap>>& out, std::string& why) {
+    for (pugi::xml_node tile : tileset.children("tile")) {
+        int id = 0;
+        if (!intAttribute(tile, "id", -1, 0, static_cast<int>(kTileGidMask), id) || id < 0) {
+            why = "tile without a valid id in tileset at firstgid " + std::to_string(firstGid);
+            return false;
+        }
+        ValueMap props = readProperties(tile);
+        if (props.empty()) continue;
+        uint32_t gid = firstGid + static_cast<uint32_t>(id);
+        if (gid > kTileGidMask) continue;
+        out.emplace_back(gid, std::move(props));
+    }
+    return true;
+}
+
+// A <layer> element as read from the file, before it becomes a node.
+struct LayerSource {
+    std::string name;
+    int width = 0;  // in cells
+    int height = 0;
+    std::vector<uint32_t> gids;
+    ValueMap properties;
+    std::optional<bool> visible;
+    std::optional<uint8_t> opacity;
+    Vec2 offset;  // y up
+};
+
+bool readLayer(const pugi::xml_node& node, const MapHeader& map, LayerSource& out, std::string& why) {
+    out.name = node.attribute("name").value();
+    int lw = 0, lh = 0;
+    if (!intAttribute(node, "width", map.width, 1, kMaxSide, lw) ||
+        !intAttribute(node, "height", map.height, 1, kMaxSide, lh) ||
+        static_cast<long>(lw) * lh > kMaxCells) {
+        why = "layer \"" + out.name + "\" has a bad size";
+        return false;
+    }
+    pugi::xml_node data = node.child("data");
+    if (!data) {
+        why = "layer \"" + out.name + "\" has no data";
+        return false;
+    }
+    out.width = lw;
+    out.height = lh;
+    std::string dataWhy;
+    if (!readLayerData(data, static_cast<size_t>(lw) * lh, out.gids, dataWhy)) {
+        why = "layer \"" + out.name + "\": " + dataWhy;
+        return false;
+    }
+    out.properties = readProperties(node);
+    int visible = 1;
+    if (intAttribute(node, "visible", 1, 0, 1, visible)) out.visible = visible != 0;
+    if (pugi::xml_attribute op = node.attribute("opacity")) {
+        double o = std::clamp(parseLeadingDouble(op.value()), 0.0, 1.0);
+        out.opacity = static_cast<uint8_t>(std::lround(o * 255.0));
+    }
+    float ox = static_cast<float>(parseLeadingDouble(node.attribute("offsetx").value()));
+    float oy = static_cast<float>(parseLeadingDouble(node.attribute("offsety").value()));
+    out.offset = Vec2(ox, -oy);
     return true;
 }
 
@@ -505,30 +632,12 @@ bool TileMap::initWithXML(const std::string& tmxText, const std::string& resourc
         why = "no <map> element";
         return false;
     }
-    std::string orientation = root.attribute("orientation").value();
-    if (!orientation.empty() && orientation != "orthogonal") {
-        why = "orientation \"" + orientation + "\" is not orthogonal";
-        return false;
-    }
-    int infinite = 0;
-    if (!intAttribute(root, "infinite", 0, 0, 1, infinite) || infinite != 0) {
-        why = "infinite maps are not supported";
-        return false;
-    }
-    int mw = 0, mh = 0, tw = 0, th = 0;
-    if (!intAttribute(root, "width", 0, 1, kMaxSide, mw) || !intAttribute(root, "height", 0, 1, kMaxSide, mh) ||
-        mw == 0 || mh == 0 || static_cast<long>(mw) * mh > kMaxCells) {
-        why = "bad map size";
-        return false;
-    }
-    if (!intAttribute(root, "tilewidth", 0, 1, kMaxSide, tw) ||
-        !intAttribute(root, "tileheight", 0, 1, kMaxSide, th) || tw == 0 || th == 0) {
-        why = "bad tile size";
-        return false;
-    }
-    mapSize_ = Size(static_cast<float>(mw), static_cast<float>(mh));
+    MapHeader map;
+    if (!readMapHeader(root, map, why)) return false;
+    const int tw = map.tileWidth, th = map.tileHeight;
+    mapSize_ = Size(static_cast<float>(map.width), static_cast<float>(map.height));
     tileSize_ = Size(static_cast<float>(tw), static_cast<float>(th));
-    setContentSize(Size(static_cast<float>(mw) * tw, static_cast<float>(mh) * th));
+    setContentSize(Size(static_cast<float>(map.width) * tw, static_cast<float>(map.height) * th));
     properties_ = readProperties(root);
 
     // Tilesets, embedded or external.
@@ -541,26 +650,10 @@ bool TileMap::initWithXML(const std::string& tmxText, const std::string& resourc
             return false;
         }
         ts.firstGid = static_cast<uint32_t>(firstGid);
-        pugi::xml_node node = tsRef;
+        pugi::xml_node node;
         pugi::xml_document external;
-        std::string base = resourcePath;
-        if (pugi::xml_attribute source = tsRef.attribute("source")) {
-            std::string path = joinPath(resourcePath, source.value());
-            std::string full = FileUtils::getInstance().fullPathForFilename(path);
-            std::string text = full.empty() ? std::string() : FileUtils::getInstance().getStringFromFile(full);
-            if (text.empty()) {
-                why = std::string("external tileset ") + source.value() + " not found";
-                return false;
-            }
-            pugi::xml_parse_result r = external.load_buffer(text.data(), text.size());
-            node = external.child("tileset");
-            if (!r || !node) {
-                why = std::string("external tileset ") + source.value() + " is malformed" +
-                      (r ? "" : std::string(": ") + r.description());
-                return false;
-            }
-            base = folderOf(full);
-        }
+        std::string base;
+        if (!tilesetElement(tsRef, resourcePath, external, node, base, why)) return false;
         if (!intAttribute(node, "tilewidth", tw, 1, kMaxSide, ts.tileWidth) ||
             !intAttribute(node, "tileheight", th, 1, kMaxSide, ts.tileHeight) ||
             !intAttribute(node, "spacing", 0, 0, kMaxSide, ts.spacing) ||
@@ -585,18 +678,7 @@ bool TileMap::initWithXML(const std::string& tmxText, const std::string& resourc
                         "map " + fileName_ + ": tileset picture " + ts.imagePath + " is missing; its tiles draw nothing");
             }
         }
-        for (pugi::xml_node tile : node.children("tile")) {
-            int id = 0;
-            if (!intAttribute(tile, "id", -1, 0, static_cast<int>(kTileGidMask), id) || id < 0) {
-                why = "tile without a valid id in tileset at firstgid " + std::to_string(firstGid);
-                return false;
-            }
-            ValueMap props = readProperties(tile);
-            if (props.empty()) continue;
-            uint32_t gid = ts.firstGid + static_cast<uint32_t>(id);
-            if (gid > kTileGidMask) continue;
-            tileProperties_.emplace_back(gid, std::move(props));
-        }
+        if (!readTileProperties(node, ts.firstGid, tileProperties_, why)) return false;
         tilesets_.push_back(std::move(ts));
     }
     std::stable_sort(tilesets_.begin(), tilesets_.end(),
@@ -609,43 +691,24 @@ bool TileMap::initWithXML(const std::string& tmxText, const std::string& resourc
     int index = 0;
     for (pugi::xml_node node : root.children()) {
         if (std::strcmp(node.name(), "layer") != 0) continue;
-        std::string layerName = node.attribute("name").value();
-        int lw = 0, lh = 0;
-        if (!intAttribute(node, "width", mw, 1, kMaxSide, lw) ||
-            !intAttribute(node, "height", mh, 1, kMaxSide, lh) || static_cast<long>(lw) * lh > kMaxCells) {
-            why = "layer \"" + layerName + "\" has a bad size";
-            return false;
-        }
-        pugi::xml_node data = node.child("data");
-        if (!data) {
-            why = "layer \"" + layerName + "\" has no data";
-            return false;
-        }
+        LayerSource source;
+        if (!readLayer(node, map, source, why)) return false;
         auto* layer = new TileLayer();
         layer->autorelease();
         layer->map_ = this;
-        layer->layerName_ = layerName;
-        layer->width_ = lw;
-        layer->height_ = lh;
-        layer->layerSize_ = Size(static_cast<float>(lw), static_cast<float>(lh));
+        layer->layerName_ = source.name;
+        layer->width_ = source.width;
+        layer->height_ = source.height;
+        layer->layerSize_ = Size(static_cast<float>(source.width), static_cast<float>(source.height));
         layer->tileSize_ = tileSize_;
-        layer->setContentSize(Size(static_cast<float>(lw) * tw, static_cast<float>(lh) * th));
-        std::string dataWhy;
-        if (!readLayerData(data, static_cast<size_t>(lw) * lh, layer->gids_, dataWhy)) {
-            why = "layer \"" + layerName + "\": " + dataWhy;
-            return false;
-        }
+        layer->setContentSize(
+            Size(static_cast<float>(source.width) * tw, static_cast<float>(source.height) * th));
+        layer->gids_ = std::move(source.gids);
         layer->hidden_.assign(layer->gids_.size(), 0);
-        layer->properties_ = readProperties(node);
-        int visible = 1;
-        if (intAttribute(node, "visible", 1, 0, 1, visible)) layer->setVisible(visible != 0);
-        if (pugi::xml_attribute op = node.attribute("opacity")) {
-            double o = std::clamp(parseLeadingDouble(op.value()), 0.0, 1.0);
-            layer->setOpacity(static_cast<uint8_t>(std::lround(o * 255.0)));
-        }
-        float ox = static_cast<float>(parseLeadingDouble(node.attribute("offsetx").value()));
-        float oy = static_cast<float>(parseLeadingDouble(node.attribute("offsety").value()));
-        layer->setPosition(Vec2(ox, -oy));
+        layer->properties_ = std::move(source.properties);
+        if (source.visible) layer->setVisible(*source.visible);
+        if (source.opacity) layer->setOpacity(*source.opacity);
+        layer->setPosition(source.offset);
         addChild(layer, index++);
     }
     return true;

@@ -579,6 +579,8 @@ public:
     void wandYaCount(Item* item);
     // The worn item of a slot: 0 weapon, 1 shield, 2 accessory, 3 shot slot.
     Item* getEquip(int slot);
+    // The ability id in slot 0..9 of an item; 0 for any other slot.
+    static int gouseiRetAbility(int slot, const Item* item);
     // The percentage one ability slot of that ability gives.
     static int abilityValue(int abilityId);
     // How strong an ability is on the worn weapon (0) or shield (1); 0 absent.

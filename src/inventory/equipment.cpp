@@ -40,6 +40,11 @@ Item* Hud::getEquip(int slot) {
     return nullptr;
 }
 
+int Hud::gouseiRetAbility(int slot, const Item* item) {
+    if (!item || slot < 0 || slot >= Item::kAbilitySlotCount) return 0;
+    return item->abilitySlots[slot];
+}
+
 int Hud::abilityValue(int abilityId) {
     for (const inventory::AbilityRow& row : inventory::kAbilityPercents) {
         if (abilityId >= row.first && abilityId <= row.last) return row.percent;
@@ -54,7 +59,7 @@ int Hud::abilityPercent(int equipSlot, int abilityId) {
     const bool element = abilityId >= kFirstElement && abilityId <= kLastElement;
     int sum = 0;
     for (int s = 0; s < slots; ++s) {
-        const int held = item->abilitySlots[s];
+        const int held = gouseiRetAbility(s, item);
         if (element && ((held == kWeaponAllElements && equipSlot == 0) ||
                         (held == kShieldAllElements && equipSlot == kShieldSlot))) {
             return 100;

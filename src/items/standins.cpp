@@ -211,6 +211,13 @@ void GameScene::rareGet(Item* item) {
 
 void GameScene::pouchOpen() {}
 
+// Item effects are not played yet; with byMonsterOrArea the caller goes on
+// itself, otherwise the turn does.
+void GameScene::itemKouka2(Enemy*, Item*, bool, bool, bool, bool byMonsterOrArea) {
+    if (byMonsterOrArea) return;
+    turnNext();
+}
+
 // The hero's wide weapon: one plain blow per gathered actor, front to back,
 // a short pause between them, then the attack ends. The weapon stays worn.
 void GameScene::rangeDamage(Item* item, int kind) {

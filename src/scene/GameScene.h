@@ -178,10 +178,7 @@ public:
     void enemyRemove(Enemy* actor);
     // One blow of actingUnit on actionTarget; 1 when it hit.
     int enemyAttackHit(int hitKind);
-    void enemyDamage(Enemy* unit, int damage, int damageKind);
     void playerWandYa(Item* item);
-    // (src/combat/player_attack.cpp) The hero's attack command.
-    void playerAttack();
     // (src/combat/standins.cpp until their own files come) A one-tile shot of
     // a wand from the weapon; the blast of the weapon's ability; the pull of
     // the item ahead.
@@ -197,6 +194,22 @@ public:
     bool levelCheck(Enemy* actor, bool sound);
     // One level up or down; the sound flag only matters going up.
     void enemyLevelUpDown(Enemy* actor, bool up, bool sound);
+    // The damage of one blow of actingUnit on actionTarget.
+    int damageCalc(int power, int weaponValue);
+    // The same for thrown items; the mode is not read.
+    int damageCalc(int mode, int power, int weaponValue);
+    // random % 100 <= pct gives pct, else 0.
+    int abiCheck(int pct);
+    // Every change of hit points in a fight; a negative amount heals.
+    void enemyDamage(Enemy* actor, int amount, int kind);
+    // The n-th direction (0..7) of the scan around dir: 0, +1, -1, +2, -2, +3, -3, +4.
+    static int flipAttackSet(int dir, int n);
+    // b is a or a neighbour of a on the circle of directions.
+    static bool flipThrow(int a, int b);
+    // Somebody not of `side` stands next to the actor (the fallen count too).
+    bool isRinsetuCheck(Enemy* actor, bool side);
+    // (src/combat/player_attack.cpp) The hero's attack command.
+    void playerAttack();
 
     // ------------------------------------------------ items (src/items/)
     // Traps (src/items/traps.cpp).
@@ -213,6 +226,10 @@ public:
     void pouchOpen();
     void henge(bool silent, bool toMonster, int monsterKind);
     bool soubi(bool a, bool recheckTile);
+    // Applies an item's effect to a unit; with byMonsterOrArea the caller goes on.
+    void itemKouka2(Enemy* target, Item* item, bool byMonsterThrow, bool eaten, bool keepTurn, bool byMonsterOrArea);
+    // The unit struck may turn to face whoever struck it.
+    void flipsetTarget(Enemy* attacker, Enemy* target);
     // Works through areaTargets front to back, one unit a call, then ends the attack.
     void rangeDamage(Item* item, int kind);
     void playerPut();

@@ -204,7 +204,8 @@ void GameScene::townRemake(bool returning) {
             while (engine::Node* remains = mapLayer->sightClip->getChildByTag(kRemainsTag)) remains->removeFromParent();
         }
         if (Enemy* hero = player; hero && hero->monsterKind != 0) henge(true, false, 0);
-        // A run ended by a fall leaves its worn equipment to the resale store.
+        // A run ended by a fall sends the pack to resale, and the next run
+        // must start unlocked.
         if (sceneLock != 0) hud.pouchToResale = true;
         dashStyle = 2;
         sceneLock = 0;
@@ -333,6 +334,7 @@ void questGoesOn(GameScene& scene, Hud& hud) {
     hud.reEquipAll();
     hud.pouch.clear();
     if (hud.uiMode == UiMode::QuestRunEnd87) {
+        scene.sceneLock = 0;
         if (scene.mapLayer && scene.mapLayer->playerActor) scene.mapLayer->playerActor->setVisible(true);
         hud.uiMode = UiMode::QuestLeave;
     } else {

@@ -181,6 +181,7 @@ void GameScene::turnNext() {
 
 void GameScene::attackEnd() {
     Hud& hud = *Hud::getInstance();
+    trace.attackEnded();
     attackKind = 0;
     if (sceneLock != 0) return;
     if (Item* weapon = hud.getEquip(kWeaponSlot)) {

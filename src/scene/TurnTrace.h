@@ -23,15 +23,21 @@ public:
         ++ends_;
         note("turnEnd");
     }
+    void attackEnded() {
+        ++attackEnds_;
+        note("attack ended");
+    }
     // A continuation fired or another step worth seeing in the dump.
     void note(std::string what);
 
     long starts() const { return starts_; }
     long ends() const { return ends_; }
+    long attackEnds() const { return attackEnds_; }
     const std::deque<TurnEvent>& events() const { return events_; }
 
 private:
     long starts_ = 0;
     long ends_ = 0;
+    long attackEnds_ = 0;
     std::deque<TurnEvent> events_;
 };

@@ -141,6 +141,50 @@ nlohmann::json resumedState(const fs::path& cwd) {
     return j;
 }
 
+// Each folder between two saves with the step it was kept at; the end of the run is the last.
+using Commits = std::vector<std::pair<int, Files>>;
+
+// The last commit made before the kill at step `n`.
+size_t lastCommitAt(const Commits& commits, int n) {
+    size_t old = 0;
+    while (old + 1 < commits.size() && commits[old + 1].first <= n) ++old;
+    return old;
+}
+
+// What a start after a kill finds, as a worker writes it down.
+enum Found : char { Old = 'o', New = 'n', Mixed = 'm', TempLeft = 't' };
+
+struct Tally {
+    int kills = 0;
+    int resumedOld = 0;
+    int resumedNew = 0;
+    int mixed = 0;
+    std::map<size_t, std::vector<int>> byCommit;  // commit index -> kills resumed there, in order
+};
+
+// A folder the game starts over: a kill's, or the save as a run that was never killed left it.
+struct Resume {
+    fs::path data;
+    size_t commit;
+    int kill;  // 0: the uncut save
+};
+
+// For each save, the uncut one and a kill that resumed it (the first one and
+// the last one in turn: a finished move and a dropped save).
+std::vector<Resume> resumesOf(const fs::path& root, const std::map<size_t, std::vector<int>>& byCommit) {
+    std::vector<Resume> resumes;
+    size_t picked = 0;
+    for (const auto& [commit, kills] : byCommit) {
+        // Under the sanitizer a start is slow: every other save.
+        if (kSanitized && picked++ % 2 != 0) continue;
+        const fs::path base = root / ("resume-" + std::to_string(commit));
+        resumes.push_back({base / "uncut", commit, 0});
+        const int k = commit % 2 == 0 ? kills.front() : kills.back();
+        resumes.push_back({base / ("kill-" + std::to_string(k)), commit, k});
+    }
+    return resumes;
+}
+
 class SaveKills : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -169,6 +213,152 @@ protected:
         return readFolder(work);
     }
 
+    // One run: before every step on a file, a forked copy of the driver is
+    // killed, and the folder it leaves is kept in `keep`, one folder a step.
+    void runKeepingEveryStep(const fs::path& keep, std::vector<int>& steps) {
+        fs::create_directories(root_ / "full");
+        const int full = waitFor(startDriver(root_ / "full", root_ / "full" / "data", root_ / "run.txt",
+                                             {"DUNGEON_KILL_EACH_FILE_OP=" + keep.string()}));
+        ASSERT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 0)
+            << testing_support::readBytes(root_ / "full" / "out.txt");
+        for (const auto& e : fs::directory_iterator(keep))
+            steps.push_back(std::stoi(e.path().filename().string()));
+        std::sort(steps.begin(), steps.end());
+        ASSERT_GT(steps.size(), kSanitized ? 100u : 300u);
+        ASSERT_EQ(steps.back(), static_cast<int>(steps.size()));
+    }
+
+    // A folder between two saves: no temporary file. Those states are the
+    // commits; the end of the run is the last.
+    Commits commitsOf(const fs::path& keep, const std::vector<int>& steps) {
+        Commits commits;
+        for (int n : steps) {
+            bool between = true;
+            for (const auto& e : fs::directory_iterator(keep / std::to_string(n))) {
+                between = between && !isTemp(e.path().filename().string());
+            }
+            if (between) commits.emplace_back(n, readFolder(keep / std::to_string(n)));
+        }
+        commits.emplace_back(steps.back() + 1, readFolder(root_ / "full" / "data"));
+        return commits;
+    }
+
+    // The folder the kill at step `n` left, recovered in `work`, against the
+    // commit before the kill and the one after it.
+    Found recoverOne(const fs::path& keep, int n, const Commits& commits, const fs::path& work) {
+        const Files files = recovered(keep / std::to_string(n), work);
+        const size_t old = lastCommitAt(commits, n);
+        const size_t next = std::min(old + 1, commits.size() - 1);
+        Found f = files == commits[old].second ? Old : files == commits[next].second ? New : Mixed;
+        for (const auto& [name, bytes] : files) {
+            if (isTemp(name)) f = TempLeft;
+        }
+        return f;
+    }
+
+    // The kills of `sampled` recovered in six processes at once, each writing
+    // what it found, then counted here.
+    void recoverEveryKill(const fs::path& keep, const std::vector<int>& sampled, const Commits& commits,
+                          Tally& tally) {
+        std::vector<pid_t> workers;
+        for (int w = 0; w < 6; ++w) {
+            std::fflush(stdout);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                std::string found;
+                for (size_t i = w; i < sampled.size(); i += 6) {
+                    found += static_cast<char>(
+                        recoverOne(keep, sampled[i], commits, root_ / ("work-" + std::to_string(w))));
+                }
+                writeText(root_ / ("found-" + std::to_string(w)), found);
+                ::_exit(0);
+            }
+            workers.push_back(pid);
+        }
+        for (pid_t pid : workers) ASSERT_EQ(waitFor(pid), 0);
+        for (int w = 0; w < 6; ++w) {
+            const std::string found = testing_support::readBytes(root_ / ("found-" + std::to_string(w)));
+            size_t k = 0;
+            for (size_t i = w; i < sampled.size(); i += 6, ++k) {
+                const int n = sampled[i];
+                ASSERT_LT(k, found.size());
+                ++tally.kills;
+                const size_t old = lastCommitAt(commits, n);
+                switch (found[k]) {
+                    case Old:
+                        ++tally.resumedOld;
+                        tally.byCommit[old].push_back(n);
+                        break;
+                    case New:
+                        ++tally.resumedNew;
+                        tally.byCommit[std::min(old + 1, commits.size() - 1)].push_back(n);
+                        break;
+                    case TempLeft:
+                        ADD_FAILURE() << "a temporary file survives the start after kill " << n;
+                        break;
+                    default:
+                        ++tally.mixed;
+                        ADD_FAILURE()
+                            << "the start after kill " << n << " is neither the last save nor the next";
+                }
+            }
+        }
+        for (auto& [commit, list] : tally.byCommit) std::sort(list.begin(), list.end());
+    }
+
+    // The game itself starts over each folder of `resumes`; every kill's start
+    // must show the run state its uncut save shows.
+    void resumeEachSave(const fs::path& keep, const Commits& commits, const std::vector<Resume>& resumes,
+                        int& rebuilt, int& compared) {
+        for (const Resume& r : resumes) {
+            if (r.kill != 0) {
+                copyFolder(keep / std::to_string(r.kill), r.data / "data");
+                continue;
+            }
+            fs::create_directories(r.data / "data");
+            for (const auto& [name, bytes] : commits[r.commit].second)
+                writeText(r.data / "data" / name, bytes);
+        }
+        const std::vector<int> statuses = runAll(resumes.size(), [&](size_t i) {
+            return startDriver(resumes[i].data, resumes[i].data / "data", root_ / "resume.txt", {});
+        });
+        std::map<size_t, nlohmann::json> uncut;
+        for (size_t i = 0; i < resumes.size(); ++i) {
+            const Resume& r = resumes[i];
+            const std::string out = testing_support::readBytes(r.data / "out.txt");
+            ASSERT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0) << r.data << "\n" << out;
+            if (out.find("REMAKE") != std::string::npos) ++rebuilt;
+            if (r.kill == 0) uncut[r.commit] = resumedState(r.data);
+        }
+        for (size_t i = 0; i < resumes.size(); ++i) {
+            const Resume& r = resumes[i];
+            if (r.kill == 0) continue;
+            ++compared;
+            const nlohmann::json state = resumedState(r.data);
+            ASSERT_TRUE(state.is_object()) << r.data;
+            EXPECT_EQ(state, uncut[r.commit])
+                << "the start after kill " << r.kill << " differs from the save it resumed";
+        }
+    }
+
+    // A few kills of the driver itself, not of a copy: the folder it leaves
+    // starts exactly as the kept one.
+    void killTheDriverItself(const fs::path& keep, const std::vector<int>& steps, std::vector<int>& real) {
+        for (size_t k = 1; k <= (kSanitized ? 1u : 3u); ++k) real.push_back(steps[steps.size() * k / 4]);
+        const std::vector<int> realStatus = runAll(real.size(), [&](size_t i) {
+            const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
+            fs::create_directories(dir);
+            return startDriver(dir, dir / "data", root_ / "run.txt",
+                               {"DUNGEON_KILL_AT_FILE_OP=" + std::to_string(real[i])});
+        });
+        for (size_t i = 0; i < real.size(); ++i) {
+            ASSERT_TRUE(WIFSIGNALED(realStatus[i]) && WTERMSIG(realStatus[i]) == SIGKILL) << real[i];
+            const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
+            const Files kept = recovered(keep / std::to_string(real[i]), root_ / "work");
+            EXPECT_EQ(recovered(dir / "data", root_ / "work-real"), kept) << real[i];
+        }
+    }
+
     fs::path root_;
     Hud* hud_ = nullptr;
 };
@@ -176,163 +366,35 @@ protected:
 }  // namespace
 
 TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
-    // One run: before every step on a file, a forked copy of the driver is
-    // killed, and the folder it leaves is kept.
     const fs::path keep = root_ / "keep";
-    fs::create_directories(root_ / "full");
-    const int full = waitFor(startDriver(root_ / "full", root_ / "full" / "data", root_ / "run.txt",
-                                         {"DUNGEON_KILL_EACH_FILE_OP=" + keep.string()}));
-    ASSERT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 0) << testing_support::readBytes(root_ / "full" / "out.txt");
     std::vector<int> steps;
-    for (const auto& e : fs::directory_iterator(keep)) steps.push_back(std::stoi(e.path().filename().string()));
-    std::sort(steps.begin(), steps.end());
-    ASSERT_GT(steps.size(), kSanitized ? 100u : 300u);
-    ASSERT_EQ(steps.back(), static_cast<int>(steps.size()));
-
-    // A folder between two saves: no temporary file. Those states are the
-    // commits; the end of the run is the last.
-    std::vector<std::pair<int, Files>> commits;
-    for (int n : steps) {
-        bool between = true;
-        for (const auto& e : fs::directory_iterator(keep / std::to_string(n))) {
-            between = between && !isTemp(e.path().filename().string());
-        }
-        if (between) commits.emplace_back(n, readFolder(keep / std::to_string(n)));
-    }
-    commits.emplace_back(steps.back() + 1, readFolder(root_ / "full" / "data"));
+    ASSERT_NO_FATAL_FAILURE(runKeepingEveryStep(keep, steps));
+    const Commits commits = commitsOf(keep, steps);
 
     // Every kill, or a sample of them under the sanitizer.
     const int stride = kSanitized ? 5 : 1;
-    // Recovered in six processes at once, each writing what it found.
-    enum Found : char { Old = 'o', New = 'n', Mixed = 'm', TempLeft = 't' };
     std::vector<int> sampled;
     for (int n : steps) {
         if ((n - 1) % stride == 0) sampled.push_back(n);
     }
-    auto lastCommitAt = [&](int n) {
-        size_t old = 0;
-        while (old + 1 < commits.size() && commits[old + 1].first <= n) ++old;
-        return old;
-    };
-    std::vector<pid_t> workers;
-    for (int w = 0; w < 6; ++w) {
-        std::fflush(stdout);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::string found;
-            for (size_t i = w; i < sampled.size(); i += 6) {
-                const int n = sampled[i];
-                const Files files = recovered(keep / std::to_string(n), root_ / ("work-" + std::to_string(w)));
-                const size_t old = lastCommitAt(n);
-                const size_t next = std::min(old + 1, commits.size() - 1);
-                Found f = files == commits[old].second ? Old : files == commits[next].second ? New : Mixed;
-                for (const auto& [name, bytes] : files) {
-                    if (isTemp(name)) f = TempLeft;
-                }
-                found += static_cast<char>(f);
-            }
-            writeText(root_ / ("found-" + std::to_string(w)), found);
-            ::_exit(0);
-        }
-        workers.push_back(pid);
-    }
-    for (pid_t pid : workers) ASSERT_EQ(waitFor(pid), 0);
-    int kills = 0;
-    int resumedOld = 0;
-    int resumedNew = 0;
-    int mixed = 0;
-    std::map<size_t, std::vector<int>> byCommit;  // commit index -> kills resumed there
-    for (int w = 0; w < 6; ++w) {
-        const std::string found = testing_support::readBytes(root_ / ("found-" + std::to_string(w)));
-        size_t k = 0;
-        for (size_t i = w; i < sampled.size(); i += 6, ++k) {
-            const int n = sampled[i];
-            ASSERT_LT(k, found.size());
-            ++kills;
-            const size_t old = lastCommitAt(n);
-            switch (found[k]) {
-                case Old: ++resumedOld; byCommit[old].push_back(n); break;
-                case New: ++resumedNew; byCommit[std::min(old + 1, commits.size() - 1)].push_back(n); break;
-                case TempLeft: ADD_FAILURE() << "a temporary file survives the start after kill " << n; break;
-                default:
-                    ++mixed;
-                    ADD_FAILURE() << "the start after kill " << n << " is neither the last save nor the next";
-            }
-        }
-    }
-    for (auto& [commit, list] : byCommit) std::sort(list.begin(), list.end());
-    EXPECT_EQ(mixed, 0);
-    EXPECT_GT(resumedNew, 0);
+    Tally tally;
+    ASSERT_NO_FATAL_FAILURE(recoverEveryKill(keep, sampled, commits, tally));
+    EXPECT_EQ(tally.mixed, 0);
+    EXPECT_GT(tally.resumedNew, 0);
 
-    // The game itself starts over the folders the kills left: for each save,
-    // a kill that resumed it (the first one and the last one in turn: a
-    // finished move and a dropped save), against the save as a run that was
-    // never killed left it.
-    struct Resume {
-        fs::path data;
-        size_t commit;
-        int kill;  // 0: the uncut save
-    };
-    std::vector<Resume> resumes;
-    size_t picked = 0;
-    for (const auto& [commit, kills] : byCommit) {
-        // Under the sanitizer a start is slow: every other save.
-        if (kSanitized && picked++ % 2 != 0) continue;
-        const fs::path base = root_ / ("resume-" + std::to_string(commit));
-        resumes.push_back({base / "uncut", commit, 0});
-        const int k = commit % 2 == 0 ? kills.front() : kills.back();
-        resumes.push_back({base / ("kill-" + std::to_string(k)), commit, k});
-    }
-    for (const Resume& r : resumes) {
-        if (r.kill != 0) {
-            copyFolder(keep / std::to_string(r.kill), r.data / "data");
-            continue;
-        }
-        fs::create_directories(r.data / "data");
-        for (const auto& [name, bytes] : commits[r.commit].second) writeText(r.data / "data" / name, bytes);
-    }
-    const std::vector<int> statuses = runAll(resumes.size(), [&](size_t i) {
-        return startDriver(resumes[i].data, resumes[i].data / "data", root_ / "resume.txt", {});
-    });
     int rebuilt = 0;
-    std::map<size_t, nlohmann::json> uncut;
-    for (size_t i = 0; i < resumes.size(); ++i) {
-        const Resume& r = resumes[i];
-        const std::string out = testing_support::readBytes(r.data / "out.txt");
-        ASSERT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0) << r.data << "\n" << out;
-        if (out.find("REMAKE") != std::string::npos) ++rebuilt;
-        if (r.kill == 0) uncut[r.commit] = resumedState(r.data);
-    }
     int compared = 0;
-    for (size_t i = 0; i < resumes.size(); ++i) {
-        const Resume& r = resumes[i];
-        if (r.kill == 0) continue;
-        ++compared;
-        const nlohmann::json state = resumedState(r.data);
-        ASSERT_TRUE(state.is_object()) << r.data;
-        EXPECT_EQ(state, uncut[r.commit]) << "the start after kill " << r.kill << " differs from the save it resumed";
-    }
+    const std::vector<Resume> resumes = resumesOf(root_, tally.byCommit);
+    ASSERT_NO_FATAL_FAILURE(resumeEachSave(keep, commits, resumes, rebuilt, compared));
     EXPECT_EQ(rebuilt, 0);
 
-    // A few kills of the driver itself, not of a copy: the folder it leaves
-    // starts exactly as the kept one.
     std::vector<int> real;
-    for (size_t k = 1; k <= (kSanitized ? 1u : 3u); ++k) real.push_back(steps[steps.size() * k / 4]);
-    const std::vector<int> realStatus = runAll(real.size(), [&](size_t i) {
-        const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
-        fs::create_directories(dir);
-        return startDriver(dir, dir / "data", root_ / "run.txt",
-                           {"DUNGEON_KILL_AT_FILE_OP=" + std::to_string(real[i])});
-    });
-    for (size_t i = 0; i < real.size(); ++i) {
-        ASSERT_TRUE(WIFSIGNALED(realStatus[i]) && WTERMSIG(realStatus[i]) == SIGKILL) << real[i];
-        const fs::path dir = root_ / ("real-" + std::to_string(real[i]));
-        const Files kept = recovered(keep / std::to_string(real[i]), root_ / "work");
-        EXPECT_EQ(recovered(dir / "data", root_ / "work-real"), kept)
-            << real[i];
-    }
+    ASSERT_NO_FATAL_FAILURE(killTheDriverItself(keep, steps, real));
 
-    std::printf("kill test: %zu file steps, %d kills landed, %d resumed the old save, %d the new one, %d rebuilt, "
-                "%d mixed; %zu saves; %d resumed dumps compared with the uncut saves; %zu kills of the driver itself\n",
-                steps.size(), kills, resumedOld, resumedNew, rebuilt, mixed, commits.size(), compared, real.size());
+    std::printf(
+        "kill test: %zu file steps, %d kills landed, %d resumed the old save, %d the new one, %d rebuilt, "
+        "%d mixed; %zu saves; %d resumed dumps compared with the uncut saves; %zu kills of the driver "
+        "itself\n",
+        steps.size(), tally.kills, tally.resumedOld, tally.resumedNew, rebuilt, tally.mixed, commits.size(),
+        compared, real.size());
 }

@@ -155,6 +155,8 @@ TEST_F(PlayFloorTurns, ALockedTurnWithNothingLeftToRunFailsAtOnce) {
 TEST(GeneratedFloorTurns, FiftyRestsBringOneNewMonster) {
     Harness h;
     h.commands({"wait 3", "tap 320 568", "wait 120", "floor 1 1"});
+    // Monsters strike now; the hero must outlast fifty turns of them.
+    h.commands({"set /turn/actors/0/maxHitPoints 999", "set /turn/actors/0/hitPoints 999"});
     const size_t before = Hud::getInstance()->floorMonsters.size();
     std::string error;
     for (int i = 0; i < 50; ++i) {

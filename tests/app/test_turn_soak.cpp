@@ -51,7 +51,8 @@ TEST(TurnSoak, APlantedViolationBecomesAScriptThatReplaysIt) {
     options.dungeons = {turnsoak::kPlayFloor, 1};
     options.firstSeed = options.lastSeed = 3;
     options.turns = 8;
-    options.outDir = dir.string();
+    options.outDir = (dir / "failures").string();  // not made yet: the soak makes it
+    options.sturdy = true;  // monsters strike, and a fall would hold the turn before the plant
     options.plantTurn = 4;
     options.plantLine = "set /hud/floorMonsters/0/satiety 3000";
     const turnsoak::Summary summary = soak(options);
@@ -74,6 +75,7 @@ TEST(TurnSoak, PlainPlayOnThePlayFloorKeepsEveryInvariant) {
     turnsoak::Options options;
     options.dungeons = {turnsoak::kPlayFloor};
     options.turns = 30;
+    options.sturdy = true;
     const turnsoak::Summary summary = soak(options);
     EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
     EXPECT_GE(summary.turns, 30);

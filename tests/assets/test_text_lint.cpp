@@ -233,6 +233,11 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
         for (int order = 0; order <= 2; ++order) numbered("meirei_", order);
     } else if (family == "long_13_%d") {
         for (int telling = 1; telling <= 3; ++telling) numbered("long_13_", telling);
+    } else if (family == "spe_%d") {
+        // Every special kind an attack or a trait may carry, 0 the ordinary blow.
+        for (int kind : {0, 1, 2, 3, 4, 5, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+                         35, 36, 37, 38})
+            numbered("spe_", kind);
     } else if (family == "sekiban_%d") {
         // Board numbers are the maps' properties: checked with the maps.
     } else {

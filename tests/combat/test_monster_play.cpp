@@ -34,6 +34,7 @@ protected:
 TEST_F(MonsterPlay, SixAwakeMonstersCloseInAndSurroundThePlayer) {
     enterDungeon();
     layPlayFloor({10, 8});
+    map().playerActor->maxHitPoints = map().playerActor->hitPoints = 999;  // the pack strikes once it arrives
     const TilePos starts[] = {{6, 6}, {13, 6}, {6, 11}, {13, 11}, {18, 8}, {9, 16}};
     std::vector<ActorHandle> pack;
     for (TilePos cell : starts) {

@@ -93,19 +93,16 @@ protected:
         return unit;
     }
 
-    // One frame; notes whether the attack ended in it. Ending an attack
-    // clears attackKind, and nothing else does, so a mark left in it tells.
+    // One frame; notes each attack that ended in it.
     void frame() {
-        scene().attackKind = kEndMark;
+        const long before = scene().trace.attackEnds();
         h->step(1);
         ++frameNumber;
-        if (scene().attackKind == 0) attackEnds.push_back(frameNumber);
-        scene().attackKind = 0;
+        for (long n = before; n < scene().trace.attackEnds(); ++n) attackEnds.push_back(frameNumber);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    static constexpr int kEndMark = 77;
 
     std::unique_ptr<testing_support::Harness> h;
     int frameNumber = 0;

@@ -23,7 +23,11 @@ protected:
         if (HasFatalFailure()) return;
         monster = addMonster(7, {11, 8});
         monster->facing = 8;
+        keepsToItself(*monster);
     }
+
+    // The tests stage every blow: this one never picks an attack of its own.
+    static void keepsToItself(Enemy& actor) { actor.aiMode = 1; }
 
     // The hero's worn weapon.
     Item* wieldWeapon() {
@@ -69,6 +73,7 @@ protected:
 TEST_F(ActorAnimation, TheLungeSwingsGoesForwardAndBackAndItsBlowEndsTheAttack) {
     ASSERT_EQ(scene().attackFrames, 15);
     monsterAttacksHero();
+    monster->hitRate = 0;  // the blow misses
     const float x0 = monster->getPosition().x;
     std::vector<float> offsets;
     std::vector<int> heroTimer;
@@ -312,6 +317,7 @@ TEST_F(ActorAnimation, AKillingBlowEndsItsAttackOnceAFrameAfterTheDefeat) {
 
 TEST_F(ActorAnimation, AKillingSweepWithoutAWeaponEndsOnce) {
     Enemy* other = addMonster(7, {11, 9});
+    keepsToItself(*other);
     scene().actingUnit = &hero();
     scene().actionTarget = monster;
     scene().areaTargets = {monster, other};
@@ -328,6 +334,7 @@ TEST_F(ActorAnimation, AKillingSweepWithoutAWeaponEndsOnce) {
 TEST_F(ActorAnimation, AKillingSweepWithAWeaponStrikesTheRestThenEndsOnce) {
     Item* sword = wieldWeapon();
     Enemy* other = addMonster(7, {11, 9});
+    keepsToItself(*other);
     scene().actingUnit = &hero();
     scene().actionTarget = monster;
     scene().areaTargets = {monster, other};
@@ -349,6 +356,7 @@ TEST_F(ActorAnimation, AKillingSweepWithAWeaponStrikesTheRestThenEndsOnce) {
 }
 
 TEST_F(ActorAnimation, AMissedTargetsCountdownIsBackAtZeroAfterFrameTwenty) {
+    hero().hitRate = 0;
     scene().actingUnit = &hero();
     scene().actionTarget = monster;
     monster->hitTimer = 1;

@@ -175,9 +175,11 @@ TEST_F(TurnEngine, AFastMonsterActsAtHalfTheStepAndASlowOneEveryOtherTurn) {
     enterDungeon();
     layPlayFloor();
     Enemy* quick = addMonster(7, TilePos(12, 8));
+    quick->aiMode = 1;  // it walks; a blow would take the step's place
     quick->speedState = SpeedState::Fast;
     quick->actionsPerTurn = 2;
     Enemy* slow = addMonster(7, TilePos(12, 10));
+    slow->aiMode = 1;
     slow->speedState = SpeedState::Slow;
 
     playerWaitsAStep();
@@ -218,6 +220,8 @@ TEST_F(TurnEngine, StatusesCountDownPerActionAndCompanionsRegenerate) {
     friendly->hitPoints = 98;
     engine::Sprite* gauge = engine::Sprite::create();
     friendly->addChild(gauge, 0, 32);
+    // Nobody here fights: a blow would spend the companion's rest.
+    for (Enemy* unit : {held, dazed, friendly}) unit->aiMode = 1;
 
     const int gained[] = {0, 0, 1, 1, 2};  // half a point a turn, capped at the maximum
     for (int turn = 1; turn <= 4; ++turn) {
@@ -476,7 +480,7 @@ TEST_F(TurnEngine, AttackEndWearsTheWeaponFromItsListAndForgetsTheAttacker) {
     scene().actionTarget = scene().player.get();
     hud().inputWait = 0;
     scene().turnStart1(true);  // the monster's round leads into its attack
-    scene().enemyAttack();
+    scene().attackEnd();       // its blow has played
     EXPECT_FALSE(hud().pouch.contains(sword)) << "the sword broke";
     EXPECT_TRUE(hud().floorItems.contains(floorThing)) << "the floor item stays, whatever the page";
     EXPECT_TRUE(said(textf("text_80", sword->itemName)));

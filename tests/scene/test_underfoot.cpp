@@ -299,18 +299,18 @@ TEST_F(Underfoot, ABlowPendingAtTheStepEndWaitsForTheTrapAndPlaysOnce) {
     stepTo(4);
     scene().attackPending = true;  // the monster decided on its blow this round
     int attackEnds = 0;
-    bool blowBefore = false;
     bool trapDoneFirst = true;
     int live = 0;
+    // The blow may end inside the frame tick, its continuation firing in the
+    // same frame: count the ends themselves.
+    long endsSeen = scene().trace.attackEnds();
     for (int n = 0; n < 400; ++n) {
         h_->step(1);
-        const auto names = scene().liveContinuationNames();
-        const bool blowNow = std::find(names.begin(), names.end(), "attackEnd") != names.end();
-        if (blowNow && !blowBefore) {
-            attackEnds += 1;
+        if (scene().trace.attackEnds() != endsSeen) {
+            attackEnds += static_cast<int>(scene().trace.attackEnds() - endsSeen);
+            endsSeen = scene().trace.attackEnds();
             if (scene().turnHeld()) trapDoneFirst = false;
         }
-        blowBefore = blowNow;
         live = std::max(live, scene().liveContinuations());
         if (hud().inputWait == 1 && scene().liveContinuations() == 0 && scene().stepFramesLeft == 0) break;
     }
@@ -336,6 +336,7 @@ TEST_F(Underfoot, AParalysisTrapTakesFourMoreTurnsAndGivesThePadBackWithText42) 
 
 TEST_F(Underfoot, AHiddenMimicComesAliveWithTwoActionsAndActsBeforeTheNextCommand) {
     enterFloor();
+    hero().maxHitPoints = hero().hitPoints = 999;  // the mimic's two blows land
     Item* herb = lay(1200, kEast);
     herb->mimicState = RevealState::Hidden;
     const int turn = hud().turnCounter;

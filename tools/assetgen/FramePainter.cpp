@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace assetgen {
 
@@ -322,179 +323,273 @@ void paintSlash(const FrameSpec& s, const Fx& fx, Image& img) {
     }
 }
 
+// One painter a kind of effect.
+namespace effects {
+
+void para(const FrameSpec&, const Fx& fx, Image& img) {
+    float o = fx.frame == 1 ? 0 : 3;
+    Color4B y{255, 240, 60, 255};
+    drawLine(img, 6 + o, 2, 11 + o, 8, y, 2);
+    drawLine(img, 11 + o, 8, 8 + o, 9, y, 2);
+    drawLine(img, 8 + o, 9, 13 + o, 15, y, 2);
+    drawLine(img, 26 - o, 3, 22 - o, 8, y, 2);
+    drawLine(img, 22 - o, 8, 25 - o, 9, y, 2);
+    drawLine(img, 25 - o, 9, 21 - o, 14, y, 2);
+}
+
+void mouth(const FrameSpec&, const Fx& fx, Image& img) {
+    float r = 2.0f + static_cast<float>(fx.frame);
+    fillDisc(img, 16, 23, r + 1, kBlack);
+    fillDisc(img, 16, 23, r, {230, 50, 60, 255});
+    drawLine(img, 16 - r, 23, 16 + r, 23, kBlack, 1);
+}
+
+void sleep(const FrameSpec&, const Fx& fx, Image& img) {
+    int rise = fx.frame * 2;
+    drawTextOutlined(img, 20, 9 - rise, "Z", {200, 220, 255, 255}, kBlack, 1);
+    if (fx.frame >= 2) drawTextOutlined(img, 25, 4 - rise, "z", {200, 220, 255, 255}, kBlack, 1);
+}
+
+void panic(const FrameSpec&, const Fx& fx, Image& img) {
+    for (int k = 0; k < 3; ++k) {
+        float a = (fx.frame * 45.0f + k * 120.0f) * kPi / 180.0f;
+        fillDisc(img, 16 + 9 * std::cos(a), 5 + 3 * std::sin(a), 2.5f, kBlack);
+        fillDisc(img, 16 + 9 * std::cos(a), 5 + 3 * std::sin(a), 1.6f, {255, 240, 80, 255});
+    }
+}
+
+void berserk(const FrameSpec&, const Fx& fx, Image& img) {
+    Color4B red{255, 40, 40, 255};
+    float k = fx.frame == 1 ? 4 : 5.5f;
+    for (auto [sx, sy] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}})
+        drawLine(img, 25 + sx * 1.5f, 7 + sy * 1.5f, 25 + sx * k, 7 + sy * k, red, 2);
+}
+
+void ice(const FrameSpec&, const Fx& fx, Image& img) {
+    fillRect(img, 5, 6, 22, 22, withAlpha({140, 220, 255, 255}, 80 + fx.frame * 20));
+    strokeRect(img, 5, 6, 22, 22, {200, 245, 255, 220}, 1);
+    rays(img, 9 + fx.frame * 5, 9, 4, 0, 3, 0, kWhite, 1);
+}
+
+void blind(const FrameSpec&, const Fx& fx, Image& img) {
+    fillRect(img, 5, 12, 22, 5, {20, 20, 20, 230});
+    drawTextOutlined(img, 24 - fx.frame, 1, "?", {255, 255, 255, 255}, kBlack, 1);
+}
+
+void seal(const FrameSpec&, const Fx& fx, Image& img) {
+    strokeCircle(img, 16, 16, 14, {190, 90, 255, 220}, 2);
+    drawLine(img, 7 + fx.frame, 7, 25 - fx.frame, 25, {190, 90, 255, 220}, 2);
+}
+
+void flash(const FrameSpec&, const Fx& fx, Image& img) {
+    rays(img, 16, 16, 8, 2, 8 + fx.frame * 5, fx.frame * 0.4f, kWhite, 2);
+    fillDisc(img, 16, 16, 3 + fx.frame, kWhite);
+}
+
+void aura(const FrameSpec&, const Fx& fx, Image& img) {
+    strokeCircle(img, 16, 16, 8 + fx.frame * 2.5f, withAlpha(kWhite, 230 - fx.frame * 40), 3);
+    rays(img, 16, 16, 6, 9 + fx.frame * 2, 12 + fx.frame * 2, fx.frame * 0.5f, withAlpha(kWhite, 160), 1);
+}
+
+void magic(const FrameSpec&, const Fx& fx, Image& img) {
+    strokeCircle(img, 16, 16, 14, kWhite, 1.5f);
+    strokeCircle(img, 16, 16, 8, withAlpha(kWhite, 160), 1);
+    for (int k = 0; k < 6; ++k) {
+        float a = (fx.frame * 20.0f + k * 60.0f) * kPi / 180.0f;
+        fillDisc(img, 16 + 11 * std::cos(a), 16 + 11 * std::sin(a), 1.8f, kWhite);
+    }
+}
+
+void life(const FrameSpec&, const Fx& fx, Image& img) {
+    fillRect(img, 3, 27, 26, 5, kBlack);
+    fillRect(img, 4, 28, 24, 3, {150, 20, 20, 255});
+    Color4B fill = fx.frame <= 2 ? Color4B{255, 60, 40, 255}
+                                 : (fx.frame <= 4 ? Color4B{255, 200, 60, 255} : Color4B{80, 230, 80, 255});
+    fillRect(img, 4, 28, 24 * fx.frame / 10, 3, fill);
+}
+
+// A sweep below the actor, turned by the code.
+void sweep(const FrameSpec&, const Fx& fx, Image& img) {
+    float a1 = kPi * (0.15f + 0.35f * static_cast<float>(fx.frame));
+    arc(img, 16, 8, 16, kPi * 0.15f, std::min(a1, kPi * 0.85f), withAlpha(kWhite, 240 - fx.frame * 40), 3);
+}
+
+// A spike pointing down, turned by the code.
+void thrust(const FrameSpec&, const Fx& fx, Image& img) {
+    float tip = 14 + fx.frame * 5.5f;
+    fillTriangle(img, 13, 2, 19, 2, 16, tip, withAlpha(kWhite, 250 - fx.frame * 30));
+    drawLine(img, 16, 2, 16, tip, {150, 210, 255, 200}, 1);
+}
+
+void scorch(const FrameSpec&, const Fx& fx, Image& img) {
+    for (int k = 0; k < 5; ++k) {
+        float a = k * 1.3f + fx.frame;
+        fillDisc(img, 16 + 8 * std::cos(a), 18 + 6 * std::sin(a), 4, {70, 40, 20, 200});
+    }
+    for (int k = 0; k < 4; ++k)
+        fillDisc(img, 8 + k * 5 + fx.frame, 10 + (k * 7 + fx.frame * 3) % 12, 1.5f, {255, 150, 40, 255});
+}
+
+void smoke(const FrameSpec&, const Fx& fx, Image& img) {
+    float r = 6 + fx.frame * 2.5f;
+    Color4B g{225, 225, 225, static_cast<uint8_t>(230 - fx.frame * 40)};
+    fillDisc(img, 11, 18, r * 0.8f, g);
+    fillDisc(img, 21, 17, r * 0.75f, g);
+    fillDisc(img, 16, 11, r * 0.7f, g);
+}
+
+void skull(const FrameSpec&, const Fx& fx, Image& img) {
+    Color4B bone = withAlpha({245, 245, 245, 255}, 255 - (fx.frame - 1) * 50);
+    fillDisc(img, 16, 14, 9, bone);
+    fillRect(img, 11, 19, 10, 7, bone);
+    fillDisc(img, 12.5f, 14, 2.5f, kBlack);
+    fillDisc(img, 19.5f, 14, 2.5f, kBlack);
+    for (int x = 12; x <= 19; x += 3) fillRect(img, x, 23, 1, 3, kBlack);
+}
+
+void shards(const FrameSpec&, const Fx& fx, Image& img) {
+    for (int k = 0; k < 6; ++k) {
+        float a = k * kPi / 3 + 0.3f;
+        float r = 2 + fx.frame * 3.0f;
+        float x = 16 + r * std::cos(a), y = 17 + r * std::sin(a);
+        fillTriangle(img, x - 3, y + 2, x + 3, y + 2, x, y - 3, {200, 120, 70, 255});
+    }
+}
+
+void resist(const FrameSpec&, const Fx&, Image& img) {
+    strokeCircle(img, 16, 16, 14, kWhite, 3);
+    drawTextCentered(img, 16, 16, "!", kWhite, 2);
+}
+
+void basin(const FrameSpec&, const Fx&, Image& img) {
+    fillTriangle(img, 3, 10, 29, 10, 16, 26, {180, 185, 195, 255});
+    fillRect(img, 3, 8, 26, 4, {225, 230, 240, 255});
+    fillRect(img, 9, 20, 14, 6, {150, 155, 165, 255});
+}
+
+void bomb(const FrameSpec&, const Fx& fx, Image& img) {
+    fillDisc(img, 15, 19, 10, {30, 30, 40, 255});
+    fillDisc(img, 12, 16, 2.5f, {120, 120, 140, 255});
+    drawLine(img, 21, 11, 26, 5 + fx.frame * 2, {200, 160, 90, 255}, 2);
+    fillDisc(img, 26, 5 + fx.frame * 2, 2.5f,
+             fx.frame == 1 ? Color4B{255, 230, 60, 255} : Color4B{255, 60, 30, 255});
+}
+
+void explosion(const FrameSpec&, const Fx& fx, Image& img) {
+    // Grows for the first half, then burns out into smoke.
+    float grow = std::min(1.0f, fx.t * 2.0f);
+    float fade = std::max(0.0f, fx.t * 2.0f - 1.0f);
+    float r = 3 + 12 * grow;
+    Color4B outer{255, static_cast<uint8_t>(180 - 120 * fade), 40, static_cast<uint8_t>(255 - 200 * fade)};
+    fillDisc(img, 16, 16, r, outer);
+    if (fade < 0.8f) fillDisc(img, 16, 16, r * (0.6f - 0.6f * fade), {255, 250, 180, 255});
+    if (fade > 0) strokeCircle(img, 16, 16, r, {120, 120, 120, static_cast<uint8_t>(200 * fade)}, 3);
+}
+
+void debris(const FrameSpec&, const Fx& fx, Image& img) {
+    for (int k = 0; k < 6; ++k) {
+        float a = k * kPi / 3 + 0.5f;
+        float r = 3 + fx.frame * 4.0f;
+        fillRect(img, static_cast<int>(16 + r * std::cos(a)) - 2, static_cast<int>(16 + r * std::sin(a)) - 2,
+                 4, 4, {160, 150, 140, 255});
+    }
+}
+
+void gas(const FrameSpec&, const Fx& fx, Image& img) {
+    Color4B g{230, 255, 230, 210};
+    float w = static_cast<float>(fx.frame);
+    fillDisc(img, 10 + w, 18, 7, g);
+    fillDisc(img, 20, 15 + w, 8, g);
+    fillDisc(img, 15, 10 - w / 2, 6, g);
+}
+
+void element(const FrameSpec& s, const Fx& fx, Image& img) {
+    int n = s.num("number");
+    Color4B c = elementColor(n);
+    float r = 4 + fx.frame * 3.0f;
+    int shape = (n == 1 || n == 7) ? 1 : (n == 2 || n == 6) ? 2 : n == 3 ? 3 : n == 5 ? 5 : 4;
+    switch (shape) {
+        case 5:  // light
+            rays(img, 16, 16, 8, 2, r + 2, fx.frame * 0.4f, c, 2);
+            break;
+        case 1:  // flames
+            for (int k = 0; k < 5; ++k) {
+                float x = 6 + k * 5.0f;
+                fillTriangle(img, x - 3, 26, x + 3, 26, x, 26 - r - (k % 2) * 3, c);
+            }
+            break;
+        case 2:  // crystals
+            for (int k = 0; k < 4; ++k) {
+                float a = k * kPi / 2 + fx.frame * 0.3f;
+                float x = 16 + (r - 2) * std::cos(a), y = 16 + (r - 2) * std::sin(a);
+                fillTriangle(img, x, y - 4, x + 3, y, x, y + 4, c);
+                fillTriangle(img, x, y - 4, x - 3, y, x, y + 4, c);
+            }
+            break;
+        case 3:  // bolt
+            drawLine(img, 18, 1, 12, 14, c, 3);
+            drawLine(img, 12, 14, 20, 15, c, 3);
+            drawLine(img, 20, 15, 13, 30, c, 3);
+            strokeCircle(img, 16, 16, r, withAlpha(c, 150), 1);
+            break;
+        default:  // swirl
+            arc(img, 16, 16, r, fx.frame * 0.8f, fx.frame * 0.8f + 4.5f, c, 2);
+            arc(img, 16, 16, r * 0.5f, fx.frame * 0.8f + 2, fx.frame * 0.8f + 6, c, 2);
+            break;
+    }
+    drawTiny(img, 1, 1, std::to_string(n), withAlpha(c, 200));
+}
+
+}  // namespace effects
+
+struct EffectKind {
+    std::string_view kind;
+    void (*paint)(const FrameSpec&, const Fx&, Image&);
+};
+
+constexpr EffectKind kEffects[] = {
+    {"para", effects::para},
+    {"mouth", effects::mouth},
+    {"sleep", effects::sleep},
+    {"panic", effects::panic},
+    {"berserk", effects::berserk},
+    {"ice", effects::ice},
+    {"blind", effects::blind},
+    {"seal", effects::seal},
+    {"flash", effects::flash},
+    {"aura", effects::aura},
+    {"magic", effects::magic},
+    {"life", effects::life},
+    {"slash", paintSlash},
+    {"sweep", effects::sweep},
+    {"thrust", effects::thrust},
+    {"scorch", effects::scorch},
+    {"smoke", effects::smoke},
+    {"skull", effects::skull},
+    {"shards", effects::shards},
+    {"resist", effects::resist},
+    {"basin", effects::basin},
+    {"bomb", effects::bomb},
+    {"explosion", effects::explosion},
+    {"debris", effects::debris},
+    {"gas", effects::gas},
+    {"element", effects::element},
+};
+
 void paintEffect(const FrameSpec& s, Image& img) {
     Fx fx;
     fx.frame = std::max(1, s.num("frame", 1));
     fx.frames = std::max(1, s.num("frames", 1));
     fx.t = fx.frames > 1 ? static_cast<float>(fx.frame - 1) / static_cast<float>(fx.frames - 1) : 0.0f;
-    std::string kind = s.str("kind");
-    const Color4B white = kWhite;
-    if (kind == "para") {
-        float o = fx.frame == 1 ? 0 : 3;
-        Color4B y{255, 240, 60, 255};
-        drawLine(img, 6 + o, 2, 11 + o, 8, y, 2);
-        drawLine(img, 11 + o, 8, 8 + o, 9, y, 2);
-        drawLine(img, 8 + o, 9, 13 + o, 15, y, 2);
-        drawLine(img, 26 - o, 3, 22 - o, 8, y, 2);
-        drawLine(img, 22 - o, 8, 25 - o, 9, y, 2);
-        drawLine(img, 25 - o, 9, 21 - o, 14, y, 2);
-    } else if (kind == "mouth") {
-        float r = 2.0f + static_cast<float>(fx.frame);
-        fillDisc(img, 16, 23, r + 1, kBlack);
-        fillDisc(img, 16, 23, r, {230, 50, 60, 255});
-        drawLine(img, 16 - r, 23, 16 + r, 23, kBlack, 1);
-    } else if (kind == "sleep") {
-        int rise = fx.frame * 2;
-        drawTextOutlined(img, 20, 9 - rise, "Z", {200, 220, 255, 255}, kBlack, 1);
-        if (fx.frame >= 2) drawTextOutlined(img, 25, 4 - rise, "z", {200, 220, 255, 255}, kBlack, 1);
-    } else if (kind == "panic") {
-        for (int k = 0; k < 3; ++k) {
-            float a = (fx.frame * 45.0f + k * 120.0f) * kPi / 180.0f;
-            fillDisc(img, 16 + 9 * std::cos(a), 5 + 3 * std::sin(a), 2.5f, kBlack);
-            fillDisc(img, 16 + 9 * std::cos(a), 5 + 3 * std::sin(a), 1.6f, {255, 240, 80, 255});
+    const std::string kind = s.str("kind");
+    for (const EffectKind& e : kEffects) {
+        if (kind == e.kind) {
+            e.paint(s, fx, img);
+            return;
         }
-    } else if (kind == "berserk") {
-        Color4B red{255, 40, 40, 255};
-        float k = fx.frame == 1 ? 4 : 5.5f;
-        for (auto [sx, sy] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}})
-            drawLine(img, 25 + sx * 1.5f, 7 + sy * 1.5f, 25 + sx * k, 7 + sy * k, red, 2);
-    } else if (kind == "ice") {
-        fillRect(img, 5, 6, 22, 22, withAlpha({140, 220, 255, 255}, 80 + fx.frame * 20));
-        strokeRect(img, 5, 6, 22, 22, {200, 245, 255, 220}, 1);
-        rays(img, 9 + fx.frame * 5, 9, 4, 0, 3, 0, white, 1);
-    } else if (kind == "blind") {
-        fillRect(img, 5, 12, 22, 5, {20, 20, 20, 230});
-        drawTextOutlined(img, 24 - fx.frame, 1, "?", {255, 255, 255, 255}, kBlack, 1);
-    } else if (kind == "seal") {
-        strokeCircle(img, 16, 16, 14, {190, 90, 255, 220}, 2);
-        drawLine(img, 7 + fx.frame, 7, 25 - fx.frame, 25, {190, 90, 255, 220}, 2);
-    } else if (kind == "flash") {
-        rays(img, 16, 16, 8, 2, 8 + fx.frame * 5, fx.frame * 0.4f, white, 2);
-        fillDisc(img, 16, 16, 3 + fx.frame, white);
-    } else if (kind == "aura") {
-        strokeCircle(img, 16, 16, 8 + fx.frame * 2.5f, withAlpha(white, 230 - fx.frame * 40), 3);
-        rays(img, 16, 16, 6, 9 + fx.frame * 2, 12 + fx.frame * 2, fx.frame * 0.5f, withAlpha(white, 160), 1);
-    } else if (kind == "magic") {
-        strokeCircle(img, 16, 16, 14, white, 1.5f);
-        strokeCircle(img, 16, 16, 8, withAlpha(white, 160), 1);
-        for (int k = 0; k < 6; ++k) {
-            float a = (fx.frame * 20.0f + k * 60.0f) * kPi / 180.0f;
-            fillDisc(img, 16 + 11 * std::cos(a), 16 + 11 * std::sin(a), 1.8f, white);
-        }
-    } else if (kind == "life") {
-        fillRect(img, 3, 27, 26, 5, kBlack);
-        fillRect(img, 4, 28, 24, 3, {150, 20, 20, 255});
-        Color4B fill = fx.frame <= 2 ? Color4B{255, 60, 40, 255}
-                                     : (fx.frame <= 4 ? Color4B{255, 200, 60, 255} : Color4B{80, 230, 80, 255});
-        fillRect(img, 4, 28, 24 * fx.frame / 10, 3, fill);
-    } else if (kind == "slash") {
-        paintSlash(s, fx, img);
-    } else if (kind == "sweep") {  // a sweep below the actor, turned by the code
-        float a1 = kPi * (0.15f + 0.35f * static_cast<float>(fx.frame));
-        arc(img, 16, 8, 16, kPi * 0.15f, std::min(a1, kPi * 0.85f), withAlpha(white, 240 - fx.frame * 40), 3);
-    } else if (kind == "thrust") {  // a spike pointing down, turned by the code
-        float tip = 14 + fx.frame * 5.5f;
-        fillTriangle(img, 13, 2, 19, 2, 16, tip, withAlpha(white, 250 - fx.frame * 30));
-        drawLine(img, 16, 2, 16, tip, {150, 210, 255, 200}, 1);
-    } else if (kind == "scorch") {
-        for (int k = 0; k < 5; ++k) {
-            float a = k * 1.3f + fx.frame;
-            fillDisc(img, 16 + 8 * std::cos(a), 18 + 6 * std::sin(a), 4, {70, 40, 20, 200});
-        }
-        for (int k = 0; k < 4; ++k) fillDisc(img, 8 + k * 5 + fx.frame, 10 + (k * 7 + fx.frame * 3) % 12, 1.5f, {255, 150, 40, 255});
-    } else if (kind == "smoke") {
-        float r = 6 + fx.frame * 2.5f;
-        Color4B g{225, 225, 225, static_cast<uint8_t>(230 - fx.frame * 40)};
-        fillDisc(img, 11, 18, r * 0.8f, g);
-        fillDisc(img, 21, 17, r * 0.75f, g);
-        fillDisc(img, 16, 11, r * 0.7f, g);
-    } else if (kind == "skull") {
-        Color4B bone = withAlpha({245, 245, 245, 255}, 255 - (fx.frame - 1) * 50);
-        fillDisc(img, 16, 14, 9, bone);
-        fillRect(img, 11, 19, 10, 7, bone);
-        fillDisc(img, 12.5f, 14, 2.5f, kBlack);
-        fillDisc(img, 19.5f, 14, 2.5f, kBlack);
-        for (int x = 12; x <= 19; x += 3) fillRect(img, x, 23, 1, 3, kBlack);
-    } else if (kind == "shards") {
-        for (int k = 0; k < 6; ++k) {
-            float a = k * kPi / 3 + 0.3f;
-            float r = 2 + fx.frame * 3.0f;
-            float x = 16 + r * std::cos(a), y = 17 + r * std::sin(a);
-            fillTriangle(img, x - 3, y + 2, x + 3, y + 2, x, y - 3, {200, 120, 70, 255});
-        }
-    } else if (kind == "resist") {
-        strokeCircle(img, 16, 16, 14, white, 3);
-        drawTextCentered(img, 16, 16, "!", white, 2);
-    } else if (kind == "basin") {
-        fillTriangle(img, 3, 10, 29, 10, 16, 26, {180, 185, 195, 255});
-        fillRect(img, 3, 8, 26, 4, {225, 230, 240, 255});
-        fillRect(img, 9, 20, 14, 6, {150, 155, 165, 255});
-    } else if (kind == "bomb") {
-        fillDisc(img, 15, 19, 10, {30, 30, 40, 255});
-        fillDisc(img, 12, 16, 2.5f, {120, 120, 140, 255});
-        drawLine(img, 21, 11, 26, 5 + fx.frame * 2, {200, 160, 90, 255}, 2);
-        fillDisc(img, 26, 5 + fx.frame * 2, 2.5f, fx.frame == 1 ? Color4B{255, 230, 60, 255} : Color4B{255, 60, 30, 255});
-    } else if (kind == "explosion") {
-        // Grows for the first half, then burns out into smoke.
-        float grow = std::min(1.0f, fx.t * 2.0f);
-        float fade = std::max(0.0f, fx.t * 2.0f - 1.0f);
-        float r = 3 + 12 * grow;
-        Color4B outer{255, static_cast<uint8_t>(180 - 120 * fade), 40, static_cast<uint8_t>(255 - 200 * fade)};
-        fillDisc(img, 16, 16, r, outer);
-        if (fade < 0.8f) fillDisc(img, 16, 16, r * (0.6f - 0.6f * fade), {255, 250, 180, 255});
-        if (fade > 0) strokeCircle(img, 16, 16, r, {120, 120, 120, static_cast<uint8_t>(200 * fade)}, 3);
-    } else if (kind == "debris") {
-        for (int k = 0; k < 6; ++k) {
-            float a = k * kPi / 3 + 0.5f;
-            float r = 3 + fx.frame * 4.0f;
-            fillRect(img, static_cast<int>(16 + r * std::cos(a)) - 2, static_cast<int>(16 + r * std::sin(a)) - 2, 4, 4,
-                     {160, 150, 140, 255});
-        }
-    } else if (kind == "gas") {
-        Color4B g{230, 255, 230, 210};
-        float w = static_cast<float>(fx.frame);
-        fillDisc(img, 10 + w, 18, 7, g);
-        fillDisc(img, 20, 15 + w, 8, g);
-        fillDisc(img, 15, 10 - w / 2, 6, g);
-    } else if (kind == "element") {
-        int n = s.num("number");
-        Color4B c = elementColor(n);
-        float r = 4 + fx.frame * 3.0f;
-        int shape = (n == 1 || n == 7) ? 1 : (n == 2 || n == 6) ? 2 : n == 3 ? 3 : n == 5 ? 5 : 4;
-        switch (shape) {
-            case 5:  // light
-                rays(img, 16, 16, 8, 2, r + 2, fx.frame * 0.4f, c, 2);
-                break;
-            case 1:  // flames
-                for (int k = 0; k < 5; ++k) {
-                    float x = 6 + k * 5.0f;
-                    fillTriangle(img, x - 3, 26, x + 3, 26, x, 26 - r - (k % 2) * 3, c);
-                }
-                break;
-            case 2:  // crystals
-                for (int k = 0; k < 4; ++k) {
-                    float a = k * kPi / 2 + fx.frame * 0.3f;
-                    float x = 16 + (r - 2) * std::cos(a), y = 16 + (r - 2) * std::sin(a);
-                    fillTriangle(img, x, y - 4, x + 3, y, x, y + 4, c);
-                    fillTriangle(img, x, y - 4, x - 3, y, x, y + 4, c);
-                }
-                break;
-            case 3:  // bolt
-                drawLine(img, 18, 1, 12, 14, c, 3);
-                drawLine(img, 12, 14, 20, 15, c, 3);
-                drawLine(img, 20, 15, 13, 30, c, 3);
-                strokeCircle(img, 16, 16, r, withAlpha(c, 150), 1);
-                break;
-            default:  // swirl
-                arc(img, 16, 16, r, fx.frame * 0.8f, fx.frame * 0.8f + 4.5f, c, 2);
-                arc(img, 16, 16, r * 0.5f, fx.frame * 0.8f + 2, fx.frame * 0.8f + 6, c, 2);
-                break;
-        }
-        drawTiny(img, 1, 1, std::to_string(n), withAlpha(c, 200));
-    } else {
-        // Unknown kinds draw a plain marker so they are still seen.
-        strokeRect(img, 1, 1, s.width - 2, s.height - 2, {255, 0, 255, 255}, 2);
     }
+    // Unknown kinds draw a plain marker so they are still seen.
+    strokeRect(img, 1, 1, s.width - 2, s.height - 2, {255, 0, 255, 255}, 2);
 }
 
 void paintDeath(const FrameSpec& s, Image& img) {

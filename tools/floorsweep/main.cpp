@@ -11,13 +11,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Raster.h"
 #include "engine/Image.h"
@@ -146,9 +147,7 @@ bool rangeOption(const std::string& name, const char* value, long min, long max,
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     Range dungeons{1, 5};
     Range depths{1, 30};
     Range seeds{0, 99};
@@ -157,9 +156,37 @@ int main(int argc, char** argv) {
     bool quiet = false;
     const char* png = nullptr;
     std::string assets = DUNGEON_ASSET_DIR;
-    const char* floor = nullptr;
+    const char* floor = nullptr;  // with --png: the one floor to draw
     int pd = 0, pdepth = 0;
     long pseed = -1;
+};
+
+// The value of --floor D:DEPTH:SEED into `o`; a message when it is not one.
+bool floorOption(const char* v, Options& o, std::string& error) {
+    char tail = 0;
+    if (!v || std::sscanf(v, "%d:%d:%ld%c", &o.pd, &o.pdepth, &o.pseed, &tail) != 3) {
+        error = "--floor takes D:DEPTH:SEED, three whole numbers, not " + std::string(v ? v : "nothing");
+        return false;
+    }
+    if (o.pd < 1 || o.pd > 5) {
+        error = "--floor needs a dungeon from 1 to 5, not " + std::to_string(o.pd);
+        return false;
+    }
+    if (o.pdepth < 1) {
+        error = "--floor needs a depth from 1, not " + std::to_string(o.pdepth);
+        return false;
+    }
+    if (o.pseed < 0 || o.pseed > 4294967295L) {
+        error = "--floor needs a seed from 0 to 4294967295, not " + std::to_string(o.pseed);
+        return false;
+    }
+    return true;
+}
+
+constexpr int kRun = -1;
+
+// The command line into `o`: kRun, or the status to exit with at once (help, a bad argument).
+int parseOptions(int argc, char** argv, Options& o) {
     std::string error;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -169,113 +196,139 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--dungeons" || a == "--depths" || a == "--seeds") {
-            Range& into = a == "--dungeons" ? dungeons : a == "--depths" ? depths : seeds;
+            Range& into = a == "--dungeons" ? o.dungeons : a == "--depths" ? o.depths : o.seeds;
             const long min = a == "--seeds" ? 0 : 1;
             const long max = a == "--dungeons" ? 5 : 0;
             if (!rangeOption(a, v, min, max, into, error)) return usage(error.c_str());
             ++i;
         } else if (a == "--bound-ms") {
             char* end = nullptr;
-            boundMs = v ? std::strtod(v, &end) : 0;
-            if (!v || end == v || *end != '\0' || !(boundMs > 0))
+            o.boundMs = v ? std::strtod(v, &end) : 0;
+            if (!v || end == v || *end != '\0' || !(o.boundMs > 0))
                 return usage(("--bound-ms needs a number of milliseconds above 0, not " + std::string(v ? v : "nothing")).c_str());
             ++i;
         } else if (a == "--png") {
             if (!v || v[0] == '\0' || v[0] == '-') return usage("--png needs a FILE to write the picture to");
-            png = argv[++i];
+            o.png = argv[++i];
         } else if (a == "--floor") {
-            char tail = 0;
-            if (!v || std::sscanf(v, "%d:%d:%ld%c", &pd, &pdepth, &pseed, &tail) != 3)
-                return usage(("--floor takes D:DEPTH:SEED, three whole numbers, not " + std::string(v ? v : "nothing")).c_str());
-            if (pd < 1 || pd > 5)
-                return usage(("--floor needs a dungeon from 1 to 5, not " + std::to_string(pd)).c_str());
-            if (pdepth < 1) return usage(("--floor needs a depth from 1, not " + std::to_string(pdepth)).c_str());
-            if (pseed < 0 || pseed > 4294967295L)
-                return usage(("--floor needs a seed from 0 to 4294967295, not " + std::to_string(pseed)).c_str());
-            floor = argv[++i];
+            if (!floorOption(v, o, error)) return usage(error.c_str());
+            o.floor = argv[++i];
         } else if (a == "--assets") {
             if (!v || v[0] == '\0' || v[0] == '-') return usage("--assets needs the folder of an asset pack");
-            assets = argv[++i];
+            o.assets = argv[++i];
         } else if (a == "--no-repeat") {
-            repeat = false;
+            o.repeat = false;
         } else if (a == "--quiet") {
-            quiet = true;
+            o.quiet = true;
         } else {
             return usage(("unknown argument " + a).c_str());
         }
     }
-    if (floor && !png) return usage("--floor draws one floor and needs --png FILE to write it to");
-    if (png && !floor) return usage("--png needs --floor D:DEPTH:SEED, the floor to draw");
-    engine::setLogQuiet(true);
-    if (!std::filesystem::exists(std::filesystem::path(assets) / "map_63x41_1_1.tmx")) {
-        std::fprintf(stderr, "floorsweep: no asset pack in %s (no map_63x41_1_1.tmx); name it with --assets DIR\n",
-                     assets.c_str());
+    if (o.floor && !o.png) return usage("--floor draws one floor and needs --png FILE to write it to");
+    if (o.png && !o.floor) return usage("--png needs --floor D:DEPTH:SEED, the floor to draw");
+    return kRun;
+}
+
+int drawOneFloor(mapgen::GameFloors& floors, const Options& o) {
+    Built b = buildFloor(floors, o.pd, o.pdepth, static_cast<uint32_t>(o.pseed));
+    if (!b.floor.generated) {
+        std::fprintf(stderr, "floorsweep: dungeon %d depth %d is not a generated floor\n", o.pd, o.pdepth);
         return 2;
     }
-    // Floor saves are synced to disk as in the game; in memory that costs nothing.
-    const std::filesystem::path scratch =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    mapgen::GameFloors floors(assets, scratch);
+    const mapgen::FloorBuild& fb = b.floor.build;
+    if (!withLegend(mapgen::floorPicture(fb, b.floor.out)).savePNG(o.png))
+        return usage((std::string("cannot write the picture ") + o.png).c_str());
+    std::printf("dungeon %d depth %d seed %ld: layout %d, %zu items, %zu actors -> %s\n", o.pd, o.pdepth,
+                o.pseed, fb.plan.layout, fb.model.items.size(), fb.model.actors.size(), o.png);
+    return 0;
+}
 
-    if (png) {
-        Built b = buildFloor(floors, pd, pdepth, static_cast<uint32_t>(pseed));
-        if (!b.floor.generated) {
-            std::fprintf(stderr, "floorsweep: dungeon %d depth %d is not a generated floor\n", pd, pdepth);
-            return 2;
-        }
-        const mapgen::FloorBuild& fb = b.floor.build;
-        if (!withLegend(mapgen::floorPicture(fb, b.floor.out)).savePNG(png))
-            return usage((std::string("cannot write the picture ") + png).c_str());
-        std::printf("dungeon %d depth %d seed %ld: layout %d, %zu items, %zu actors -> %s\n", pd, pdepth, pseed,
-                    fb.plan.layout, fb.model.items.size(), fb.model.actors.size(), png);
-        return 0;
+// What is wrong with a generated floor: its rules, its repeat from the same seed, its time.
+std::vector<std::string> floorFaults(mapgen::GameFloors& floors, const Built& b, long d, long depth,
+                                     long seed, const Options& o) {
+    const mapgen::FloorBuild& fb = b.floor.build;
+    const mapgen::FloorOutcome& out = b.floor.out;
+    std::vector<std::string> faults = mapgen::checkFloor(fb, out);
+    if (o.repeat) {
+        Built again =
+            buildFloor(floors, static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
+        if (!again.floor.generated ||
+            mapgen::floorFingerprint(again.floor.build, again.floor.out) != mapgen::floorFingerprint(fb, out))
+            faults.push_back("the same seed gave another floor");
     }
+    if (b.ms > o.boundMs) faults.push_back("took " + std::to_string(b.ms) + " ms");
+    return faults;
+}
 
-    const long perDungeon = (depths.last - depths.first + 1) * (seeds.last - seeds.first + 1);
-    const long total = perDungeon * (dungeons.last - dungeons.first + 1);
+void addFloor(Totals& t, const Built& b) {
+    const mapgen::FloorBuild& fb = b.floor.build;
+    const mapgen::FloorOutcome& out = b.floor.out;
+    ++t.floors;
+    t.retried += out.attempts > 1 ? 1 : 0;
+    t.shops += out.special.shopRoom >= 0 ? 1 : 0;
+    t.houses += out.special.monsterHouseRoom >= 0 ? 1 : 0;
+    t.items += static_cast<long>(fb.model.items.size());
+    t.actors += static_cast<long>(fb.model.actors.size());
+    t.totalMs += b.ms;
+    if (b.ms > t.maxMs) t.maxMs = b.ms;
+}
+
+void printTotals(long d, const Totals& t) {
+    const double n = t.floors > 0 ? double(t.floors) : 1.0;
+    std::printf(
+        "dungeon %ld: %ld floors ok, %ld depths not generated, %ld drawn again, %ld shops, "
+        "%ld monster houses, %.1f items and %.1f actors a floor, %.3f ms a floor (slowest %.2f ms)\n",
+        d, t.floors, t.notGenerated, t.retried, t.shops, t.houses, double(t.items) / n, double(t.actors) / n,
+        t.totalMs / n, t.maxMs);
+}
+
+int sweep(mapgen::GameFloors& floors, const Options& o) {
+    const long perDungeon = (o.depths.last - o.depths.first + 1) * (o.seeds.last - o.seeds.first + 1);
+    const long total = perDungeon * (o.dungeons.last - o.dungeons.first + 1);
     long done = 0;
-    for (long d = dungeons.first; d <= dungeons.last; ++d) {
+    for (long d = o.dungeons.first; d <= o.dungeons.last; ++d) {
         Totals t;
-        for (long depth = depths.first; depth <= depths.last; ++depth) {
-            for (long seed = seeds.first; seed <= seeds.last; ++seed) {
+        for (long depth = o.depths.first; depth <= o.depths.last; ++depth) {
+            for (long seed = o.seeds.first; seed <= o.seeds.last; ++seed) {
                 Built b = buildFloor(floors, static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
                 if (!b.floor.generated) {
                     ++t.notGenerated;
-                    progress(++done, total, quiet);
+                    progress(++done, total, o.quiet);
                     continue;
                 }
-                const mapgen::FloorBuild& fb = b.floor.build;
-                const mapgen::FloorOutcome& out = b.floor.out;
-                std::vector<std::string> faults = mapgen::checkFloor(fb, out);
-                if (repeat) {
-                    Built again = buildFloor(floors, static_cast<int>(d), static_cast<int>(depth), static_cast<uint32_t>(seed));
-                    if (!again.floor.generated ||
-                        mapgen::floorFingerprint(again.floor.build, again.floor.out) != mapgen::floorFingerprint(fb, out))
-                        faults.push_back("the same seed gave another floor");
-                }
-                if (b.ms > boundMs) faults.push_back("took " + std::to_string(b.ms) + " ms");
+                const std::vector<std::string> faults = floorFaults(floors, b, d, depth, seed, o);
                 if (!faults.empty()) {
-                    std::fprintf(stderr, "\nFAILED: dungeon %ld depth %ld seed %ld (layout %d)\n", d, depth, seed,
-                                 fb.plan.layout);
+                    std::fprintf(stderr, "\nFAILED: dungeon %ld depth %ld seed %ld (layout %d)\n", d, depth,
+                                 seed, b.floor.build.plan.layout);
                     for (const std::string& f : faults) std::fprintf(stderr, "  %s\n", f.c_str());
                     return 1;
                 }
-                ++t.floors;
-                t.retried += out.attempts > 1 ? 1 : 0;
-                t.shops += out.special.shopRoom >= 0 ? 1 : 0;
-                t.houses += out.special.monsterHouseRoom >= 0 ? 1 : 0;
-                t.items += static_cast<long>(fb.model.items.size());
-                t.actors += static_cast<long>(fb.model.actors.size());
-                t.totalMs += b.ms;
-                if (b.ms > t.maxMs) t.maxMs = b.ms;
-                progress(++done, total, quiet);
+                addFloor(t, b);
+                progress(++done, total, o.quiet);
             }
         }
-        const double n = t.floors > 0 ? double(t.floors) : 1.0;
-        std::printf("dungeon %ld: %ld floors ok, %ld depths not generated, %ld drawn again, %ld shops, "
-                    "%ld monster houses, %.1f items and %.1f actors a floor, %.3f ms a floor (slowest %.2f ms)\n",
-                    d, t.floors, t.notGenerated, t.retried, t.shops, t.houses, double(t.items) / n,
-                    double(t.actors) / n, t.totalMs / n, t.maxMs);
+        printTotals(d, t);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    const int status = parseOptions(argc, argv, o);
+    if (status != kRun) return status;
+    engine::setLogQuiet(true);
+    if (!std::filesystem::exists(std::filesystem::path(o.assets) / "map_63x41_1_1.tmx")) {
+        std::fprintf(stderr,
+                     "floorsweep: no asset pack in %s (no map_63x41_1_1.tmx); name it with --assets DIR\n",
+                     o.assets.c_str());
+        return 2;
+    }
+    // Floor saves are synced to disk as in the game; in memory that costs nothing.
+    const std::filesystem::path scratch = std::filesystem::is_directory("/dev/shm")
+                                              ? std::filesystem::path("/dev/shm")
+                                              : std::filesystem::temp_directory_path();
+    mapgen::GameFloors floors(o.assets, scratch);
+    return o.png ? drawOneFloor(floors, o) : sweep(floors, o);
 }

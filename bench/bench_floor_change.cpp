@@ -91,6 +91,7 @@ struct RunningGame {
         hud.floorNumber = 1 - to.depth;
         hud.uiMode = UiMode::StairPrompt43;
         GameScene::running()->stairDownUp(newRun);
+        h.stepUntilFloorShown();
         engine::AutoreleasePool::getInstance().clear();
     }
 };

@@ -30,12 +30,16 @@
 #include "map/MapTile.h"
 #include "mapgen/MapParams.h"
 #include "scene/GameScene.h"
+#include "scene/RunFlow.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
 namespace app {
 
 namespace {
+
+// A floor change takes about 38 frames; a build that outlasts this is stuck.
+constexpr int kFloorChangeFrames = 600;
 
 bool parseLong(const std::string& text, long long& out) {
     if (text.empty()) return false;
@@ -109,6 +113,8 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
         return false;
     }
     layer->placePlayer(hud, at, layer->playerActor ? layer->playerActor->facing : 6);
+    // A floor laid in place is a new floor: its item count starts again.
+    turnprobe::watch().ledger.start(hud);
     return true;
 }
 
@@ -531,13 +537,31 @@ bool ScriptRunner::cmdFloor(const Line& line) {
     }
     GameScene* scene = line.scene("floor");
     if (!scene) return false;
-    // As the stairs take the run one floor deeper.
     Hud& hud = *Hud::getInstance();
-    const bool newRun = hud.inTown;
-    hud.dungeonId = static_cast<int>(dungeon);
-    hud.floorNumber = static_cast<int>(1 - depth);
     hud.uiMode = UiMode::StairPrompt43;
-    scene->stairDownUp(newRun);
+    if (hud.inTown) {
+        // As a dungeon gate's yes, on the floor asked for.
+        hud.dialogValue = static_cast<int>(dungeon);
+        if (!hud.dungeonEnter()) {
+            line.error = "the pouch may not go into dungeon " + std::to_string(dungeon);
+            return false;
+        }
+        hud.dungeonId = hud.dialogValue;
+        if (Enemy* hero = scene->player) hud.savedPlayerPos = hero->tilePos;
+        hud.floorNumber = static_cast<int>(1 - depth);
+        runflow::beginRun(*scene, hud);
+    } else {
+        // As the stairs take the run one floor deeper.
+        hud.dungeonId = static_cast<int>(dungeon);
+        hud.floorNumber = static_cast<int>(1 - depth);
+        scene->stairDownUp(false);
+    }
+    // The floor is built behind the curtain; play resumes when it has opened.
+    for (int frame = 0; frame < kFloorChangeFrames && scene->floorRebuilding; ++frame) stepFrames(1);
+    if (scene->floorRebuilding) {
+        line.error = "the floor change did not end";
+        return false;
+    }
     stepFrames(1);
     return true;
 }
@@ -625,6 +649,7 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"item", "item ID X Y [hidden]", "an item of kind ID on the cell, hidden from the map with 'hidden'",
      &ScriptRunner::cmdProbe},
     {"give", "give ID [equip]", "an item of kind ID in the pouch, worn with 'equip'", &ScriptRunner::cmdProbe},
+    {"empty-pouch", "empty-pouch", "take every item out of the pouch, worn ones too", &ScriptRunner::cmdProbe},
     {"hashlog", "hashlog FILE",
      "write a line 'turn frame draws hash' to FILE at each wait for input with a new turn counter",
      &ScriptRunner::cmdProbe},

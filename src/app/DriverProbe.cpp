@@ -154,6 +154,8 @@ int cmdItem(const std::vector<std::string>& words, std::string& error) {
         error = "no item can lie on that cell";
         return kBadLineStatus;
     }
+    // The script makes it out of nothing, as the game's own makers say they do.
+    itemledger::note(static_cast<int>(id), 1);
     return 0;
 }
 
@@ -178,6 +180,26 @@ int cmdGive(const std::vector<std::string>& words, std::string& error) {
         item->isEquipped = true;
         hud->equipAbility(item, true);
     }
+    return 0;
+}
+
+// Staging starts from a known pouch: a run's start packs food, which most
+// staged cases do not want.
+int cmdEmptyPouch(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 1) {
+        error = "usage: empty-pouch";
+        return kBadLineStatus;
+    }
+    Hud* hud = Hud::hud_Singleton;
+    if (!hud) {
+        error = "empty-pouch needs a game";
+        return kBadLineStatus;
+    }
+    for (Item* item : hud->pouch) {
+        if (item->isEquipped) hud->equipAbility(item, false);
+        itemledger::note(item->itemId, -1);
+    }
+    hud->pouch.clear();
     return 0;
 }
 
@@ -254,7 +276,7 @@ struct ProbeCommand {
 constexpr ProbeCommand kCommands[] = {
     {"expect", cmdExpect}, {"set", cmdSet},         {"item", cmdItem},
     {"give", cmdGive},     {"hashlog", cmdHashlog}, {"check", cmdCheck},
-    {"pass", cmdPass},     {"turn", cmdTurn},
+    {"pass", cmdPass},     {"turn", cmdTurn},       {"empty-pouch", cmdEmptyPouch},
 };
 
 }  // namespace

@@ -609,6 +609,8 @@ public:
     void shopBuy(bool alsoFloor);
     void sikiSet(Item* item);
     void itemReEquip(Item* item);
+    // New identification tables for a run in the dungeon.
+    void sikiStart(int dungeonId);
     void reEquipAll();
     void equipAbility(Item* item, bool on);
     void wandYaCount(Item* item);

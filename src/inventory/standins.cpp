@@ -586,3 +586,6 @@ void Hud::keyboardKeyMove(int code) { (void)code; }
 std::string Hud::keyboardDaku(bool, bool, bool) { return {}; }
 void Hud::keybordFrickInput(int, const engine::Vec2&) {}
 void Hud::keybordFrickBtnSet(int) {}
+
+// Every run starts with the tables as they are until the item rules build them.
+void Hud::sikiStart(int) {}

@@ -1,6 +1,7 @@
 #pragma once
 // The town build's rules over plain lists: which pouch items stay when the
-// pouch is stripped for resale, and which companion records come along.
+// pouch is stripped for resale, which companion records come along, and where
+// a town's exits lead.
 
 #include <cstddef>
 #include <vector>
@@ -36,5 +37,16 @@ inline std::vector<size_t> admitCompanions(std::vector<Record4>& records, int li
     }
     return coming;
 }
+
+// Exit markers 1 to 15 lead that many towns on, 17 to 31 (marker - 16) back.
+inline bool isTownExit(int marker) { return (marker >= 1 && marker <= 15) || (marker >= 17 && marker <= 31); }
+inline int townBeyondExit(int townNumber, int marker) {
+    return marker <= 15 ? townNumber + marker : townNumber - (marker - 16);
+}
+
+// Town 2 keeps what lies on its ground, saved as the hero leaves it back
+// towards the first town.
+inline constexpr int kItemTown = 2;
+inline bool savesGroundItems(int townNumber, int marker) { return townNumber == kItemTown && marker >= 17; }
 
 }  // namespace town

@@ -232,9 +232,9 @@ std::span<const std::span<const PadRow>> padTables() {
         directionRows(),
         tradeCompanionRows(),
         townAnswerRows(),
+        runFlowRows(),
         itemWindowRows(),
         menuRows(),
-        unbuiltPromptRows(),
     }};
     return tables;
 }

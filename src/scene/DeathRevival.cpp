@@ -8,6 +8,7 @@
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -81,6 +82,7 @@ void GameScene::playerDeath() {
     const std::string herbName = hud.nameItem(herb);
     hud.itemListPage = 1;
     hud.itemRemove(herb);
+    itemledger::note(kRevivalHerb, -1);
     for (const ActorHandle& h : actorsNow()) {
         if (Enemy* a = h) {
             a->actionsLeft = 0;

@@ -130,8 +130,13 @@ void GameScene::returnToTitle() {
         back->flashLayer->removeFromParentAndCleanup(true);
         back->flashLayer = nullptr;
     }
+    touchedButton = 0;
+    heldCommand = 0;
+    changeBtn(engine::Vec2(), 2);
     Hud* hud = Hud::getInstance();
-    hud->closeSentaku(false);
+    // The title starts the next game; until then nothing answers the pad.
+    hud->uiMode = UiMode::ResumeDialog;
+    hud->closeSentaku(true);
     engine::AudioEngine::getInstance().stopBackgroundMusic();
     hud->soundEffect("se_enter.wav");
     engine::Director::getInstance().replaceScene(engine::TransitionFade::create(1.0f, HelloWorld::createScene()));

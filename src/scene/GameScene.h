@@ -147,9 +147,11 @@ public:
 
     // ----------------------------------- (src/scene/SceneStandins.cpp for now)
     void enemyHakkaku();
+    // (src/scene/TownFlow.cpp) The four steps of the scripted boss event.
     void eventYusha(int step);
-    // The end of a defeated actor's hurt flash, before it is removed: the
-    // killer's experience and levels, a monster asking to join.
+    // (src/scene/DefeatOutcome.cpp) The end of a defeated actor's hurt flash,
+    // before it is removed: the killer's experience and levels, a monster
+    // asking to join.
     void defeatOutcome(Enemy* dead);
 
     // --------------------------------------------- combat (src/combat/)
@@ -357,6 +359,12 @@ public:
     // and builds it; newRun when a run starts from the town.
     void stairDownUp(bool newRun);
     static int nextFloorNumber(const Hud& hud);
+    // The two halves of a floor change behind its curtain (src/scene/Stairs.cpp).
+    void stairsBuildFloor(engine::ColorLayer* curtain, bool newRun);
+    void stairsFloorShown();
+    // The halves of the town's rebuild (src/scene/TownFlow.cpp).
+    void townBuild(engine::ColorLayer* curtain, bool returning);
+    void townShown(engine::ColorLayer* curtain);
 
     // ------------------------------------------------------- actor animation
     // (src/scene/ActorAnimation.cpp)

@@ -46,13 +46,12 @@ std::span<const PadRow> directionRows();
 std::span<const PadRow> tradeCompanionRows();
 // The answers of the town's and the end of a run's dialogs (src/scene/TownFlow.cpp).
 std::span<const PadRow> townAnswerRows();
+// The answers of the dialogs that move a run along (src/scene/RunFlowPad.cpp).
+std::span<const PadRow> runFlowRows();
 // The item windows and the item commands (src/scene/ItemWindowPad.cpp).
 std::span<const PadRow> itemWindowRows();
 // The idle state's action buttons, the menus and the keyboards (src/scene/MenuPad.cpp).
 std::span<const PadRow> menuRows();
-// The stairs prompts and the warp-out question until their own code answers
-// them (src/scene/PromptStandins.cpp).
-std::span<const PadRow> unbuiltPromptRows();
 
 // Every table the dispatcher reads, in the order it reads them.
 std::span<const std::span<const PadRow>> padTables();

@@ -18,8 +18,10 @@
 #include "hud/RunEnd.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
+#include "map/TownRules.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
+#include "scene/SceneHandle.h"
 #include "text/TextFormat.h"
 
 namespace {
@@ -35,7 +37,9 @@ constexpr int kRemainsTag = 996;
 constexpr int kFirstMarkerGid = 256;
 constexpr int kTownItemList = 13;
 constexpr int kPouchList = 1;
-constexpr int kItemTown = 2;
+constexpr int kEventDungeon = 5;
+constexpr int kEventDepth = -30;
+constexpr int kBossMusic = 46;
 
 bool isDoorTile(int gid) { return gid >= 109 && gid <= 126; }
 bool straight(int facing) { return facing == 2 || facing == 4 || facing == 6 || facing == 8; }
@@ -74,6 +78,30 @@ void removeFadeLayer(Hud& hud) {
 
 // ---------------------------------------------------------------- the features
 
+namespace {
+
+constexpr int kTownPrompt = 3;        // the stairs prompt of mode 44 when the move ends
+constexpr int kWarpOutPrompt = 9999;  // the prompt of mode 83
+constexpr int kKeyMark = 31;
+constexpr int kStoreBoxLast = 8;
+
+void stopDash(GameScene& scene, Hud& hud) {
+    if (scene.dashMode) hud.dashStopRequest = true;
+}
+
+void openBox(Hud& hud, int box, const TilePos& cell) {
+    hud.boxNumber = box;
+    const bool last = box == kStoreBoxLast;
+    hud.dialogPageCount = last ? 0 : static_cast<int>(cell.x);
+    hud.dialogTopic = last ? 0 : static_cast<int>(cell.y);
+    hud.uiMode = UiMode::TownDialog71;
+    hud.labelMake(last ? LocalizedString("text_357") : textf("text_141", box), static_cast<int>(MessageKind::Sticky));
+    hud.openSentaku();
+    if (last && hud.padButton12) hud.padButton12->setVisible(false);
+}
+
+}  // namespace
+
 void GameScene::townFind(const TilePos& cell, bool stepped) {
     Hud& hud = *Hud::getInstance();
     if (!mapLayer || !mapLayer->makeLayer || !mapLayer->floorMap || mapLayer->mapCollisionMax(cell)) return;
@@ -89,30 +117,74 @@ void GameScene::townFind(const TilePos& cell, bool stepped) {
         return;
     }
     const int m = gid - kFirstMarkerGid;
-    Enemy* player = mapLayer->playerActor;
-    const bool transformed = player && player->monsterKind != 0;
-    if (hud.inTown && transformed && m >= 32) return;
-    const bool facesStraight = stepped || (player && straight(player->facing));
+    Enemy* hero = mapLayer->playerActor;
+    if (hud.inTown && hero && hero->monsterKind != 0 && m >= 32) return;
+    const bool facesStraight = stepped || (hero && straight(hero->facing));
+    engine::TileLayer* front = mapLayer->frontLayer;
+    const bool door = front && isDoorTile(front->getTileGIDAt(at));
 
-    const bool onward = m >= 1 && m <= 15;
-    const bool back = m >= 17 && m <= 31;
-    if ((onward || back) && facesStraight && hud.inTown) {
-        if (mapLayer->frontLayer && isDoorTile(mapLayer->frontLayer->getTileGIDAt(at))) {
-            mapLayer->frontLayer->removeTileAt(at);
+    if (town::isTownExit(m)) {
+        if (!facesStraight) return;
+        if (!hud.inTown) {
+            pendingPrompt = kTownPrompt;
+            return;
         }
+        if (door) front->removeTileAt(at);
         // Town 2 keeps what lies on its ground for the next visit.
-        if (back && hud.townNumber == kItemTown) MapTile::saveItem(kTownItemList);
-        hud.townNumber += onward ? m : -(m - 16);
+        if (town::savesGroundItems(hud.townNumber, m)) MapTile::saveItem(kTownItemList);
+        hud.townNumber = town::townBeyondExit(hud.townNumber, m);
         hud.townArrivalCell = TilePos(static_cast<float>(prop(p, "x")), static_cast<float>(prop(p, "y")));
         townRemake(false);
         return;
     }
-    const bool board = (m >= 49 && m <= 64) || m == 137;
-    if (board && hud.uiMode != UiMode::TownDialog73) {
+    if (m == 16) {
+        stopDash(*this, hud);
+    } else if (m == 32) {
+        if (!facesStraight || !door) return;
+        front->removeTileAt(at);
+        if (mapLayer->metaLayer) mapLayer->metaLayer->removeTileAt(at);
+        hud.soundEffect("se_open.wav");
+    } else if (m >= 33 && m <= 40) {
+        openBox(hud, m - 32, cell);
+    } else if (m == 47 || m == 138) {
+        hud.uiMode = m == 47 ? UiMode::TownDialog99 : UiMode::TownDialog101;
+        hud.labelMake(LocalizedString(m == 47 ? "kari_4" : "kari_5"), static_cast<int>(MessageKind::Sticky));
+        hud.openSentaku();
+    } else if (m == 48) {
+        hud.messageTimer = 1;
+        hud.uiMode = UiMode::Help;
+        hud.hatenaOpen();
+    } else if ((m >= 49 && m <= 64) || m == 137) {
+        if (hud.uiMode == UiMode::TownDialog73) return;
         hud.uiMode = UiMode::TownBoard;
         hud.openSentaku();
         hud.messageTimer = 1;
         if (hasProps) hud.keijibanOpen(prop(p, "sekiban"));
+    } else if (m >= 65 && m <= 75) {
+        if (!facesStraight) return;
+        touchedButton = 0;
+        heldCommand = 0;
+        hud.dialogValue = hasProps ? prop(p, "dungeon") : 1;
+        hud.uiMode = UiMode::TownDialog73;
+        hud.labelMake(textf("text_144", std::string(LocalizedString(stringf("dungeon_%d", hud.dialogValue)))),
+                      static_cast<int>(MessageKind::Sticky));
+        hud.openSentaku();
+        stopDash(*this, hud);
+    } else if (m >= 81 && m <= 95) {
+        if (!facesStraight || !hasProps) return;
+        hud.soundEffect("se_failed.wav");
+        hud.labelMake(textf("text_167", std::string(LocalizedString(stringf("key_%d", prop(p, "key"))))), 0);
+    } else if (m == 132) {
+        stopDash(*this, hud);
+        pendingPrompt = kWarpOutPrompt;
+    } else if (m == 133) {
+        stopDash(*this, hud);
+        mapLayer->makeLayer->removeTileAt(at);
+        if (front) front->removeTileAt(at);
+        if (hero) mapLayer->enemyStatusEffect(hero, kKeyMark);
+        hud.soundEffect("se_rare.wav");
+        hud.labelMake(textf("text_213", std::string(LocalizedString(stringf("key_%d", hud.dungeonId)))), 0);
+        hud.userSave(userkeys::kStoryProgress, Hud::scrambledText(hud.dungeonId));
     }
 }
 
@@ -143,30 +215,87 @@ void GameScene::townRemake(bool returning) {
         }
         shopItemBoshu();
     }
-    const float out = returning ? kCurtainOutReturning : kCurtainOut;
-    auto continuationB = [this, curtain] {
-        Hud& h = *Hud::getInstance();
-        curtain->removeFromParent();
-        floorRebuilding = false;
-        if (h.uiMode == UiMode::LongMessage) return;
-        h.uiMode = UiMode::Free;
-    };
-    auto continuationA = [this, curtain, returning, out, continuationB] {
-        Hud& h = *Hud::getInstance();
-        if (mapLayer) {
-            mapLayer->mapMakeTown();
-            if (mapLayer->playerActor) mapLayer->isRoomInOut(mapLayer->playerActor->tilePos);
+    const SceneHandle scene(this);
+    curtain->runAction(engine::Sequence::create(
+        engine::FadeIn::create(kCurtainIn), engine::DelayTime::create(kCurtainWait),
+        engine::CallFunc::create([scene, curtain, returning] {
+            GameScene* s = scene.get();
+            if (!s) {
+                curtain->removeFromParent();
+                return;
+            }
+            s->townBuild(curtain, returning);
+        })));
+}
+
+// Continuation A, behind the curtain.
+void GameScene::townBuild(engine::ColorLayer* curtain, bool returning) {
+    Hud& hud = *Hud::getInstance();
+    if (mapLayer) {
+        mapLayer->mapMakeTown();
+        floorMap = mapLayer->floorMap;
+        player = hud.floorMonsters.empty() ? nullptr : hud.floorMonsters.at(0);
+        if (mapLayer->playerActor) mapLayer->isRoomInOut(mapLayer->playerActor->tilePos);
+    }
+    enemyHakkaku();
+    if (returning) {
+        hud.soundBGM("bgm_town.mp3");
+        removeFadeLayer(hud);
+    }
+    const SceneHandle scene(this);
+    curtain->runAction(engine::Sequence::create(
+        engine::FadeOut::create(returning ? kCurtainOutReturning : kCurtainOut),
+        engine::CallFunc::create([scene, curtain] {
+            GameScene* s = scene.get();
+            if (!s) {
+                curtain->removeFromParent();
+                return;
+            }
+            s->townShown(curtain);
+        })));
+}
+
+// Continuation B: the town shows; a finger still on a direction walks on.
+void GameScene::townShown(engine::ColorLayer* curtain) {
+    Hud& hud = *Hud::getInstance();
+    curtain->removeFromParent();
+    floorRebuilding = false;
+    if (hud.uiMode == UiMode::LongMessage) return;
+    hud.uiMode = UiMode::Free;
+    if (touchedButton >= 1 && touchedButton <= 8) {
+        heldCommand = touchedButton;
+        playerMove(touchedButton);
+    }
+}
+
+// ------------------------------------------------------------ the scripted event
+
+void GameScene::eventYusha(int step) {
+    Hud& hud = *Hud::getInstance();
+    const TilePos bossCell(24, 10);
+    switch (step) {
+        case 0: {
+            hud.soundEffect("se_smoke.wav");
+            if (mapLayer) effectMake(3, mapLayer->tileCoordDecoord(bossCell, false, true).toVec2(), 15, nullptr);
+            after("eventYusha1", 0.2f, [this] { eventYusha(1); });
+            break;
         }
-        if (returning) {
-            h.soundBGM("bgm_town.mp3");
-            removeFadeLayer(h);
-        }
-        curtain->runAction(
-            engine::Sequence::create(engine::FadeOut::create(out), engine::CallFunc::create(continuationB)));
-    };
-    curtain->runAction(engine::Sequence::create(engine::FadeIn::create(kCurtainIn),
-                                                engine::DelayTime::create(kCurtainWait),
-                                                engine::CallFunc::create(continuationA)));
+        case 1:
+            if (mapLayer && mapLayer->createEnemy(46, bossCell)) hud.floorMonsters.back()->facing = 6;
+            hud.longMessage(2, 10);
+            break;
+        case 2:
+            sceneLock = 0;
+            hud.runEndCause = LocalizedString("text_350");
+            hud.exitDungeon(1);
+            break;
+        case 3:
+            if (Enemy* hero = player; hero && mapLayer) mapLayer->enemyStatusEffect(hero, kKeyMark);
+            hud.soundEffect("se_rare.wav");
+            hud.labelMake(textf("text_213", std::string(LocalizedString(stringf("key_%d", hud.dungeonId)))), 0);
+            break;
+        default: break;
+    }
 }
 
 // ------------------------------------------------------------------ the answers
@@ -176,9 +305,8 @@ namespace {
 using Answer = void (*)(GameScene&, Hud&);
 
 void closeBoard(GameScene&, Hud& hud) {
-    hud.keijibanClose();
     hud.uiMode = UiMode::Free;
-    hud.closeSentaku(true);
+    hud.settingClose();
     hud.soundEffect("se_failed.wav");
 }
 
@@ -188,11 +316,13 @@ void homeToTown(GameScene& scene, Hud& hud) {
     hud.townArrivalCell = hud.savedPlayerPos;
     hud.messageTimer = 1;
     hud.uiMode = UiMode::RunEndToTown;
-    fadeCoverIn(hud, kHomeFade, [&scene] {
+    fadeCoverIn(hud, kHomeFade, [handle = SceneHandle(&scene)] {
+        GameScene* s = handle.get();
+        if (!s) return;
         Hud& h = *Hud::getInstance();
         removeExitMap(h);
         h.closeSentaku(false);
-        scene.townRemake(true);
+        s->townRemake(true);
     });
 }
 
@@ -211,9 +341,11 @@ void questGoesOn(GameScene& scene, Hud& hud) {
         hud.uiMode = UiMode::QuestNextFloor;
     }
     hud.keijibanClose();
-    fadeCoverIn(hud, kQuestFade, [&scene] {
+    fadeCoverIn(hud, kQuestFade, [handle = SceneHandle(&scene)] {
+        GameScene* s = handle.get();
+        if (!s) return;
         Hud::getInstance()->closeSentaku(false);
-        scene.stairDownUp(false);
+        s->stairDownUp(false);
     });
 }
 
@@ -221,14 +353,16 @@ void questBackToTown(GameScene& scene, Hud& hud) {
     hud.keijibanClose();
     hud.townArrivalCell = hud.savedPlayerPos;
     hud.uiMode = UiMode::RunEndToTown;
-    fadeCoverIn(hud, kHomeFade, [&scene] {
+    fadeCoverIn(hud, kHomeFade, [handle = SceneHandle(&scene)] {
+        GameScene* s = handle.get();
+        if (!s) return;
         Hud& h = *Hud::getInstance();
         h.reEquipAll();
         h.pouch.clear();
-        if (scene.mapLayer) scene.mapLayer->loadItem(kPouchList);
+        if (s->mapLayer) s->mapLayer->loadItem(kPouchList);
         removeExitMap(h);
         h.closeSentaku(false);
-        scene.townRemake(true);
+        s->townRemake(true);
     });
 }
 
@@ -246,6 +380,27 @@ void resumeConfirmed(GameScene& scene, Hud& hud) {
     hud.soundEffect("se_select_2.wav");
     scene.scheduleUpdate();
     Enemy* hero = scene.player;
+    if (hud.playerDead != 0 || (hero && hero->hitPoints <= 0)) {
+        // Saved after the death: it plays at once.
+        hud.uiMode = UiMode::TurnRunning;
+        hud.inputWait = 0;
+        if (hero) {
+            hero->actionsLeft = 0;
+            hero->hitPoints = 0;
+        }
+        scene.enemyRemove(hero);
+        return;
+    }
+    if (hud.dungeonId == kEventDungeon && hud.floorNumber < kEventDepth && hud.bgmNumber != kBossMusic) {
+        // The boss's floor clears for the scripted encounter.
+        for (const ActorHandle& actor : scene.actorsNow()) {
+            Enemy* unit = actor;
+            if (unit && !unit->isFriend) scene.retire(unit);
+        }
+        hud.uiMode = UiMode::StoryEvent;
+        scene.eventYusha(0);
+        return;
+    }
     if (hud.inputWait == 0 || (hero && hero->speedState == SpeedState::Fast)) {
         hud.uiMode = UiMode::TurnRunning;
         scene.skipNextAction = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Driver.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Audio.h"
@@ -51,6 +52,10 @@ void takeStairs(int dungeon, int depth) {
     hud.floorNumber = 1 - depth;
     hud.uiMode = UiMode::StairPrompt43;
     gameScene()->stairDownUp(newRun);
+    // The floor is built behind the curtain.
+    for (int frame = 0; frame < 600 && gameScene() && gameScene()->floorRebuilding; ++frame) {
+        app::ScriptRunner::stepFrames(1);
+    }
 }
 
 // Everything a player sees of the floor: every cell of the four layers, the
@@ -173,9 +178,10 @@ TEST(FloorStairs, CompanionsComeAlongAndGainTheirPoints) {
     friendUnit->sleepTurns = 5;
     gameScene()->mapLayer->sightClip->addChild(friendUnit, 1);
     hud.floorMonsters.pushBack(friendUnit);
-    Enemy* stranger = Enemy::createEnemy(9);
-    gameScene()->mapLayer->sightClip->addChild(stranger, 1);
-    hud.floorMonsters.pushBack(stranger);
+    // Held so that a monster of the new floor cannot take its address.
+    engine::RefPtr<Enemy> stranger(Enemy::createEnemy(9));
+    gameScene()->mapLayer->sightClip->addChild(stranger.get(), 1);
+    hud.floorMonsters.pushBack(stranger.get());
     hud.monsterRecordStore(7, 9);
     engine::AudioEngine::getInstance().clearCalls();
 
@@ -192,7 +198,7 @@ TEST(FloorStairs, CompanionsComeAlongAndGainTheirPoints) {
     for (const std::string& line : hud.messageQueue) message = message || line == testing_support::packTextf("text_327", "*pal");
     EXPECT_TRUE(message);
     bool strangerLeft = true;
-    for (const Enemy* unit : hud.floorMonsters) strangerLeft = strangerLeft && unit != stranger;
+    for (const Enemy* unit : hud.floorMonsters) strangerLeft = strangerLeft && unit != stranger.get();
     EXPECT_TRUE(strangerLeft) << "only companions come along";
     const TilePos hero = hud.floorMonsters.at(0)->tilePos;
     EXPECT_LE(std::abs(friendUnit->tilePos.x - hero.x), 2.0f);

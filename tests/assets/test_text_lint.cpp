@@ -216,6 +216,9 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
     if (family == "dungeon_%d") {
         for (int id : {int(DungeonId::Town), int(DungeonId::Quest)}) numbered("dungeon_", id);
         for (int id = DungeonId::First; id <= DungeonId::Last; ++id) numbered("dungeon_", id);
+    } else if (family == "key_%d") {
+        // A key per dungeon: the gates name it, the key marker gives the dungeon's own.
+        for (int id = DungeonId::First; id <= DungeonId::Last; ++id) numbered("key_", id);
     } else if (family == "name_%d") {
         for (int kind = 0; kind < catalogue::kMonsterKindCount; ++kind) numbered("name_", kind);
     } else if (family == "item_%d") {

@@ -51,7 +51,10 @@ protected:
         hud().floorNumber = -2;
         hud().uiMode = UiMode::StairPrompt43;
         scene().stairDownUp(true);
+        ASSERT_TRUE(h_->stepUntilFloorShown());
         h_->step(2);
+        // The run's start packs food; staged cases start from an empty pouch.
+        hud().pouch.clear();
         hud().closeSentaku(false);
         hud().uiMode = UiMode::Free;
         hud().inputWait = 1;

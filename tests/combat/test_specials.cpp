@@ -9,6 +9,7 @@
 
 #include "SceneFloor.h"
 #include "catalogue/Item.h"
+#include "engine/Label.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -28,11 +29,23 @@ protected:
     static int framesOf(float seconds) { return static_cast<int>(std::lround(seconds * 60.0f)); }
 
     bool said(const std::string& text) const {
-        for (const auto* v : {&hud().messageHistory, &hud().messageQueue})
+        using Lines = const std::vector<std::string>*;
+        for (Lines v : std::initializer_list<Lines>{&hud().messageHistory, &hud().messageQueue, &windowLines})
             for (const std::string& m : *v)
                 if (m == text) return true;
         return false;
     }
+    // A low-priority line shown at once is not kept in the history: watch the window.
+    void noteWindow() {
+        if (!hud().messageLabel) return;
+        const std::string line = hud().messageLabel->getString();
+        if (windowLines.empty() || windowLines.back() != line) windowLines.push_back(line);
+    }
+    void stepNoting() {
+        h_->step(1);
+        noteWindow();
+    }
+    std::vector<std::string> windowLines;
     Enemy* foe(int kind, TilePos cell, int facing) {
         Enemy* m = addMonster(kind, cell);
         m->facing = facing;
@@ -50,9 +63,10 @@ protected:
         hud().uiMode = UiMode::TurnRunning;
         const long before = scene().trace.attackEnds();
         scene().enemyAttack();
+        noteWindow();
         for (int n = 1; n <= limit; ++n) {
             if (scene().trace.attackEnds() > before) return n - 1;
-            h_->step(1);
+            stepNoting();
             if (target && landedAt < 0 && target->hitTimer != 0) landedAt = n;
             if (scene().trace.attackEnds() > before) return n;
         }
@@ -74,8 +88,9 @@ protected:
         const long before = scene().trace.attackEnds();
         hud().uiMode = UiMode::Free;
         scene().playerSpecial();
+        noteWindow();
         for (int n = 1; n <= 300; ++n) {
-            h_->step(1);
+            stepNoting();
             if (scene().trace.attackEnds() > before) return n;
         }
         return -1;
@@ -539,8 +554,9 @@ protected:
         const long before = scene().trace.attackEnds();
         hud().uiMode = UiMode::Free;
         scene().playerSpecial();
+        noteWindow();
         for (int n = 1; n <= 300; ++n) {
-            h_->step(1);
+            stepNoting();
             if (scene().trace.attackEnds() > before) return n;
         }
         return -1;

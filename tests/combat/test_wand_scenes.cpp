@@ -45,7 +45,7 @@ std::vector<std::string> scriptLines(const std::string& name) {
 const std::vector<std::string>& rulesFloor() {
     static const std::vector<std::string> lines = [] {
         std::vector<std::string> all = scriptLines("wands_fizzle.txt");
-        all.resize(6);  // up to the room: the floor, the hero, the landing cells
+        all.resize(7);  // up to the room: the floor, an empty pouch, the hero, the landing cells
         return all;
     }();
     return lines;

@@ -53,7 +53,7 @@ TEST(FixedFloorPictures, OneHandMadeFloorOfEachDungeonIsBuiltAndShown) {
     std::ifstream in(out / "fixed_5_31.json");
     const nlohmann::json boss = nlohmann::json::parse(in);
     EXPECT_EQ(boss["floor"]["mapFile"], "map_5_31.tmx");
-    EXPECT_EQ(boss["dialog"]["uiMode"], 64) << "the boss event waits for the fade";
+    EXPECT_EQ(boss["dialog"]["uiMode"], 92) << "the boss event starts its long message once the curtain is gone";
     bool bossWaits = false;
     for (const auto& a : boss["floor"]["actors"]) bossWaits = bossWaits || a["monsterKind"] == 46;
     EXPECT_TRUE(bossWaits);

@@ -37,6 +37,7 @@ protected:
         hud().floorNumber = -2;
         hud().uiMode = UiMode::StairPrompt43;
         scene().stairDownUp(true);
+        ASSERT_TRUE(h->stepUntilFloorShown());
         h->step(2);
         hud().closeSentaku(false);
         hud().uiMode = UiMode::Free;

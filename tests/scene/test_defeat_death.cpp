@@ -167,7 +167,9 @@ TEST_F(DefeatDeath, AHerbInThePouchRevivesTheHero) {
     EXPECT_EQ(hud().strength, hud().strengthMax);
     EXPECT_TRUE(hero().isVisible());
     EXPECT_TRUE(said(LocalizedString("text_174")));
-    EXPECT_EQ(hud().pouch.size(), 1u) << "only the first herb is used";
+    const auto herbs = std::count_if(hud().pouch.begin(), hud().pouch.end(),
+                                     [](const Item* item) { return item->itemId == 1225; });
+    EXPECT_EQ(herbs, 1) << "only the first herb is used";
     EXPECT_EQ(scene().sceneLock, 0);
     EXPECT_EQ(scene().heldCommand, 4) << "a held direction stays held";
 }

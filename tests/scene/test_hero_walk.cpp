@@ -58,6 +58,7 @@ protected:
         hud().floorNumber = -2;
         hud().uiMode = UiMode::StairPrompt43;
         scene().stairDownUp(true);
+        ASSERT_TRUE(h_->stepUntilFloorShown());
         h_->step(2);
         hud().closeSentaku(false);
         hud().uiMode = UiMode::Free;

@@ -39,7 +39,7 @@ const ScriptCase kCases[] = {
     {"two turns in a bear trap: a struggle, a turn and no step",
      {"set /turn/actors/0/trappedTurns 2", "press 6", "turn", "expect /hud/turnCounter 1",
       "expect /hud/floorMonsters/0/tilePos [10,8]", "expect /turn/actors/0/trappedTurns 1",
-      "expect /messages/queue/0/text \"You struggle in the bear trap.\""}},
+      "expect /messages/history/0 \"You struggle in the bear trap.\""}},
 };
 
 TEST(HeroWalkScripts, EveryLineOfEachCasePasses) {

@@ -23,10 +23,11 @@ class MonsterBlows : public DungeonFixture {
 protected:
     bool said(const std::string& text) const {
         const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
-        return has(hud().messageHistory) || has(hud().messageQueue);
+        return has(hud().messageHistory) || has(hud().messageQueue) || has(windowLines);
     }
     bool saidStart(const std::string& start) const {
-        for (const auto* v : {&hud().messageHistory, &hud().messageQueue})
+        for (const std::vector<std::string>* v :
+             std::initializer_list<const std::vector<std::string>*>{&hud().messageHistory, &hud().messageQueue, &windowLines})
             for (const std::string& m : *v)
                 if (m.rfind(start, 0) == 0) return true;
         return false;
@@ -38,6 +39,11 @@ protected:
         scene().turnStart1(false);
         for (int n = 1; n <= limit; ++n) {
             h->step(1);
+            // A low-priority line shown at once is not kept in the history.
+            if (hud().messageLabel) {
+                const std::string line = hud().messageLabel->getString();
+                if (windowLines.empty() || windowLines.back() != line) windowLines.push_back(line);
+            }
             for (engine::Node* child : map().getChildren()) {
                 auto* label = dynamic_cast<engine::Label*>(child);
                 if (!label || std::find(seen_.begin(), seen_.end(), label) != seen_.end()) continue;
@@ -63,6 +69,7 @@ protected:
     }
 
     std::vector<std::string> popped;
+    std::vector<std::string> windowLines;
 
 private:
     std::vector<engine::RefPtr<engine::Node>> seen_;

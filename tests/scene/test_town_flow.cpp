@@ -85,6 +85,28 @@ TEST(CompanionRecords, OnlyAsManyAsTheLimitComeAlong) {
     EXPECT_EQ(records[0].z, 1);
 }
 
+struct ExitCase {
+    int town;
+    int marker;
+    bool exit;
+    int next;
+    bool savesItems;
+};
+
+TEST(TownExits, EachMarkerLeadsOnOrBackAndOnlyLeavingTownTwoBackSavesItsGround) {
+    const ExitCase cases[] = {
+        {1, 3, true, 4, false},   {4, 18, true, 2, false}, {0, 1, true, 1, false},  {2, 1, true, 3, false},
+        {2, 17, true, 1, true},   {2, 18, true, 0, true},  {3, 17, true, 2, false}, {2, 16, false, 0, false},
+        {2, 32, false, 0, false}, {1, 0, false, 0, false}, {1, 15, true, 16, false}, {5, 20, true, 1, false},
+    };
+    for (const ExitCase& c : cases) {
+        EXPECT_EQ(town::isTownExit(c.marker), c.exit) << c.marker;
+        if (!c.exit) continue;
+        EXPECT_EQ(town::townBeyondExit(c.town, c.marker), c.next) << c.town << " by " << c.marker;
+        EXPECT_EQ(town::savesGroundItems(c.town, c.marker), c.savesItems) << c.town << " by " << c.marker;
+    }
+}
+
 // ------------------------------------------------------------ in the game
 
 class TownFlow : public ::testing::Test {
@@ -312,6 +334,53 @@ TEST_F(TownFlow, ExitsLeadToTheNextTownOnlyFromAStraightDirection) {
     h.step(60);
     EXPECT_EQ(hud().townNumber, 0);
     EXPECT_EQ(map()->playerActor->tilePos, TilePos(24, 13));
+
+    // A finger kept on a direction through the change walks on in the new town.
+    map()->playerActor->facing = 6;
+    game->townFind(TilePos(25, 13), false);
+    game->touchedButton = 6;
+    h.step(60);
+    ASSERT_EQ(hud().townNumber, 1);
+    EXPECT_EQ(game->heldCommand, 6);
+    EXPECT_NE(map()->playerActor->tilePos, TilePos(5, 11)) << "he walked on from where he arrived";
+}
+
+TEST_F(TownFlow, AGateStartsTheRunWithFoodAndAsManyCompanionsAsTheLimit) {
+    testing_support::Harness h;
+    newGame(h);
+    readThrough(h);
+    hud().companionLimit = 2;
+    hud().companionRecords = {
+        {0, 12, 1, 0}, {0, 1, 2, 3}, {7, 4, 0, 30},
+        {0, 14, 2, 0}, {0, 1, 2, 3}, {9, 9, 0, 40},
+        {0, 5, 3, 0},  {0, 1, 2, 3}, {8, 6, 0, 20},
+    };
+    hud().pouch.clear();
+    hud().dialogValue = 1;
+    hud().uiMode = UiMode::TownDialog73;
+    hud().openSentaku();
+    h.press(10);
+    ASSERT_TRUE(h.stepUntilFloorShown());
+    h.step(2);
+    EXPECT_FALSE(hud().inTown);
+    EXPECT_EQ(hud().dungeonId, 1);
+    EXPECT_EQ(hud().floorNumber, -1);
+    ASSERT_EQ(hud().pouch.size(), 1u);
+    EXPECT_EQ(hud().pouch.at(0)->itemId, 1101);
+    int companions = 0;  // besides the hero
+    for (size_t i = 1; i < hud().floorMonsters.size(); ++i) {
+        const Enemy* unit = hud().floorMonsters.at(i);
+        if (!unit->isFriend) continue;
+        ++companions;
+        EXPECT_NE(unit->tilePos, TilePos(1, 1)) << "the floor build seats it";
+    }
+    EXPECT_EQ(companions, 2);
+    EXPECT_EQ(actorsOfKind(12), 1);
+    EXPECT_EQ(actorsOfKind(14), 1);
+    EXPECT_EQ(actorsOfKind(5), 0) << "beyond the limit";
+    ASSERT_EQ(hud().companionRecords.size(), 9u) << "the third stays in the roster";
+    EXPECT_EQ(hud().companionRecords[6].y, 5);
+    EXPECT_EQ(hud().companionRecords[6].z, 0);
 }
 
 TEST_F(TownFlow, BoardOpensOnItsDialogAndCancelPutsItAway) {

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/GameGlobals.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "engine/Audio.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -63,6 +65,7 @@ protected:
         hud().floorNumber = -2;
         hud().uiMode = UiMode::StairPrompt43;
         scene().stairDownUp(true);
+        ASSERT_TRUE(h_->stepUntilFloorShown());
         h_->step(2);
         hud().closeSentaku(false);
         hud().uiMode = UiMode::Free;
@@ -539,6 +542,32 @@ TEST_F(TurnEngine, ATurnSavedMidwayResumesWithTheMonstersFirst) {
     ASSERT_GT(untilIdle(), 0);
     EXPECT_EQ(hud().turnCounter, turn + 1);
     for (Enemy* unit : hud().floorMonsters) EXPECT_EQ(unit->actionsLeft, 0) << unit->unitName;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEngine, AGameSavedAfterTheHerosFallPlaysHisDeathOnResume) {
+    keepDir_ = testing_support::makeTempDir("death-resume");
+    enterDungeon(HarnessOptions{.seed = 31, .dataDir = keepDir_});
+    scene().player->hitPoints = 0;  // the fatal blow landed just before the save
+    h_->background();
+    h_.reset();
+    Hud::resetForTests();
+
+    enterDungeon(HarnessOptions{.seed = 32, .dataDir = keepDir_});
+    ASSERT_TRUE(hud().resumeFlag);
+    ASSERT_EQ(hud().uiMode, UiMode::ResumeDialog);
+    engine::AudioEngine::getInstance().clearCalls();
+    h_->press(10);
+    EXPECT_EQ(hud().playerDead, 1) << "the death plays at once";
+    EXPECT_EQ(scene().sceneLock, 1);
+    EXPECT_FALSE(scene().player->isVisible());
+    const std::vector<std::string>& calls = engine::AudioEngine::getInstance().calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect se_tiun.wav"), calls.end());
+    for (int n = 0; n < 300 && hud().uiMode != UiMode::RunEndRecord; ++n) h_->step(1);
+    EXPECT_EQ(hud().uiMode, UiMode::RunEndRecord) << "and the run ends";
 }
 
 }  // namespace

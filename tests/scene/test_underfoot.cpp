@@ -61,6 +61,7 @@ protected:
         hud().floorNumber = -2;
         hud().uiMode = UiMode::StairPrompt43;
         scene().stairDownUp(true);
+        ASSERT_TRUE(h_->stepUntilFloorShown());
         h_->step(2);
         hud().closeSentaku(false);
         const std::string file = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_play.tmx";
@@ -419,7 +420,7 @@ TEST_F(Underfoot, TheCompanionsOrdersWindowStaysOpenAtTheMovesEnd) {
     EXPECT_EQ(hud().uiMode, UiMode::Free);
 }
 
-TEST_F(Underfoot, AStairsObjectOpensItsPromptAtTheMovesEndAndEitherButtonClosesIt) {
+TEST_F(Underfoot, AStairsObjectOpensItsPromptAtTheMovesEndAndRefusingClosesIt) {
     enterFloor();
     Item* stairs = lay(2100, kEast);
     stairs->itemCategory = ItemCategory::StairsObject;

@@ -25,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "hud/Hud.h"
+#include "scene/GameScene.h"
 #include "platform/Clock.h"
 
 namespace testing_support {
@@ -162,6 +163,16 @@ Harness::~Harness() {
 
 void Harness::step(int frames) { app::ScriptRunner::stepFrames(frames); }
 
+bool Harness::stepUntilFloorShown(int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+        GameScene* scene = GameScene::running();
+        if (!scene || !scene->floorRebuilding) return true;
+        step(1);
+    }
+    GameScene* scene = GameScene::running();
+    return !scene || !scene->floorRebuilding;
+}
+
 void Harness::tap(float x, float y) {
     touch(x, y);
     release();
@@ -216,7 +227,8 @@ std::vector<std::string> playFloorPrelude() {
             "floor 1 1",
             std::string("load-floor ") + DUNGEON_FIXTURE_DIR + "/tmx/floor_play.tmx 10 8",
             "room 6 6 8 6",
-            "corridor 14 8 12 1"};
+            "corridor 14 8 12 1",
+            "empty-pouch"};
 }
 
 void Harness::shot(const std::filesystem::path& file) const {

@@ -36,6 +36,9 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Runs n frames of the frame loop.
     void step(int frames = 1);
+    // Steps until the floor change under way has shown the new floor (at most
+    // `limit` frames); false when it had not by then.
+    bool stepUntilFloorShown(int limit = 600);
     // A touch down, held one frame, released.
     void tap(float x, float y);
     void touch(float x, float y);

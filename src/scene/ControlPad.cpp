@@ -16,6 +16,13 @@
 
 namespace pad {
 
+After flickKey(const PadInput& in) {
+    in.hud.soundEffect("se_select_1.wav");
+    in.hud.subCursor = in.button;
+    in.hud.flickStartPoint = in.point;
+    return After::NextButton;
+}
+
 const PadRow* findRow(std::span<const std::span<const PadRow>> tables, Gesture gesture, int mode, int button) {
     for (std::span<const PadRow> table : tables) {
         for (const PadRow& row : table) {
@@ -122,14 +129,6 @@ After companionOrders(const PadInput& in) {
 }
 After helpPages(const PadInput& in) {
     in.hud.hatenaPage(in.button);
-    return After::NextButton;
-}
-
-// A flick key: the flick's start is where the finger went down.
-After flickKey(const PadInput& in) {
-    in.hud.soundEffect("se_select_1.wav");
-    in.hud.subCursor = in.button;
-    in.hud.flickStartPoint = in.point;
     return After::NextButton;
 }
 

@@ -18,6 +18,7 @@
 namespace {
 
 using pad::After;
+using pad::flickKey;
 using pad::PadInput;
 
 constexpr int kItemTown = 2;
@@ -440,14 +441,6 @@ After labelChosen(const PadInput& in) {
 
 After labelListClose(const PadInput& in) {
     in.hud.keyboardClose();
-    return After::NextButton;
-}
-
-// The flick's start is where the finger went down; its release types.
-After flickKey(const PadInput& in) {
-    in.hud.soundEffect("se_select_1.wav");
-    in.hud.subCursor = in.button;
-    in.hud.flickStartPoint = in.point;
     return After::NextButton;
 }
 

@@ -35,6 +35,10 @@ struct PadRow {
     PadAction action;
 };
 
+// A flick key of either keyboard: the flick starts where the finger went
+// down, and its release types (src/scene/ControlPad.cpp).
+After flickKey(const PadInput& in);
+
 // The first row of the tables, in order, for the gesture, mode and button; null none.
 const PadRow* findRow(std::span<const std::span<const PadRow>> tables, Gesture gesture, int mode, int button);
 

@@ -262,27 +262,8 @@ TEST_F(MonsterBlows, AKillByTheHeroCounts) {
 
 // The same blows as a driver script, run by the program itself.
 TEST(MonsterBlowsScript, RunsThroughTheProgramToItsEnd) {
-    namespace fs = std::filesystem;
-    const fs::path dir = testing_support::makeTempDir("blows-script");
-    std::istringstream in(testing_support::readBytes(std::string(DUNGEON_FIXTURE_DIR) + "/scripts/monster_blows.txt"));
-    const fs::path copy = dir / "script.txt";
-    {
-        std::ofstream out(copy);
-        const std::string from = "tests/fixtures/";
-        for (std::string line; std::getline(in, line);) {
-            if (size_t at = line.find(from); at != std::string::npos) line.replace(at, from.size(), DUNGEON_FIXTURE_DIR "/");
-            out << line << "\n";
-        }
-    }
-    const std::string command = std::string(DUNGEON_BINARY) + " --headless --data " + (dir / "data").string() +
-                                " --seed 7 --script " + copy.string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buf[512];
-    while (pipe && fgets(buf, sizeof buf, pipe)) output += buf;
-    const int status = pipe ? pclose(pipe) : -1;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    fs::remove_all(dir);
+    const testing_support::ScriptRun run = testing_support::runScriptInProgram("monster_blows.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
 }
 
 }  // namespace

@@ -160,27 +160,9 @@ TEST_F(PopUpScript, AHarmlessMonsterVanishesInSmokeAtItsSecondTurn) {
 // The same story as a driver script, run by the program itself.
 TEST(PopUpDriverScript, RunsThroughTheProgramToItsEnd) {
     const fs::path dir = testing_support::makeTempDir("popup-script");
-    std::istringstream in(testing_support::readBytes(std::string(DUNGEON_FIXTURE_DIR) + "/scripts/popups_smoke.txt"));
-    const fs::path copy = dir / "script.txt";
-    {
-        std::ofstream out(copy);
-        for (std::string line; std::getline(in, line);) {
-            for (const auto& [from, to] : {std::pair<std::string, std::string>{"tests/fixtures/", DUNGEON_FIXTURE_DIR "/"},
-                                           {"OUT/", dir.string() + "/"}}) {
-                if (size_t at = line.find(from); at != std::string::npos) line.replace(at, from.size(), to);
-            }
-            out << line << "\n";
-        }
-    }
-    const std::string command = std::string(DUNGEON_BINARY) + " --headless --data " + (dir / "data").string() +
-                                " --seed 7 --script " + copy.string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buf[512];
-    while (pipe && fgets(buf, sizeof buf, pipe)) output += buf;
-    const int status = pipe ? pclose(pipe) : -1;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_TRUE(fs::exists(dir / "smoke.png")) << output;
+    const testing_support::ScriptRun run = testing_support::runScriptInProgram("popups_smoke.txt", dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(dir / "smoke.png")) << run.output;
     fs::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 #include "support/Harness.h"
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,34 @@ void Harness::shot(const std::filesystem::path& file) const {
 
 std::filesystem::path Harness::savePath(const std::string& fileKey) const {
     return dataDir_ / (Hud::getInstance()->saveSlotPrefix + fileKey);
+}
+
+ScriptRun runScriptInProgram(const std::string& name, const std::filesystem::path& outDir) {
+    namespace fs = std::filesystem;
+    const fs::path dir = makeTempDir("script-run");
+    std::istringstream in(readBytes(std::string(DUNGEON_FIXTURE_DIR) + "/scripts/" + name));
+    const fs::path copy = dir / "script.txt";
+    {
+        std::ofstream out(copy);
+        std::vector<std::pair<std::string, std::string>> paths = {{"tests/fixtures/", DUNGEON_FIXTURE_DIR "/"}};
+        if (!outDir.empty()) paths.emplace_back("OUT/", outDir.string() + "/");
+        for (std::string line; std::getline(in, line);) {
+            for (const auto& [from, to] : paths) {
+                if (size_t at = line.find(from); at != std::string::npos) line.replace(at, from.size(), to);
+            }
+            out << line << "\n";
+        }
+    }
+    const std::string command = std::string(DUNGEON_BINARY) + " --headless --data " + (dir / "data").string() +
+                                " --seed 7 --script " + copy.string() + " 2>&1";
+    ScriptRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buf[512];
+    while (pipe && fgets(buf, sizeof buf, pipe)) run.output += buf;
+    const int status = pipe ? pclose(pipe) : -1;
+    run.status = status == -1 ? -1 : WEXITSTATUS(status);
+    fs::remove_all(dir);
+    return run;
 }
 
 }  // namespace testing_support

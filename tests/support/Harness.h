@@ -88,6 +88,17 @@ std::vector<std::string> playFloorPrelude();
 
 // A fresh empty temporary folder, removed by the caller.
 std::filesystem::path makeTempDir(const std::string& prefix);
+
+// What the program said and how it ended when it ran a script of
+// tests/fixtures/scripts headless with a fresh data folder and seed 7.
+struct ScriptRun {
+    int status = -1;
+    std::string output;
+};
+// Paths "tests/fixtures/" in the script point at the fixture folder, and "OUT/"
+// at `outDir` when one is given (the caller removes it); the data folder is
+// removed afterwards.
+ScriptRun runScriptInProgram(const std::string& name, const std::filesystem::path& outDir = {});
 // A whole file's bytes; empty when it cannot be read.
 std::string readBytes(const std::filesystem::path& file);
 // Where the built asset pack is.

@@ -11,7 +11,7 @@ Listener& listener() {
 }
 }  // namespace
 
-void setListener(Listener l) { listener() = std::move(l); }
+Listener setListener(Listener l) { return std::exchange(listener(), std::move(l)); }
 
 void note(int itemId, long change) {
     if (listener()) listener()(itemId, change);

@@ -8,7 +8,8 @@
 namespace itemledger {
 
 using Listener = std::function<void(int itemId, long change)>;
-void setListener(Listener listener);
+// Returns the listener it replaces, so a caller listening for a while can put it back.
+Listener setListener(Listener listener);
 // change > 0: items made; < 0: items used up.
 void note(int itemId, long change);
 

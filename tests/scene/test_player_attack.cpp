@@ -250,7 +250,11 @@ TEST_F(PlayerAttack, AMimicWeaponWakesAndLeavesTheFloorListAsItWas) {
 
 TEST_F(PlayerAttack, WhatDrainedWaterTurnsUpIsNotedAsMade) {
     long noted = 0;
-    itemledger::setListener([&noted](int, long change) { noted += change; });
+    // The probe's listener comes back however the test ends.
+    struct Restore {
+        itemledger::Listener saved;
+        ~Restore() { itemledger::setListener(std::move(saved)); }
+    } restore{itemledger::setListener([&noted](int, long change) { noted += change; })};
     long found = 0;
     // The water hides an item now and then: drain rooms until one turns up.
     for (uint32_t seed = 1; seed <= 40 && found == 0; ++seed) {
@@ -266,7 +270,6 @@ TEST_F(PlayerAttack, WhatDrainedWaterTurnsUpIsNotedAsMade) {
         ASSERT_TRUE(inputReady());
         found = static_cast<long>(hud().floorItems.size()) - before;
     }
-    itemledger::setListener(nullptr);
     ASSERT_GT(found, 0);
     EXPECT_EQ(noted, found);
 }

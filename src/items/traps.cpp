@@ -272,7 +272,10 @@ void GameScene::trapStart3() {
             attackPending = false;
             continuation = 1;
         } else {
-            continuation = pendingContinuation;  // the blow the step end put off
+            // The blow the step end put off plays as a round of the turn, not
+            // in the trap's mode: the pad is not the hero's until it is over.
+            hud.uiMode = UiMode::TurnRunning;
+            continuation = pendingContinuation;
         }
     } else if (attackJustDecided) {
         attackJustDecided = false;

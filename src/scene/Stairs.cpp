@@ -133,6 +133,12 @@ void GameScene::stairDownUp(bool newRun) {
     }
     floorRebuilding = true;
     pendingPrompt = 0;
+    // A fall mid-turn leaves a blow decided on the old floor: it goes with it.
+    attackPending = false;
+    attackJustDecided = false;
+    attackKind = 0;
+    actingUnit.reset();
+    actionTarget.reset();
     hud.floorNumber = nextFloorNumber(hud);
     hud.soundEffect("se_staircase.wav");
     hud.uiMode = UiMode::FloorChange;

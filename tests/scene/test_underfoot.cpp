@@ -1,7 +1,8 @@
 // What the hero finds under his feet and what the end of his move does, in
 // the running game on the test floor: pickups, gold, a full pouch, arrows
 // merging, a dash stopping on an item, traps that end exactly one turn, a
-// paralysis trap, a mimic, hunger's warning, the quake and a held rest.
+// paralysis trap, a mimic, hunger's warning, the quake and a held rest; a
+// blow decided over a trap.
 
 #include <algorithm>
 #include <filesystem>
@@ -318,6 +319,13 @@ TEST_F(Underfoot, ABlowPendingAtTheStepEndWaitsForTheTrapAndPlaysOnce) {
     EXPECT_EQ(attackEnds, 1) << "the blow played once";
     EXPECT_LE(live, 1);
     EXPECT_EQ(hud().turnCounter, turn + 1);
+}
+
+// The same with a pitfall and with a bear trap whose put-off blow fells the
+// hero, as a driver script: no blow is left pending once the game waits.
+TEST(UnderfootScript, ABlowDecidedOverATrapIsDroppedByAFallOrPlayedInTheTurn) {
+    const testing_support::ScriptRun run = testing_support::runScriptInProgram("trap_blows.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST_F(Underfoot, AParalysisTrapTakesFourMoreTurnsAndGivesThePadBackWithText42) {

@@ -198,7 +198,7 @@ Announcement paralyse(GameScene& scene, Enemy* attacker, Enemy* victim) {
     if (paralysed) hud.labelMake(textf("text_43", victim->unitName), 0);
     if (!victimIsPlayer) {
         scene.enemyStop(victim);
-        // The victim takes no part in the attack any more; with the hero out
+        // The victim is out of the attack now; with the hero out
         // of it the lunge's end closes the attack.
         if (!close) {
             scene.actionTarget.reset();

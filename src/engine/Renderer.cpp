@@ -530,7 +530,8 @@ void Renderer::fillRectNow(const Size& size, const AffineTransform& transform, c
 // ---------------------------------------------------------------- frames
 
 void Renderer::beginFrame() {
-    if (framing_ || capturing()) return;
+    if (capturing()) return;
+    // A frame left unfinished (its drawing stopped by a throw) is dropped.
     framing_ = true;
     frameOps_.clear();
     frameKeys_.clear();

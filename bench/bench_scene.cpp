@@ -3,12 +3,15 @@
 // generated dungeon floor of each tileset (fog, sight clipping, the hero and
 // a dozen monsters in view), plus a cold start up to the first drawn frame.
 // A frame has 1/60 s; the "realtime" counter says how many frames fit in that.
+// The renderer draws only what changed since the last frame, so still frames
+// cost less than frames where everything moves; both are measured.
 // The baseline copies the canvas' bytes once per frame: what a frame would
 // cost if drawing were only moving its bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "catalogue/Enemy.h"
@@ -38,12 +41,15 @@ void realtime(benchmark::State& state) {
 
 // "canvasPasses": pixels written per frame over the canvas' pixels;
 // "masksDrawn": clipping masks drawn (not reused) per frame.
-void runFrames(benchmark::State& state) {
+// `beforeFrame`, if given, runs before each frame (outside nothing: it is timed).
+void runFrames(benchmark::State& state, const std::function<void(int64_t)>& beforeFrame = {}) {
     engine::Director& director = engine::Director::getInstance();
     const engine::Renderer& renderer = director.getRenderer();
     const uint64_t pixels = renderer.pixelsWritten();
     const uint64_t masks = renderer.masksDrawn();
+    int64_t frame = 0;
     for (auto _ : state) {
+        if (beforeFrame) beforeFrame(frame++);
         director.mainLoop(true);
         benchmark::DoNotOptimize(renderer.canvas().data());
         benchmark::ClobberMemory();
@@ -149,9 +155,20 @@ void BM_DungeonFloorFrame(benchmark::State& state) {
     state.counters["dungeon"] = pick.dungeon;
     state.counters["depth"] = pick.depth;
     state.counters["actors"] = static_cast<double>(hud.floorMonsters.size());
-    runFrames(state);
+    if (state.range(1) == 0) {
+        runFrames(state);
+        return;
+    }
+    // The floor shifted a pixel each frame, as under a walking hero's camera:
+    // nothing of the last frame's picture can stay.
+    const engine::Vec2 at = map.getPosition();
+    runFrames(state, [&map, at](int64_t frame) { map.setPosition({at.x + static_cast<float>(frame % 2), at.y}); });
 }
-BENCHMARK(BM_DungeonFloorFrame)->ArgName("tileset")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+// The camera still (the hero standing: the fog scrolls and the actors move) or moving.
+BENCHMARK(BM_DungeonFloorFrame)
+    ->ArgNames({"tileset", "camera"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Launch with nothing cached, one frame of the loop, then its picture.
 void BM_StartUpToFirstFrame(benchmark::State& state) {

@@ -177,8 +177,10 @@ void Director::mainLoop(bool drawFrame) {
 }
 
 void Director::drawScene() {
+    renderer_.beginFrame();
     renderer_.clear(Color4B(0, 0, 0, 255));
     if (running_) running_->visit(renderer_, AffineTransform::identity(), 255);
+    renderer_.endFrame();
 }
 
 void Director::reset() {

@@ -167,9 +167,9 @@ inline void blendColourRow(uint8_t* dst, int n, const uint8_t rgba[4]) {
     blendColourRowSse2(dst, n, rgba);
 }
 
-// blendColourRow on the pixels whose mask cell is not 0, the rest left as
-// they are: what maskRow then blendRow give for a row of one colour, run by run.
-inline void blendColourMaskedRow(uint8_t* dst, const uint8_t* allowed, int n, const uint8_t rgba[4]) {
+// Calls run(at, length) for each run of cells of `allowed` that are not 0.
+template <class Run>
+inline void forAllowedRuns(const uint8_t* allowed, int n, Run run) {
     int i = 0;
     while (i < n) {
         // Skip the forbidden cells, then take the allowed run after them.
@@ -189,35 +189,21 @@ inline void blendColourMaskedRow(uint8_t* dst, const uint8_t* allowed, int n, co
             end += 16;
 #endif
         while (end < n && allowed[end] != 0) ++end;
-        if (end > i) blendColourRow(dst + 4 * i, end - i, rgba);
+        if (end > i) run(i, end - i);
         i = end;
     }
+}
+
+// blendColourRow on the pixels whose mask cell is not 0, the rest left as
+// they are: what maskRow then blendRow give for a row of one colour, run by run.
+inline void blendColourMaskedRow(uint8_t* dst, const uint8_t* allowed, int n, const uint8_t rgba[4]) {
+    forAllowedRuns(allowed, n, [&](int at, int length) { blendColourRow(dst + 4 * at, length, rgba); });
 }
 
 // blendRow on the pixels whose mask cell is not 0, the rest left as they
 // are: what maskRow then blendRow give, run by run and without a copy.
 inline void blendMaskedRow(uint8_t* dst, const uint8_t* src, const uint8_t* allowed, int n) {
-    int i = 0;
-    while (i < n) {
-#if ENGINE_PIXEL_ROWS_SSE2
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 16 <= n &&
-               _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(allowed + i)),
-                                                zero)) == 0xffff)
-            i += 16;
-#endif
-        while (i < n && allowed[i] == 0) ++i;
-        int end = i;
-#if ENGINE_PIXEL_ROWS_SSE2
-        while (end + 16 <= n &&
-               _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(allowed + end)),
-                                                zero)) == 0)
-            end += 16;
-#endif
-        while (end < n && allowed[end] != 0) ++end;
-        if (end > i) blendRow(dst + 4 * i, src + 4 * i, end - i);
-        i = end;
-    }
+    forAllowedRuns(allowed, n, [&](int at, int length) { blendRow(dst + 4 * at, src + 4 * at, length); });
 }
 
 // n copies of one pixel.

@@ -14,6 +14,15 @@ Renderer::Renderer(int width, int height)
 }
 
 void Renderer::clear(const Color4B& color) {
+    if (framing_ && !capturing()) {
+        noteClear(color);
+        return;
+    }
+    shownValid_ = false;
+    clearNow(color);
+}
+
+void Renderer::clearNow(const Color4B& color) {
     pendingColour_ = color;
     std::fill(rowPending_.begin(), rowPending_.end(), uint8_t{1});
     pendingRows_ = height_;
@@ -158,11 +167,23 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
             StencilDraw{&image, image.contentSerial(), src, quad, transform, tint, nearest, flipX, flipY});
         return;
     }
+    ImagePlan plan;
+    if (!planImage(image, src, quad, transform, tint, nearest, flipX, flipY, plan)) return;
+    if (framing_ && !capturing()) {
+        noteImage(plan);
+        return;
+    }
+    if (!capturing()) shownValid_ = false;
+    drawPlanned(plan);
+}
+
+bool Renderer::planImage(const Image& image, const Rect& src, const Size& quad, const AffineTransform& transform,
+                         const Color4B& tint, bool nearest, bool flipX, bool flipY, ImagePlan& p) const {
     if (image.empty() || tint.a == 0 || quad.width <= 0 || quad.height <= 0 || src.size.width <= 0 ||
         src.size.height <= 0)
-        return;
+        return false;
     PixelMap toLocal;
-    if (!canvasToLocal(transform, height_, toLocal)) return;
+    if (!canvasToLocal(transform, height_, toLocal)) return false;
 
     // Texel coordinates from local ones: tu = su*u + ou, tv = sv*v + ov.
     double su = src.size.width / quad.width;
@@ -177,199 +198,248 @@ void Renderer::drawImage(const Image& image, const Rect& src, const Size& quad, 
         sv = -sv;
         ov = src.origin.y;
     }
-    PixelMap toTex{toLocal.a * su, toLocal.b * su, toLocal.c * su + ou,
-                   toLocal.d * sv, toLocal.e * sv, toLocal.f * sv + ov};
+    const PixelMap toTex{toLocal.a * su, toLocal.b * su, toLocal.c * su + ou,
+                         toLocal.d * sv, toLocal.e * sv, toLocal.f * sv + ov};
+    p.a = toTex.a;
+    p.b = toTex.b;
+    p.c = toTex.c;
+    p.d = toTex.d;
+    p.e = toTex.e;
+    p.f = toTex.f;
 
     Rect box = transform.applyToRect(Rect(0, 0, quad.width, quad.height));
-    int y0 = std::max(0, static_cast<int>(std::floor(height_ - box.getMaxY())));
-    int y1 = std::min(height_, static_cast<int>(std::ceil(height_ - box.getMinY())));
+    p.y0 = std::max(0, static_cast<int>(std::floor(height_ - box.getMaxY())));
+    p.y1 = std::min(height_, static_cast<int>(std::ceil(height_ - box.getMinY())));
     // Rows start where they always did (the stepping along a row must not
     // change), but rows and pixels the masks forbid are never visited.
-    const int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
-    const int x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
+    p.x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
+    p.x1 = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())));
     if (masked()) {
         const Box& allowed = top().bounds;
-        y0 = std::max(y0, allowed.y0);
-        y1 = std::min(y1, allowed.y1);
-        if (std::max(x0, allowed.x0) >= std::min(x1, allowed.x1)) return;
+        p.y0 = std::max(p.y0, allowed.y0);
+        p.y1 = std::min(p.y1, allowed.y1);
+        if (std::max(p.x0, allowed.x0) >= std::min(p.x1, allowed.x1)) return false;
     }
-    if (x0 >= x1 || y0 >= y1) return;
-    if (!capturing()) settleRows(y0, y1);
+    if (p.x0 >= p.x1 || p.y0 >= p.y1) return false;
 
-    const double minU = src.origin.x, maxU = src.origin.x + src.size.width;
-    const double minV = src.origin.y, maxV = src.origin.y + src.size.height;
-    const int texMaxX = std::min(image.width() - 1, static_cast<int>(std::ceil(maxU)) - 1);
-    const int texMaxY = std::min(image.height() - 1, static_cast<int>(std::ceil(maxV)) - 1);
-    const int texMinX = std::max(0, static_cast<int>(minU));
-    const int texMinY = std::max(0, static_cast<int>(minV));
-    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const uint8_t tintBytes[4] = {tint.r, tint.g, tint.b, tint.a};
+    p.image = &image;
+    p.minU = src.origin.x;
+    p.maxU = src.origin.x + src.size.width;
+    p.minV = src.origin.y;
+    p.maxV = src.origin.y + src.size.height;
+    p.texMaxX = std::min(image.width() - 1, static_cast<int>(std::ceil(p.maxU)) - 1);
+    p.texMaxY = std::min(image.height() - 1, static_cast<int>(std::ceil(p.maxV)) - 1);
+    p.texMinX = std::max(0, static_cast<int>(p.minU));
+    p.texMinY = std::max(0, static_cast<int>(p.minV));
+    p.plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    p.tint[0] = tint.r;
+    p.tint[1] = tint.g;
+    p.tint[2] = tint.b;
+    p.tint[3] = tint.a;
     // One texel per pixel on whole-pixel positions: smooth sampling would give
     // the same colours, at several times the cost.
     if (!nearest && toTex.b == 0 && toTex.d == 0 && std::fabs(toTex.a) == 1.0 && std::fabs(toTex.e) == 1.0 &&
         std::fabs(toTex.c - 0.5 - std::round(toTex.c - 0.5)) < 1e-6 &&
         std::fabs(toTex.f - 0.5 - std::round(toTex.f - 0.5)) < 1e-6)
         nearest = true;
-    const uint8_t* texels = image.data();
-    const size_t stride = image.stride();
+    p.nearest = nearest;
 
+    // Unrotated sprites keep the same texel columns on every row: their
+    // horizontal limits (two divisions) are worked out once.
+    p.columnsFixed = toTex.b == 0;
+    p.fixedLo = p.x0;
+    p.fixedHi = p.x1;
+    if (p.columnsFixed) clipSpan(toTex.a, toTex.c, p.minU, p.maxU, p.fixedLo, p.fixedHi);
+    p.du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
+    p.dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
+    p.upright = nearest && p.columnsFixed && toTex.d == 0;
+    if (p.upright) {
+        p.sx0 = ceilWithin(p.fixedLo - 1e-9, p.x0, p.x1);
+        p.sx1 = ceilWithin(p.fixedHi - 1e-9, p.x0, p.x1);
+        if (p.sx0 >= p.sx1) return false;
+        p.fu = floorToInt64((toTex.a * p.sx0 + toTex.c) * 65536.0);
+    }
+    return true;
+}
+
+void Renderer::uprightRowTexels(const ImagePlan& p, std::vector<int>& out) const {
+    out.resize(static_cast<size_t>(p.y1 - p.y0));
+    for (int py = p.y0; py < p.y1; ++py) {
+        const double v = p.e * py + p.f;
+        const bool inside = !(v < p.minV || v >= p.maxV);  // clipSpan's test when the row's slope is 0
+        const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), p.texMinY, p.texMaxY);
+        out[static_cast<size_t>(py - p.y0)] = inside ? ty : -1;
+    }
+}
+
+void Renderer::drawPlanned(const ImagePlan& p) {
+    if (!capturing()) settleRows(p.y0, p.y1);
+    if (p.upright && !masked() && !capturing())
+        drawUpright(p);
+    else
+        drawRows(p);
+}
+
+bool Renderer::clipToDirty(int y, int& x0, int& x1) const {
+    const RowSpan& span = dirty_[static_cast<size_t>(y)];
+    x0 = std::max(x0, span.lo);
+    x1 = std::min(x1, span.hi);
+    return x0 < x1;
+}
+
+// Upright sprites and tiles straight onto the canvas, scaled or not: the
+// same columns on every row, so only the texel row is found per row, and
+// a row of texels is gathered (and tinted) once for all the rows it covers.
+void Renderer::drawUpright(const ImagePlan& p) {
+    const int n = p.sx1 - p.sx0;
+    const int tx = static_cast<int>(p.fu >> 16);
+    const bool direct = p.plainTint && p.du == 65536 && tx >= p.texMinX && tx + n - 1 <= p.texMaxX;
+    // Each row's texel row first (-1: none), in a loop of its own that
+    // does not wait on the blends.
+    uprightRowTexels(p, rowTexels_);
+    const uint8_t* texels = p.image->data();
+    const size_t stride = p.image->stride();
+    const uint8_t* gathered = nullptr;
+    for (int py = p.y0; py < p.y1; ++py) {
+        const int ty = rowTexels_[static_cast<size_t>(py - p.y0)];
+        if (ty < 0) continue;
+        int cx0 = p.sx0, cx1 = p.sx1;
+        if (clip_ && !clipToDirty(py, cx0, cx1)) continue;
+        const int skip = cx0 - p.sx0;
+        const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
+        uint8_t* out = canvas_.pixelAt(cx0, py);
+        if (direct) {
+            pixels::blendRow(out, texRow + static_cast<size_t>(tx + skip) * 4, cx1 - cx0);
+        } else {
+            uint8_t* row = rowBuffer(n);
+            if (texRow != gathered) {
+                pixels::gatherRow(row, texRow, p.fu, p.du, n, p.texMinX, p.texMaxX);
+                if (!p.plainTint) pixels::tintRow(row, n, p.tint);
+                gathered = texRow;
+            }
+            pixels::blendRow(out, row + static_cast<size_t>(skip) * 4, cx1 - cx0);
+        }
+        pixelsWritten_ += static_cast<uint64_t>(cx1 - cx0);
+    }
+}
+
+// Every other drawing, row by row: under masks, into stencils, turned,
+// sheared or smoothly sampled.
+void Renderer::drawRows(const ImagePlan& p) {
+    const uint8_t* texels = p.image->data();
+    const size_t stride = p.image->stride();
     // Scaled sprites repeat a gathered row on the next canvas rows.
     const uint8_t* gatheredFrom = nullptr;
     int64_t gatheredU = 0;
     int gatheredX = 0, gatheredN = 0;
-
-    // Unrotated sprites keep the same texel columns on every row: their
-    // horizontal limits (two divisions) are worked out once.
-    const bool columnsFixed = toTex.b == 0;
-    double fixedLo = x0, fixedHi = x1;
-    if (columnsFixed) clipSpan(toTex.a, toTex.c, minU, maxU, fixedLo, fixedHi);
-    const auto du = static_cast<int64_t>(std::llround(toTex.a * 65536.0));
-    const auto dv = static_cast<int64_t>(std::llround(toTex.d * 65536.0));
-
-    // Upright sprites and tiles straight onto the canvas, scaled or not: the
-    // same columns on every row, so only the texel row is found per row, and
-    // a row of texels is gathered (and tinted) once for all the rows it covers.
-    if (nearest && columnsFixed && toTex.d == 0 && !masked() && !capturing()) {
-        const int sx0 = ceilWithin(fixedLo - 1e-9, x0, x1);
-        const int sx1 = ceilWithin(fixedHi - 1e-9, x0, x1);
-        if (sx0 >= sx1) return;
-        const int n = sx1 - sx0;
-        const int64_t fu = floorToInt64((toTex.a * sx0 + toTex.c) * 65536.0);
-        const int tx = static_cast<int>(fu >> 16);
-        const bool direct = plainTint && du == 65536 && tx >= texMinX && tx + n - 1 <= texMaxX;
-        // Each row's texel row first (-1: none), in a loop of its own that
-        // does not wait on the blends.
-        rowTexels_.resize(static_cast<size_t>(y1 - y0));
-        for (int py = y0; py < y1; ++py) {
-            const double v = toTex.e * py + toTex.f;
-            const bool inside = !(v < minV || v >= maxV);  // clipSpan's test when the row's slope is 0
-            const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), texMinY, texMaxY);
-            rowTexels_[static_cast<size_t>(py - y0)] = inside ? ty : -1;
+    for (int py = p.y0; py < p.y1; ++py) {
+        double lo = p.fixedLo, hi = p.fixedHi;
+        if (!p.columnsFixed) {
+            lo = p.x0;
+            hi = p.x1;
+            clipSpan(p.a, p.b * py + p.c, p.minU, p.maxU, lo, hi);
         }
-        const uint8_t* gathered = nullptr;
-        for (int py = y0; py < y1; ++py) {
-            const int ty = rowTexels_[static_cast<size_t>(py - y0)];
-            if (ty < 0) continue;
-            const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
-            uint8_t* out = canvas_.pixelAt(sx0, py);
-            if (direct) {
-                pixels::blendRow(out, texRow + static_cast<size_t>(tx) * 4, n);
-            } else {
-                uint8_t* row = rowBuffer(n);
-                if (texRow != gathered) {
-                    pixels::gatherRow(row, texRow, fu, du, n, texMinX, texMaxX);
-                    if (!plainTint) pixels::tintRow(row, n, tintBytes);
-                    gathered = texRow;
-                }
-                pixels::blendRow(out, row, n);
-            }
-            pixelsWritten_ += static_cast<uint64_t>(n);
-        }
-        return;
-    }
-
-    for (int py = y0; py < y1; ++py) {
-        double lo = fixedLo, hi = fixedHi;
-        if (!columnsFixed) {
-            lo = x0;
-            hi = x1;
-            clipSpan(toTex.a, toTex.b * py + toTex.c, minU, maxU, lo, hi);
-        }
-        clipSpan(toTex.d, toTex.e * py + toTex.f, minV, maxV, lo, hi);
-        const int sx0 = ceilWithin(lo - 1e-9, x0, x1);
-        const int sx1 = ceilWithin(hi - 1e-9, x0, x1);
+        clipSpan(p.d, p.e * py + p.f, p.minV, p.maxV, lo, hi);
+        const int sx0 = ceilWithin(lo - 1e-9, p.x0, p.x1);
+        const int sx1 = ceilWithin(hi - 1e-9, p.x0, p.x1);
         if (sx0 >= sx1) continue;
         int cx0 = sx0, cx1 = sx1;
-        if (masked()) {
-            clipToMaskRow(py, cx0, cx1);
-            if (cx0 >= cx1) continue;
-        }
+        if (masked()) clipToMaskRow(py, cx0, cx1);
+        if (clip_) clipToDirty(py, cx0, cx1);
+        if (cx0 >= cx1) continue;
         const int skip = cx0 - sx0;
         const int n = cx1 - cx0;
-        double u = toTex.a * sx0 + toTex.b * py + toTex.c;
-        double v = toTex.d * sx0 + toTex.e * py + toTex.f;
-        if (nearest) {
-            // 16.16 fixed point: one add per pixel instead of a floor of a double.
-            int64_t fu = floorToInt64(u * 65536.0);
-            int64_t fv = floorToInt64(v * 65536.0);
-            fu += du * skip;
-            fv += dv * skip;
-            if (dv == 0) {
-                // Upright: one texel row for the whole span.
-                const int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
-                const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
-                if (plainTint && du == 65536) {
-                    const int tx = static_cast<int>(fu >> 16);
-                    if (tx >= texMinX && tx + n - 1 <= texMaxX) {
-                        putRow(cx0, py, n, texRow + static_cast<size_t>(tx) * 4, false);
-                        continue;
-                    }
-                }
-                if (texRow == gatheredFrom && fu == gatheredU && cx0 == gatheredX && n == gatheredN) {
-                    putRow(cx0, py, n, row_.data(), true);
-                    if (rowAltered(py)) gatheredFrom = nullptr;
-                    continue;
-                }
-                uint8_t* out = rowBuffer(n);
-                pixels::gatherRow(out, texRow, fu, du, n, texMinX, texMaxX);
-                if (!plainTint) pixels::tintRow(out, n, tintBytes);
-                gatheredFrom = rowAltered(py) ? nullptr : texRow;
-                gatheredU = fu;
-                gatheredX = cx0;
-                gatheredN = n;
-                putRow(cx0, py, n, out, true);
-                continue;
-            }
+        double u = p.a * sx0 + p.b * py + p.c;
+        double v = p.d * sx0 + p.e * py + p.f;
+        if (!p.nearest) {
+            smoothRow(p, u, v, skip, n);
+            putRow(cx0, py, n, row_.data(), true);
+            continue;
+        }
+        // 16.16 fixed point: one add per pixel instead of a floor of a double.
+        int64_t fu = floorToInt64(u * 65536.0);
+        int64_t fv = floorToInt64(v * 65536.0);
+        fu += p.du * skip;
+        fv += p.dv * skip;
+        if (p.dv != 0) {
             uint8_t* out = rowBuffer(n);
-            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-                const int tx = std::clamp(static_cast<int>(fu >> 16), texMinX, texMaxX);
-                const int ty = std::clamp(static_cast<int>(fv >> 16), texMinY, texMaxY);
+            for (int i = 0; i < n; ++i, fu += p.du, fv += p.dv) {
+                const int tx = std::clamp(static_cast<int>(fu >> 16), p.texMinX, p.texMaxX);
+                const int ty = std::clamp(static_cast<int>(fv >> 16), p.texMinY, p.texMaxY);
                 std::memcpy(out + 4 * i, texels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4, 4);
             }
-            if (!plainTint) pixels::tintRow(out, n, tintBytes);
+            if (!p.plainTint) pixels::tintRow(out, n, p.tint);
             putRow(cx0, py, n, out, true);
             continue;
         }
-        // Smooth sampling steps its position pixel by pixel from the row's start.
-        for (int i = 0; i < skip; ++i) {
-            u += toTex.a;
-            v += toTex.d;
-        }
-        uint8_t* out = rowBuffer(n);
-        for (int i = 0; i < n; ++i, u += toTex.a, v += toTex.d) {
-            uint8_t* o = out + 4 * i;
-            double fu = u - 0.5, fv = v - 0.5;
-            int tx = static_cast<int>(floorToInt64(fu));
-            int ty = static_cast<int>(floorToInt64(fv));
-            // Weights in 1/256 steps keep the inner work in integers.
-            const unsigned wx = static_cast<unsigned>((fu - tx) * 256.0);
-            const unsigned wy = static_cast<unsigned>((fv - ty) * 256.0);
-            int tx0 = std::clamp(tx, texMinX, texMaxX), tx1 = std::clamp(tx + 1, texMinX, texMaxX);
-            int ty0 = std::clamp(ty, texMinY, texMaxY), ty1 = std::clamp(ty + 1, texMinY, texMaxY);
-            const uint8_t* row0 = texels + static_cast<size_t>(ty0) * stride;
-            const uint8_t* row1 = texels + static_cast<size_t>(ty1) * stride;
-            const uint8_t* p00 = row0 + static_cast<size_t>(tx0) * 4;
-            const uint8_t* p10 = row0 + static_cast<size_t>(tx1) * 4;
-            const uint8_t* p01 = row1 + static_cast<size_t>(tx0) * 4;
-            const uint8_t* p11 = row1 + static_cast<size_t>(tx1) * 4;
-            const unsigned w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
-            // Colours weighted by alpha so transparent texels do not darken edges.
-            const unsigned a00 = p00[3] * w00, a10 = p10[3] * w10, a01 = p01[3] * w01, a11 = p11[3] * w11;
-            const unsigned aa = a00 + a10 + a01 + a11;  // alpha x 65536
-            if (aa == 0) {
-                std::memset(o, 0, 4);
+        // Upright: one texel row for the whole span.
+        const int ty = std::clamp(static_cast<int>(fv >> 16), p.texMinY, p.texMaxY);
+        const uint8_t* texRow = texels + static_cast<size_t>(ty) * stride;
+        if (p.plainTint && p.du == 65536) {
+            const int tx = static_cast<int>(fu >> 16);
+            if (tx >= p.texMinX && tx + n - 1 <= p.texMaxX) {
+                putRow(cx0, py, n, texRow + static_cast<size_t>(tx) * 4, false);
                 continue;
             }
-            for (int c = 0; c < 3; ++c) {
-                uint64_t sum = static_cast<uint64_t>(p00[c]) * a00 + static_cast<uint64_t>(p10[c]) * a10 +
-                               static_cast<uint64_t>(p01[c]) * a01 + static_cast<uint64_t>(p11[c]) * a11;
-                o[c] = static_cast<uint8_t>(std::min<uint64_t>(255, (sum + aa / 2) / aa));
-            }
-            o[3] = static_cast<uint8_t>(std::min<unsigned>(255, (aa + 32768) >> 16));
         }
-        if (!plainTint) pixels::tintRow(out, n, tintBytes);
+        if (texRow == gatheredFrom && fu == gatheredU && cx0 == gatheredX && n == gatheredN) {
+            putRow(cx0, py, n, row_.data(), true);
+            if (rowAltered(py)) gatheredFrom = nullptr;
+            continue;
+        }
+        uint8_t* out = rowBuffer(n);
+        pixels::gatherRow(out, texRow, fu, p.du, n, p.texMinX, p.texMaxX);
+        if (!p.plainTint) pixels::tintRow(out, n, p.tint);
+        gatheredFrom = rowAltered(py) ? nullptr : texRow;
+        gatheredU = fu;
+        gatheredX = cx0;
+        gatheredN = n;
         putRow(cx0, py, n, out, true);
     }
+}
+
+// Smooth sampling steps its position pixel by pixel from the row's start,
+// into the row buffer.
+void Renderer::smoothRow(const ImagePlan& p, double u, double v, int skip, int n) {
+    for (int i = 0; i < skip; ++i) {
+        u += p.a;
+        v += p.d;
+    }
+    const uint8_t* texels = p.image->data();
+    const size_t stride = p.image->stride();
+    uint8_t* out = rowBuffer(n);
+    for (int i = 0; i < n; ++i, u += p.a, v += p.d) {
+        uint8_t* o = out + 4 * i;
+        double fu = u - 0.5, fv = v - 0.5;
+        int tx = static_cast<int>(floorToInt64(fu));
+        int ty = static_cast<int>(floorToInt64(fv));
+        // Weights in 1/256 steps keep the inner work in integers.
+        const unsigned wx = static_cast<unsigned>((fu - tx) * 256.0);
+        const unsigned wy = static_cast<unsigned>((fv - ty) * 256.0);
+        int tx0 = std::clamp(tx, p.texMinX, p.texMaxX), tx1 = std::clamp(tx + 1, p.texMinX, p.texMaxX);
+        int ty0 = std::clamp(ty, p.texMinY, p.texMaxY), ty1 = std::clamp(ty + 1, p.texMinY, p.texMaxY);
+        const uint8_t* row0 = texels + static_cast<size_t>(ty0) * stride;
+        const uint8_t* row1 = texels + static_cast<size_t>(ty1) * stride;
+        const uint8_t* p00 = row0 + static_cast<size_t>(tx0) * 4;
+        const uint8_t* p10 = row0 + static_cast<size_t>(tx1) * 4;
+        const uint8_t* p01 = row1 + static_cast<size_t>(tx0) * 4;
+        const uint8_t* p11 = row1 + static_cast<size_t>(tx1) * 4;
+        const unsigned w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
+        // Colours weighted by alpha so transparent texels do not darken edges.
+        const unsigned a00 = p00[3] * w00, a10 = p10[3] * w10, a01 = p01[3] * w01, a11 = p11[3] * w11;
+        const unsigned aa = a00 + a10 + a01 + a11;  // alpha x 65536
+        if (aa == 0) {
+            std::memset(o, 0, 4);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            uint64_t sum = static_cast<uint64_t>(p00[c]) * a00 + static_cast<uint64_t>(p10[c]) * a10 +
+                           static_cast<uint64_t>(p01[c]) * a01 + static_cast<uint64_t>(p11[c]) * a11;
+            o[c] = static_cast<uint8_t>(std::min<uint64_t>(255, (sum + aa / 2) / aa));
+        }
+        o[3] = static_cast<uint8_t>(std::min<unsigned>(255, (aa + 32768) >> 16));
+    }
+    if (!p.plainTint) pixels::tintRow(out, n, p.tint);
 }
 
 void Renderer::fillRect(const Size& size, const AffineTransform& transform, const Color4B& color) {
@@ -378,6 +448,15 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
         return;
     }
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    if (framing_ && !capturing()) {
+        noteRect(size, transform, color);
+        return;
+    }
+    if (!capturing()) shownValid_ = false;
+    fillRectNow(size, transform, color);
+}
+
+void Renderer::fillRectNow(const Size& size, const AffineTransform& transform, const Color4B& color) {
     PixelMap toLocal;
     if (!canvasToLocal(transform, height_, toLocal)) return;
     Rect box = transform.applyToRect(Rect(0, 0, size.width, size.height));
@@ -392,9 +471,9 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
     if (x0 >= x1 || y0 >= y1) return;
     const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
     const bool straight = color.a == 255 && !masked() && !capturing();
-    if (straight && coversCanvas(size, toLocal, x0, y0, x1, y1, width_, height_)) {
+    if (straight && !clip_ && coversCanvas(size, toLocal, x0, y0, x1, y1, width_, height_)) {
         // Every pixel becomes this colour: it waits, as a clear does.
-        clear(color);
+        clearNow(color);
         return;
     }
     // A straight fill settles its rows itself, leaving out what it covers.
@@ -414,6 +493,7 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
         int sx0 = ceilWithin(lo - 1e-9, x0, x1);
         int sx1 = ceilWithin(hi - 1e-9, x0, x1);
         if (masked()) clipToMaskRow(py, sx0, sx1);
+        if (clip_) clipToDirty(py, sx0, sx1);
         if (straight && pendingRows_ > 0 && rowPending_[static_cast<size_t>(py)]) {
             uint8_t* row = canvas_.pixelAt(0, py);
             const int a = std::min(sx0, sx1);  // the whole row when the span is empty
@@ -444,6 +524,271 @@ void Renderer::fillRect(const Size& size, const AffineTransform& transform, cons
         } else {
             putRow(sx0, py, sx1 - sx0, colourRow, false);
         }
+    }
+}
+
+// ---------------------------------------------------------------- frames
+
+void Renderer::beginFrame() {
+    if (capturing()) return;
+    // A frame left unfinished (its drawing stopped by a throw) is dropped.
+    framing_ = true;
+    frameOps_.clear();
+    frameKeys_.clear();
+}
+
+void Renderer::pushKey(uint64_t word) { frameKeys_.push_back(word); }
+
+void Renderer::pushKeyBits(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    frameKeys_.push_back(bits);
+}
+
+Renderer::FrameOp& Renderer::newOp(FrameOp::Kind kind, const Box& bounds) {
+    FrameOp& op = frameOps_.emplace_back();
+    op.kind = kind;
+    op.bounds = bounds;
+    if (masked() && kind != FrameOp::Kind::Clear) {  // a clear ignores masks
+        op.mask = states_.back();
+        const Box& allowed = top().bounds;
+        op.bounds.x0 = std::max(op.bounds.x0, allowed.x0);
+        op.bounds.y0 = std::max(op.bounds.y0, allowed.y0);
+        op.bounds.x1 = std::min(op.bounds.x1, allowed.x1);
+        op.bounds.y1 = std::min(op.bounds.y1, allowed.y1);
+    }
+    op.keyAt = frameKeys_.size();
+    pushKey(static_cast<uint64_t>(kind));
+    pushKey(topId());
+    return op;
+}
+
+void Renderer::closeOp(FrameOp& op) { op.keyLength = frameKeys_.size() - op.keyAt; }
+
+void Renderer::noteClear(const Color4B& color) {
+    FrameOp& op = newOp(FrameOp::Kind::Clear, Box{0, 0, width_, height_});
+    op.colour = color;
+    pushKey(packColour(color));
+    closeOp(op);
+}
+
+void Renderer::noteImage(const ImagePlan& p) {
+    Box bounds{p.x0, p.y0, p.x1, p.y1};
+    if (p.upright) {
+        bounds.x0 = p.sx0;
+        bounds.x1 = p.sx1;
+    }
+    FrameOp& op = newOp(FrameOp::Kind::Image, bounds);
+    op.plan = p;
+    pushKey(p.image->contentSerial());
+    pushKey(packColour(Color4B(p.tint[0], p.tint[1], p.tint[2], p.tint[3])));
+    if (p.upright) {
+        // What an upright nearest draw puts where: its columns, its first
+        // texel and step, and the texel row of each canvas row. Positions a
+        // fraction of a pixel apart that pick the same texels give one key,
+        // so a slowly scrolling layer changes only when its pixels do.
+        pushKey(static_cast<uint64_t>(static_cast<uint32_t>(p.sx0)) << 32 | static_cast<uint32_t>(p.sx1));
+        // At one texel a pixel only the first texel counts, not the fraction.
+        pushKey(static_cast<uint64_t>(p.du == 65536 ? p.fu >> 16 : p.fu));
+        pushKey(static_cast<uint64_t>(p.du));
+        pushKey(static_cast<uint64_t>(static_cast<uint32_t>(p.texMinX)) << 32 | static_cast<uint32_t>(p.texMaxX));
+        pushKey(static_cast<uint64_t>(static_cast<uint32_t>(p.y0)) << 32 | static_cast<uint32_t>(p.y1));
+        // The texel rows come from these alone (uprightRowTexels).
+        pushKey(static_cast<uint64_t>(static_cast<uint32_t>(p.texMinY)) << 32 | static_cast<uint32_t>(p.texMaxY));
+        for (double v : {p.e, p.f, p.minV, p.maxV}) pushKeyBits(v);
+    } else {
+        for (double v : {p.a, p.b, p.c, p.d, p.e, p.f, p.minU, p.maxU, p.minV, p.maxV}) pushKeyBits(v);
+        pushKey(static_cast<uint64_t>(static_cast<uint32_t>(p.x0)) << 32 | static_cast<uint32_t>(p.x1));
+        pushKey(static_cast<uint64_t>(static_cast<uint32_t>(p.y0)) << 32 | static_cast<uint32_t>(p.y1));
+        pushKey(static_cast<uint64_t>(p.nearest));
+    }
+    closeOp(op);
+}
+
+void Renderer::noteRect(const Size& size, const AffineTransform& transform, const Color4B& color) {
+    Rect box = transform.applyToRect(Rect(0, 0, size.width, size.height));
+    const Box bounds{std::max(0, static_cast<int>(std::floor(box.getMinX()))),
+                     std::max(0, static_cast<int>(std::floor(height_ - box.getMaxY()))),
+                     std::min(width_, static_cast<int>(std::ceil(box.getMaxX()))),
+                     std::min(height_, static_cast<int>(std::ceil(height_ - box.getMinY())))};
+    if (bounds.empty()) return;
+    FrameOp& op = newOp(FrameOp::Kind::Rect, bounds);
+    op.size = size;
+    op.transform = transform;
+    op.colour = color;
+    for (float v : {size.width, size.height, transform.a, transform.b, transform.c, transform.d, transform.tx,
+                    transform.ty})
+        pushKeyBits(v);
+    pushKey(packColour(color));
+    closeOp(op);
+}
+
+bool Renderer::sameOp(const FrameOp& a, const std::vector<uint64_t>& aKeys, const FrameOp& b,
+                      const std::vector<uint64_t>& bKeys) {
+    return a.keyLength == b.keyLength &&
+           std::equal(aKeys.begin() + static_cast<std::ptrdiff_t>(a.keyAt),
+                      aKeys.begin() + static_cast<std::ptrdiff_t>(a.keyAt + a.keyLength),
+                      bKeys.begin() + static_cast<std::ptrdiff_t>(b.keyAt));
+}
+
+void Renderer::markDirty(const Box& b) {
+    if (b.empty()) return;
+    for (int y = b.y0; y < b.y1; ++y) {
+        RowSpan& span = dirty_[static_cast<size_t>(y)];
+        span.lo = std::min(span.lo, b.x0);
+        span.hi = std::max(span.hi, b.x1);
+    }
+    dirtyBox_.cover(b);
+}
+
+// Only what differs from the frame on the canvas is drawn: the calls both
+// frames share at their start and at their end are the same calls on the
+// same pixels, so wherever no other call of either frame reaches, the canvas
+// already holds this frame's picture.
+void Renderer::findDirty() {
+    dirty_.assign(static_cast<size_t>(height_), RowSpan{width_, 0, true});
+    dirtyBox_ = Box{};
+    sameHead_ = 0;
+    if (!shownValid_ || !startsClear()) {
+        markDirty(Box{0, 0, width_, height_});
+        return;
+    }
+    const size_t n = frameOps_.size(), m = shownOps_.size();
+    size_t head = 0;
+    while (head < n && head < m && sameOp(frameOps_[head], frameKeys_, shownOps_[head], shownKeys_)) ++head;
+    size_t tail = 0;
+    while (tail < n - head && tail < m - head &&
+           sameOp(frameOps_[n - 1 - tail], frameKeys_, shownOps_[m - 1 - tail], shownKeys_))
+        ++tail;
+    sameHead_ = head;
+    for (size_t i = head; i < n - tail; ++i) markDirty(frameOps_[i].bounds);
+    for (size_t i = head; i < m - tail; ++i) markDirty(shownOps_[i].bounds);
+    // An opaque fill both frames share after every change hides what the
+    // change did beneath it (the pad's panel over a scrolling fog).
+    bool hidden = false;
+    for (size_t i = n - tail; i < n && !dirtyBox_.empty(); ++i)
+        if (frameOps_[i].kind == FrameOp::Kind::Rect) hidden = hideUnderFill(frameOps_[i]) || hidden;
+    if (hidden) {
+        Box left;
+        for (int y = dirtyBox_.y0; y < dirtyBox_.y1; ++y) {
+            const RowSpan& span = dirty_[static_cast<size_t>(y)];
+            if (span.lo < span.hi) left.cover(Box{span.lo, y, span.hi, y + 1});
+        }
+        dirtyBox_ = left;
+    }
+}
+
+bool Renderer::hideUnderFill(const FrameOp& op) {
+    if (op.mask || op.colour.a != 255) return false;
+    PixelMap toLocal;
+    if (!canvasToLocal(op.transform, height_, toLocal) || toLocal.b != 0 || toLocal.d != 0) return false;
+    const Box& b = op.bounds;
+    // The columns and rows fillRectNow fills, worked out as it does.
+    double lo = b.x0, hi = b.x1;
+    clipSpan(toLocal.a, toLocal.c, 0, op.size.width, lo, hi);
+    const int sx0 = ceilWithin(lo - 1e-9, b.x0, b.x1);
+    const int sx1 = ceilWithin(hi - 1e-9, b.x0, b.x1);
+    if (sx0 >= sx1) return false;
+    bool any = false;
+    for (int y = std::max(b.y0, dirtyBox_.y0); y < std::min(b.y1, dirtyBox_.y1); ++y) {
+        const double q = toLocal.e * y + toLocal.f;
+        if (q < 0 || q >= op.size.height) continue;
+        RowSpan& span = dirty_[static_cast<size_t>(y)];
+        if (span.lo >= span.hi || sx1 <= span.lo || sx0 >= span.hi) continue;
+        if (sx0 <= span.lo && sx1 >= span.hi) {
+            span.lo = width_;
+            span.hi = 0;
+        } else if (sx0 <= span.lo) {
+            span.lo = sx1;
+        } else if (sx1 >= span.hi) {
+            span.hi = sx0;
+        } else {
+            continue;  // a hole in the middle of the row: the row stays whole
+        }
+        any = true;
+    }
+    return any;
+}
+
+void Renderer::endFrame() {
+    if (!framing_) return;
+    framing_ = false;
+    findDirty();
+    if (!dirtyBox_.empty()) drawFrame();
+    // A frame drawn over the last one's picture depends on it: the next
+    // frame cannot start from this one's calls alone.
+    shownValid_ = startsClear();
+    shownOps_.swap(frameOps_);
+    shownKeys_.swap(frameKeys_);
+    frameOps_.clear();
+    frameKeys_.clear();
+}
+
+bool Renderer::startsClear() const { return !frameOps_.empty() && frameOps_.front().kind == FrameOp::Kind::Clear; }
+
+// The calls at the head of the frame that stay the same for a while (the
+// floor under a scrolling fog) are kept as a picture of the canvas after
+// them: when a large part of the frame changes, the changed pixels start
+// from that picture and only the calls after the head are drawn.
+void Renderer::drawFrame() {
+    if (headKept_ && sameHead_ < keptHeadAt_) headKept_ = false;
+    const int64_t area = static_cast<int64_t>(width_) * height_;
+    const int64_t changed = static_cast<int64_t>(dirtyBox_.x1 - dirtyBox_.x0) * (dirtyBox_.y1 - dirtyBox_.y0);
+    // A large change with a longer shared head than the kept one (or none
+    // kept) draws the whole canvas once and keeps the new head's picture.
+    const bool large = changed * 4 >= area;
+    const size_t keepAt = large && sameHead_ > (headKept_ ? keptHeadAt_ : 0) ? sameHead_ : 0;
+    if (keepAt > 0) {
+        markDirty(Box{0, 0, width_, height_});
+        keptHead_.resize(canvas_.bytes().size());
+    }
+    settleRows(0, height_);
+    size_t first = 0;
+    if (headKept_) {
+        copyDirty(keptHead_.data(), canvas_.data());
+        first = keptHeadAt_;
+    }
+    std::vector<std::shared_ptr<const MaskState>> outside = std::move(states_);
+    clip_ = &dirty_;
+    for (size_t i = first; i <= frameOps_.size(); ++i) {
+        if (keepAt > 0 && i == keepAt) {
+            std::memcpy(keptHead_.data(), canvas_.data(), keptHead_.size());
+            keptHeadAt_ = keepAt;
+            headKept_ = true;
+        }
+        if (i == frameOps_.size()) break;
+        const FrameOp& op = frameOps_[i];
+        const Box& b = op.bounds;
+        if (b.x0 >= dirtyBox_.x1 || b.x1 <= dirtyBox_.x0 || b.y0 >= dirtyBox_.y1 || b.y1 <= dirtyBox_.y0) continue;
+        states_.clear();
+        if (op.mask) states_.push_back(op.mask);
+        switch (op.kind) {
+            case FrameOp::Kind::Clear: fillDirty(op.colour); break;
+            case FrameOp::Kind::Image: drawPlanned(op.plan); break;
+            case FrameOp::Kind::Rect: fillRectNow(op.size, op.transform, op.colour); break;
+        }
+    }
+    clip_ = nullptr;
+    states_ = std::move(outside);
+}
+
+void Renderer::copyDirty(const uint8_t* from, uint8_t* to) const {
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    for (int y = dirtyBox_.y0; y < dirtyBox_.y1; ++y) {
+        const RowSpan& span = dirty_[static_cast<size_t>(y)];
+        if (span.lo >= span.hi) continue;
+        const size_t at = static_cast<size_t>(y) * rowBytes + static_cast<size_t>(span.lo) * 4;
+        std::memcpy(to + at, from + at, static_cast<size_t>(span.hi - span.lo) * 4);
+    }
+}
+
+void Renderer::fillDirty(const Color4B& color) {
+    const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
+    for (int y = dirtyBox_.y0; y < dirtyBox_.y1; ++y) {
+        const RowSpan& span = dirty_[static_cast<size_t>(y)];
+        if (span.lo >= span.hi) continue;
+        pixels::fillRow(canvas_.pixelAt(span.lo, y), static_cast<size_t>(span.hi - span.lo), rgba);
+        pixelsWritten_ += static_cast<uint64_t>(span.hi - span.lo);
     }
 }
 

@@ -35,6 +35,13 @@ public:
     // still in the cache.
     void clear(const Color4B& color);
 
+    // A frame: drawing onto the canvas between beginFrame and endFrame is
+    // noted, and endFrame draws only where the frame differs from the one the
+    // canvas shows (a still frame costs no pixels). Stencils are drawn as
+    // they are asked for. The picture is the same as drawing every call.
+    void beginFrame();
+    void endFrame();
+
     // Draws the texel rectangle `src` of `image` (pixels, top-left origin) onto
     // the node-space quad (0, 0)-(quad.width, quad.height), mapped to design
     // space by `transform`. `tint` multiplies the texels' colour and its alpha
@@ -135,6 +142,35 @@ private:
         std::shared_ptr<const MaskState> state;
         uint64_t lastUse = 0;
     };
+    // What a drawImage call works out before touching a pixel: its texel
+    // map, the rows and columns it may reach, and for an upright nearest
+    // draw (same texel columns on every row) its columns and first texel.
+    struct ImagePlan {
+        const Image* image = nullptr;
+        double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;  // canvas pixel -> texel
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        double minU = 0, maxU = 0, minV = 0, maxV = 0;
+        int texMinX = 0, texMaxX = 0, texMinY = 0, texMaxY = 0;
+        bool plainTint = true, nearest = false, columnsFixed = false, upright = false;
+        uint8_t tint[4] = {255, 255, 255, 255};
+        double fixedLo = 0, fixedHi = 0;
+        int64_t du = 0, dv = 0;
+        int sx0 = 0, sx1 = 0;
+        int64_t fu = 0;
+    };
+    // One noted drawing call of a frame, with the masks it was asked under.
+    // Its key (words in the frame's key list) says everything its pixels
+    // depend on, so equal keys on equal canvases give equal pixels.
+    struct FrameOp {
+        enum class Kind : uint8_t { Clear, Image, Rect } kind = Kind::Clear;
+        ImagePlan plan;
+        Size size;
+        AffineTransform transform;
+        Color4B colour;
+        std::shared_ptr<const MaskState> mask;
+        Box bounds;  // every pixel it may change lies inside
+        size_t keyAt = 0, keyLength = 0;
+    };
     // Enough for every clipping node of a frame (the fog's and the sight's).
     static constexpr size_t kKeptMasks = 4;
     bool capturing() const { return !captures_.empty(); }
@@ -158,6 +194,42 @@ private:
     void pushMask(const std::shared_ptr<const Mask>& mask);
     std::shared_ptr<const MaskState> stateOf(const MaskState* below, const Mask& mask);
 
+    void clearNow(const Color4B& color);
+    void fillRectNow(const Size& size, const AffineTransform& transform, const Color4B& color);
+    bool planImage(const Image& image, const Rect& src, const Size& quad, const AffineTransform& transform,
+                   const Color4B& tint, bool nearest, bool flipX, bool flipY, ImagePlan& out) const;
+    void uprightRowTexels(const ImagePlan& p, std::vector<int>& out) const;
+    void drawPlanned(const ImagePlan& p);
+    void drawUpright(const ImagePlan& p);
+    void drawRows(const ImagePlan& p);
+    void smoothRow(const ImagePlan& p, double u, double v, int skip, int n);
+    // Narrows [x0, x1) on row y to the frame's changed pixels; false if none.
+    bool clipToDirty(int y, int& x0, int& x1) const;
+
+    static uint64_t packColour(const Color4B& c) {
+        return static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
+               static_cast<uint64_t>(c.a) << 24;
+    }
+    void pushKey(uint64_t word);
+    void pushKeyBits(double v);
+    FrameOp& newOp(FrameOp::Kind kind, const Box& bounds);
+    void closeOp(FrameOp& op);
+    void noteClear(const Color4B& color);
+    void noteImage(const ImagePlan& p);
+    void noteRect(const Size& size, const AffineTransform& transform, const Color4B& color);
+    static bool sameOp(const FrameOp& a, const std::vector<uint64_t>& aKeys, const FrameOp& b,
+                       const std::vector<uint64_t>& bKeys);
+    void markDirty(const Box& b);
+    void findDirty();
+    // Whether the frame's first call covers the whole canvas.
+    bool startsClear() const;
+    // Takes out of the changed pixels what an opaque unmasked upright fill
+    // covers; true if any were.
+    bool hideUnderFill(const FrameOp& op);
+    void fillDirty(const Color4B& color);
+    void drawFrame();
+    void copyDirty(const uint8_t* from, uint8_t* to) const;
+
     // Fills the rows of [y0, y1) still waiting for the clear's colour.
     void settleRows(int y0, int y1) const;
 
@@ -180,6 +252,18 @@ private:
     std::vector<uint8_t> row2_;           // a copy of a row that must be altered
     std::vector<int> rowTexels_;          // texel row of each canvas row of an upright sprite
     uint64_t pixelsWritten_ = 0;
+
+    bool framing_ = false;
+    bool shownValid_ = false;  // the canvas shows exactly shownOps_
+    std::vector<FrameOp> frameOps_, shownOps_;
+    std::vector<uint64_t> frameKeys_, shownKeys_;
+    std::vector<RowSpan> dirty_;  // per canvas row, the frame's changed pixels
+    Box dirtyBox_;
+    const std::vector<RowSpan>* clip_ = nullptr;  // set while a frame is drawn
+    size_t sameHead_ = 0;         // calls at the frame's start the shown frame shares
+    std::vector<uint8_t> keptHead_;  // the canvas after the first keptHeadAt_ calls
+    size_t keptHeadAt_ = 0;
+    bool headKept_ = false;
 };
 
 }  // namespace engine

@@ -544,3 +544,79 @@ TEST(RendererSpans, MaskedColourBlendMatchesMaskingThenBlending) {
 }
 
 }  // namespace
+
+// Frames drawn only where they differ from the last one, against the same
+// calls drawn whole every frame: scenes that change a little each frame (a
+// layer scrolling by a fraction of a pixel, a sprite stepping, tints, calls
+// coming and going, a picture's pixels, stencils moving, opaque fills over
+// the changes) and now and then a frame drawn over the last without a clear.
+TEST(RendererSpans, FramesDrawnWhereTheyChangeMatchDrawingEveryCall) {
+    constexpr int W = 97, H = 89;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        SCOPED_TRACE(seed);
+        Scene s(seed * 7919u);
+        std::vector<std::shared_ptr<Image>> sprites;
+        sprites.push_back(s.sprite());
+        for (int i = 0; i < 5; ++i) sprites.push_back(s.sprite());
+        std::vector<Op> ops = randomOps(s, sprites, W, H);
+        // A layer under the rest that scrolls 0.4 pixels a frame.
+        Op layer = opOf(Op::Draw);
+        layer.sprite = 1;
+        layer.src = Rect(0, 0, static_cast<float>(sprites[1]->width()), static_cast<float>(sprites[1]->height()));
+        layer.quad = Size(layer.src.size.width * 2, layer.src.size.height * 2);
+        layer.t = AffineTransform{1, 0, 0, 1, 5, 7};
+        layer.color = Color4B(255, 255, 255, 180);
+        layer.nearest = true;
+        ops.insert(ops.begin() + 1, layer);
+        Renderer framed(W, H);
+        Renderer whole(W, H);
+        const Color4B clearColour(s.byte(), s.byte(), s.byte(), 255);
+        for (int frame = 0; frame < 40; ++frame) {
+            SCOPED_TRACE(frame);
+            ops[1].t.tx += 0.4f;
+            const int change = s.pick(0, 9);
+            const int at = s.pick(0, static_cast<int>(ops.size()) - 1);
+            Op& op = ops[static_cast<size_t>(at)];
+            if (change == 0 && op.kind == Op::Draw) {
+                op.t.tx += static_cast<float>(s.pick(-3, 3));
+            } else if (change == 1 && op.kind != Op::Begin && op.kind != Op::End && op.kind != Op::Pop) {
+                op.color = Color4B(s.byte(), s.byte(), s.byte(), s.pick(0, 1) ? 255 : s.byte());
+            } else if (change == 2 && at > 1 && (op.kind == Op::Draw || op.kind == Op::Fill)) {
+                ops.erase(ops.begin() + at);
+            } else if (change == 3 && op.kind == Op::Draw) {
+                Op copy = op;
+                copy.t.ty += s.real(-4, 4);
+                ops.insert(ops.begin() + at, copy);
+            } else if (change == 4) {
+                Image& img = *sprites[static_cast<size_t>(s.pick(0, 5))];
+                img.setPixel(s.pick(0, img.width() - 1), s.pick(0, img.height() - 1),
+                             Color4B(s.byte(), s.byte(), s.byte(), s.byte()));
+            } else if (change == 5 && op.kind == Op::Fill) {
+                op.t.ty += s.real(-2, 2);
+            } else if (change == 6) {
+                // An opaque band across the canvas at the end, over whatever changed.
+                Op band = opOf(Op::Fill);
+                band.quad = Size(W + 4, s.real(2, 40));
+                band.t = AffineTransform{1, 0, 0, 1, -2, s.real(-5, H)};
+                band.color = Color4B(s.byte(), s.byte(), s.byte(), 255);
+                ops.push_back(band);
+            }
+            const bool cleared = s.pick(0, 9) != 0;
+            framed.beginFrame();
+            if (cleared) {
+                framed.clear(clearColour);
+                whole.clear(clearColour);
+            }
+            play(framed, ops, sprites);
+            play(whole, ops, sprites);
+            // Now and then the masks stay pushed into the next frame, under its clear.
+            if (frame % 3 != 0) {
+                while (framed.maskDepth() > 0) framed.popMask();
+                while (whole.maskDepth() > 0) whole.popMask();
+            }
+            framed.endFrame();
+            const int diff = firstDifference(framed.canvas(), whole.canvas());
+            ASSERT_EQ(diff, -1) << "pixel (" << diff % W << ", " << diff / W << ")";
+        }
+    }
+}

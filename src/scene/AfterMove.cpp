@@ -113,7 +113,7 @@ bool starves(GameScene& scene, Hud& hud, Enemy& hero) {
 }
 
 // The hero's upkeep of the turn; true when he fell of it.
-bool upkeepFells(GameScene& scene, Hud& hud, Enemy& hero) {
+bool fallsInUpkeep(GameScene& scene, Hud& hud, Enemy& hero) {
     hunger(scene, hud, hero);
     MapTile* map = scene.mapLayer;
     const bool inWall = map && map->collisionMap(nullptr, hero.tilePos, 0, false, false, false) == kInsideWall;
@@ -244,7 +244,7 @@ void GameScene::playerMoveEnd() {
     pickUpByMenu = false;
     Enemy* hero = player;
     if (!hero) return;
-    if (upkeepFells(*this, hud, *hero)) return;
+    if (fallsInUpkeep(*this, hud, *hero)) return;
     refreshGoldLine(hud);
     if (quakeDue(hud)) {
         quakeMap();

@@ -60,6 +60,130 @@ Strike strikeOf(int monsterKind) {
     }
 }
 
+// Before the frame: a monster's ranged kinds fire at once (true), its self
+// kinds give up the target and an action.
+bool firedBeforeTheFrame(GameScene& scene, Enemy* a) {
+    if (isRangedKind(scene.attackKind)) {
+        combat::fireRanged(scene, a);
+        return true;
+    }
+    if (isSelfKind(scene.attackKind)) {
+        a->actionsLeft -= 1;
+        scene.actionTarget.reset();
+    }
+    return false;
+}
+
+struct Lunge {
+    int chance = 0;   // the critical chance of this attack
+    TilePos offset;   // toward the cell ahead
+    PixelPos front;   // that cell's pixel position
+};
+
+// The attacker starts toward the cell ahead; a charge is spent by whatever it does next.
+Lunge lungeSetUp(GameScene& scene, const Hud& hud, Enemy& a) {
+    a.stepFlag = false;
+    a.attackMotion = 1;
+    a.criticalBlow = false;
+    Lunge l;
+    l.chance = a.critChance;
+    if (a.specialKind == kChargeKind) a.critChance = 0;
+    l.offset = MapTile::flipAddPoint(a.facing, 0);
+    const TilePos front = a.tilePos + l.offset;
+    l.front = scene.mapLayer ? scene.mapLayer->tileCoordDecoord(front, false, true) : PixelPos(a.getPosition());
+    a.stepVelocityX = (l.front.x - a.getPosition().x) / kLungeDivisor;
+    a.stepVelocityY = (l.front.y - a.getPosition().y) / kLungeDivisor;
+    scene.attackFrames = combat::attackTiming(scene.stepFrames, hud.setGameSpeed).frames;
+    return l;
+}
+
+// A monster's ordinary blow sounds by its kind and shows a strike picture
+// just short of the cell ahead; the hero only in a monster's form.
+void strikeSoundAndPicture(GameScene& scene, Hud& hud, Enemy& a, bool attackerIsPlayer, const Lunge& l) {
+    const bool transformedHero = attackerIsPlayer && a.monsterKind != 0 && hud.uiMode != kTransformedBlowMode;
+    if (scene.attackKind != 0 || (attackerIsPlayer && !transformedHero)) return;
+    const Strike strike = strikeOf(a.monsterKind);
+    if (strike.sound) {
+        hud.soundEffect(strike.sound);
+    } else if (!attackerIsPlayer) {
+        hud.soundEffect(a.isFriend ? "se_attack_fri.wav" : "se_attack_ene.wav");
+    }
+    if (a.getOpacity() != 0) {
+        const engine::Vec2 at(l.front.x - kStrikeEffectPull * l.offset.x, l.front.y + kStrikeEffectPull * l.offset.y);
+        scene.effectMake(strike.effect, at, 0, &a);
+    }
+}
+
+// With nobody to strike, only a failed or a self special has more to play.
+void playWithoutTarget(GameScene& scene, Enemy* a) {
+    if (scene.attackKind == kFailedSpecial) {
+        combat::failedSpecial(scene, a, nullptr);
+    } else if (isSelfKind(scene.attackKind) || scene.attackKind == 32) {
+        combat::selfSpecial(scene, a);
+    }
+}
+
+// The critical chance of an ordinary blow: the hero's charge counts less but
+// his charms, the floor and hunger add to it; a frozen target is always
+// struck critically and a berserk attacker adds half again.
+int criticalChance(const Hud& hud, const Enemy& a, const Enemy& d, bool attackerIsPlayer, int chance) {
+    int c = chance;
+    if (attackerIsPlayer) {
+        if (c == 100) c = 30;
+        if (hud.abilityFlags[combat::accessoryFlag(1706)]) c += 15;
+        if (hud.floorEffects[3] != 0) c += 25;
+        if (hud.abilityFlags[combat::accessoryFlag(1723)] && a.satiety <= 100 &&
+            !hud.abilityFlags[combat::accessoryFlag(1725)]) {
+            c += 30;
+        }
+    }
+    if (d.frozenTurns > 0) c = 100;
+    if (a.berserkTurns != 0) c += 50;
+    return c;
+}
+
+void rollCritical(GameScene& scene, Hud& hud, Enemy& a, const Enemy& d, bool attackerIsPlayer, int chance) {
+    int r = platform::roll(100);
+    const int c = criticalChance(hud, a, d, attackerIsPlayer, chance);
+    // The sealed and the confused never strike critically by luck.
+    if (a.specialSeal != 0 || a.confusedTurns != 0) r = 100;
+    if (r >= c) return;
+    a.criticalBlow = true;
+    a.setScale(3.5f);
+    a.runAction(engine::ScaleTo::create(0.2f, 2.5f));
+    if (scene.mapLayer) scene.mapLayer->enemyStatusEffect(&a, a.isFriend ? kCriticalMarkFriend : kCriticalMarkFoe);
+    if (!attackerIsPlayer) hud.soundEffect("se_tukon.wav");
+}
+
+// The one nearer the bottom of the screen is drawn over the other.
+void drawOrder(Enemy& a, Enemy& d) {
+    engine::Node* clip = a.getParent();
+    if (!clip || d.getParent() != clip) return;
+    const int dy = static_cast<int>(a.tilePos.y - d.tilePos.y);
+    if (dy != 0) {
+        clip->reorderChild(&a, dy);
+        clip->reorderChild(&d, -dy);
+    } else {
+        clip->reorderChild(&a, 1);
+        clip->reorderChild(&d, 0);
+    }
+}
+
+// The targeted special plays and tells how the attack is announced.
+combat::Announcement playTargetedSpecial(GameScene& scene, Enemy* a, Enemy* d) {
+    combat::Announcement say;
+    if (scene.attackKind == 0) return say;
+    say.flash = true;
+    if (scene.attackKind == kFailedSpecial) {
+        combat::failedSpecial(scene, a, d);
+        say = {99, false};
+    } else {
+        say = combat::targetedSpecial(scene, a, d);
+    }
+    if (say.flash && scene.mapLayer) scene.mapLayer->enemyStatusEffect(a, kSpecialFlashMark);
+    return say;
+}
+
 }  // namespace
 
 void GameScene::enemyAttack() {
@@ -76,116 +200,27 @@ void GameScene::enemyAttack() {
     Hud& hud = *Hud::getInstance();
     const bool attackerIsPlayer = player.names(a);
     if (!a->isFriend) a->awareness = 10;
-
-    if (!attackerIsPlayer) {
-        if (isRangedKind(attackKind)) {
-            combat::fireRanged(*this, a);
-            return;
-        }
-        if (isSelfKind(attackKind)) {
-            a->actionsLeft -= 1;
-            actionTarget.reset();
-        }
-    }
-
-    // The lunge.
-    a->stepFlag = false;
-    a->attackMotion = 1;
-    a->criticalBlow = false;
-    const int chance = a->critChance;
-    if (a->specialKind == kChargeKind) a->critChance = 0;
-    const TilePos offset = MapTile::flipAddPoint(a->facing, 0);
-    const TilePos front = a->tilePos + offset;
-    const PixelPos p = mapLayer ? mapLayer->tileCoordDecoord(front, false, true) : PixelPos(a->getPosition());
-    a->stepVelocityX = (p.x - a->getPosition().x) / kLungeDivisor;
-    a->stepVelocityY = (p.y - a->getPosition().y) / kLungeDivisor;
-    attackFrames = combat::attackTiming(stepFrames, hud.setGameSpeed).frames;
-
-    const bool transformedHero = attackerIsPlayer && a->monsterKind != 0 && hud.uiMode != kTransformedBlowMode;
-    if (attackKind == 0 && (!attackerIsPlayer || transformedHero)) {
-        const Strike strike = strikeOf(a->monsterKind);
-        if (strike.sound) {
-            hud.soundEffect(strike.sound);
-        } else if (!attackerIsPlayer) {
-            hud.soundEffect(a->isFriend ? "se_attack_fri.wav" : "se_attack_ene.wav");
-        }
-        if (a->getOpacity() != 0) {
-            const engine::Vec2 at(p.x - kStrikeEffectPull * offset.x, p.y + kStrikeEffectPull * offset.y);
-            effectMake(strike.effect, at, 0, a);
-        }
-    }
+    if (!attackerIsPlayer && firedBeforeTheFrame(*this, a)) return;
+    const Lunge lunge = lungeSetUp(*this, hud, *a);
+    strikeSoundAndPicture(*this, hud, *a, attackerIsPlayer, lunge);
 
     Enemy* d = actionTarget;
     if (!d) {
-        if (attackKind == kFailedSpecial) {
-            combat::failedSpecial(*this, a, nullptr);
-        } else if (isSelfKind(attackKind) || attackKind == 32) {
-            combat::selfSpecial(*this, a);
-        }
         // Otherwise the lunge plays and its end closes the attack.
+        playWithoutTarget(*this, a);
         return;
     }
-
     const int speedFactor = hud.setGameSpeed + 5;
-    if (attackKind == 0) {
-        int r = platform::roll(100);
-        int c = chance;
-        if (attackerIsPlayer) {
-            if (c == 100) c = 30;
-            if (hud.abilityFlags[combat::accessoryFlag(1706)]) c += 15;
-            if (hud.floorEffects[3] != 0) c += 25;
-            if (hud.abilityFlags[combat::accessoryFlag(1723)] && a->satiety <= 100 &&
-                !hud.abilityFlags[combat::accessoryFlag(1725)]) {
-                c += 30;
-            }
-        }
-        if (d->frozenTurns > 0) c = 100;
-        if (a->specialSeal != 0 || a->confusedTurns != 0) r = 100;
-        if (a->berserkTurns != 0) c += 50;
-        if (r < c) {
-            a->criticalBlow = true;
-            a->setScale(3.5f);
-            a->runAction(engine::ScaleTo::create(0.2f, 2.5f));
-            if (mapLayer) mapLayer->enemyStatusEffect(a, a->isFriend ? kCriticalMarkFriend : kCriticalMarkFoe);
-            if (!attackerIsPlayer) hud.soundEffect("se_tukon.wav");
-        }
-    }
-    const int dy = static_cast<int>(a->tilePos.y - d->tilePos.y);
-    if (engine::Node* clip = a->getParent()) {
-        if (dy != 0) {
-            if (d->getParent() == clip) {
-                clip->reorderChild(a, dy);
-                clip->reorderChild(d, -dy);
-            }
-        } else if (d->getParent() == clip) {
-            clip->reorderChild(a, 1);
-            clip->reorderChild(d, 0);
-        }
-    }
+    if (attackKind == 0) rollCritical(*this, hud, *a, *d, attackerIsPlayer, lunge.chance);
+    drawOrder(*a, *d);
     a->stepVelocityX *= static_cast<float>(speedFactor);
     a->stepVelocityY *= static_cast<float>(speedFactor);
     d->hitTimer = 1;
     flipsetTarget(a, d);
 
-    std::string name;
-    if (a->criticalBlow) {
-        name = LocalizedString(attackerIsPlayer ? "word_144" : "word_145");
-    } else {
-        name = LocalizedString(stringf("spe_%d", attackKind));
-    }
-    combat::Announcement say;
-    if (attackKind != 0) {
-        say.flash = true;
-        if (attackKind == kFailedSpecial) {
-            combat::failedSpecial(*this, a, d);
-            say = {99, false};
-        } else {
-            say = combat::targetedSpecial(*this, a, d);
-        }
-        if (say.flash) {
-            if (mapLayer) mapLayer->enemyStatusEffect(a, kSpecialFlashMark);
-        }
-    }
+    const std::string name = a->criticalBlow ? LocalizedString(attackerIsPlayer ? "word_144" : "word_145")
+                                             : LocalizedString(stringf("spe_%d", attackKind));
+    const combat::Announcement say = playTargetedSpecial(*this, a, d);
     // The handler may have ended the attack or taken either side away.
     a = actingUnit;
     d = actionTarget;

@@ -156,5 +156,8 @@ int lineDirection(int dx, int dy);
 // The line from `from` along dir reaches `to` within 100 cells, every cell
 // before it unblocked.
 bool lineClear(TilePos from, const TilePos& to, int dir, const std::function<bool(const TilePos&)>& blocked);
+// The special a blow carries by the attacker's kind, its seal, the call's roll
+// d (0..99), its charge and the target; attackKind unchanged when none.
+int blowSpecial(int specialKind, int specialSeal, int d, int critChance, bool targetParalysed, int attackKind);
 
 }  // namespace combat

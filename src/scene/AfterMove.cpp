@@ -87,6 +87,156 @@ int promptMode(int prompt) {
     }
 }
 
+// Standing inside a wall hurts; true when the hero fell of it.
+bool wallHurts(GameScene& scene, Hud& hud, Enemy& hero) {
+    if (scene.dashMode) hud.dashStopRequest = true;
+    scene.touchedButton = 0;
+    scene.playerRestStop();
+    scene.enemyDamage(&hero, hero.maxHitPoints / 10, kWallDamageKind);
+    if (scene.sceneLock == 0) return false;
+    hud.runEndCause = LocalizedString("text_193");
+    return true;
+}
+
+// An empty stomach costs a hit point a turn and drops what he holds; true
+// when he starved.
+bool starves(GameScene& scene, Hud& hud, Enemy& hero) {
+    hero.satiety = 0;
+    if (scene.dashMode) hud.dashStopRequest = true;
+    scene.touchedButton = 0;
+    scene.heldCommand = 0;
+    scene.playerRestStop();
+    scene.enemyDamage(&hero, 1, kStarvationKind);
+    if (scene.sceneLock == 0) return false;
+    hud.runEndCause = LocalizedString("text_160");
+    return true;
+}
+
+// The hero's upkeep of the turn; true when he fell of it.
+bool fallsInUpkeep(GameScene& scene, Hud& hud, Enemy& hero) {
+    hunger(scene, hud, hero);
+    MapTile* map = scene.mapLayer;
+    const bool inWall = map && map->collisionMap(nullptr, hero.tilePos, 0, false, false, false) == kInsideWall;
+    if (inWall && wallHurts(scene, hud, hero)) return true;
+    regenerationAndWarnings(scene, hud, hero);
+    return hero.satiety <= 0 && !inWall && starves(scene, hud, hero);
+}
+
+// The floor's time limit shakes a generated floor, not the town nor during a trap.
+bool quakeDue(const Hud& hud) {
+    return !hud.inTown && hud.uiMode != UiMode::TrapEffect && hud.fixedMapType == 0 &&
+           herorules::quakeDue(hud.turnCounter, hud.floorTurnLimit, hud.quakeStage);
+}
+
+void dropHeld(GameScene& scene) {
+    scene.touchedButton = 0;
+    scene.heldCommand = 0;
+}
+
+// The stairs or warp prompt his step asked for; a berserk hero loses it.
+bool opensPrompt(GameScene& scene, Hud& hud, bool berserk) {
+    if (scene.pendingPrompt == 0) return false;
+    const int prompt = scene.pendingPrompt;
+    scene.pendingPrompt = 0;
+    if (berserk) return false;
+    dropHeld(scene);
+    scene.dashStop();
+    if (const int mode = promptMode(prompt); mode >= 0) hud.uiMode = mode;
+    hud.openSentaku();
+    return true;
+}
+
+// The item menu of what lies under him; it stays asked for until taken.
+bool opensFootMenu(GameScene& scene, Hud& hud, bool berserk) {
+    if (scene.pendingFootMenu == 0 || berserk) return false;
+    dropHeld(scene);
+    scene.dashStop();
+    hud.boxMode = false;
+    scene.pouchOpen();
+    hud.pouchSelect(8, false);
+    hud.pouchSubOpen(false);
+    hud.uiMode = UiMode::FootItemMenu;
+    hud.keyRepeatVertical = 0;
+    return true;
+}
+
+// The pouch opens again on the row he used, or on what lies under him.
+bool reopensPouch(GameScene& scene, Hud& hud, bool berserk) {
+    if (hud.setPotOpen == 0 || scene.pendingPouchReopen == 0 || berserk) return false;
+    scene.pendingPouchReopen = 0;
+    dropHeld(scene);
+    hud.boxMode = false;
+    scene.pouchOpen();
+    if (hud.dialogValue >= 0) {
+        const int row = hud.dialogValue;
+        hud.itemListPage = row < 10 ? 1 : 2;
+        hud.savedListRow = row < 10 ? row : row - 10;
+    } else {
+        hud.itemListPage = 3;
+        hud.itemListRow = 0;
+    }
+    hud.pouchPage(false);
+    hud.pouchCell(0, false);
+    return true;
+}
+
+// The dash takes its next step unless something stopped it; a redirect
+// walks the newly held way instead. True when the dash goes on.
+bool dashGoesOn(GameScene& scene, Hud& hud, Enemy& hero) {
+    hud.autoTurnFlip = 0;
+    const bool stop = scene.mapLayer && scene.mapLayer->isDashStop(0);
+    if (!hud.dashStopRequest && !stop) {
+        if (hud.autoTurnFlip != 0) hero.facing = hud.autoTurnFlip;
+        scene.playerMove(hero.facing);
+        return true;
+    }
+    if (scene.dashRedirect) {
+        scene.dashRedirect = false;
+        if (scene.touchedButton >= 1 && scene.touchedButton <= 8) scene.heldCommand = scene.touchedButton;
+        if (scene.heldCommand >= 1 && scene.heldCommand <= 8) {
+            scene.playerMove(scene.heldCommand);
+        } else if (scene.heldCommand == 0) {
+            scene.dashStop();
+        }
+        return false;
+    }
+    if (scene.touchedButton == 0) scene.heldCommand = 0;
+    scene.dashStop();
+    return false;
+}
+
+// A held direction walks on and a dash runs on, unless a bear trap holds him.
+// True when the dash went on.
+bool walksOn(GameScene& scene, Hud& hud, Enemy& hero) {
+    const bool heldDirection = scene.heldCommand >= 1 && scene.heldCommand <= 8;
+    if (scene.suppressRepeat || !(heldDirection || scene.dashMode) || hero.trappedTurns != 0) return false;
+    if (scene.dashMode) return dashGoesOn(scene, hud, hero);
+    scene.playerMove(scene.heldCommand);
+    return false;
+}
+
+// A held attack, shot or rest repeats; true when one did.
+bool repeatsCommand(GameScene& scene) {
+    switch (scene.heldCommand) {
+        case kHeldAttack: scene.playerAttack(); return true;
+        case kHeldShot: scene.playerWandYa(nullptr); return true;
+        case kHeldRest: scene.playerRest(); return true;
+        default: return false;
+    }
+}
+
+// With no step started the scene waits for the pad again.
+void goIdle(GameScene& scene, Hud& hud) {
+    // A companion's orders window opened by a refused step stays where it is.
+    if (scene.stepFramesLeft != 0 || hud.uiMode > kLastIdleMode || hud.uiMode == UiMode::Talking) return;
+    hud.uiMode = UiMode::Free;
+    if (scene.dashTogglePending) scene.playerDashChange();
+    if (scene.touchedButton == kFacingButton && !scene.dashMode && scene.facingButtonDown) {
+        hud.uiMode = UiMode::Facing;
+        scene.playerYajirusi(true, 0);
+    }
+}
+
 }  // namespace
 
 void GameScene::playerMoveEnd() {
@@ -94,132 +244,16 @@ void GameScene::playerMoveEnd() {
     pickUpByMenu = false;
     Enemy* hero = player;
     if (!hero) return;
-
-    hunger(*this, hud, *hero);
-    const bool inWall = mapLayer && mapLayer->collisionMap(nullptr, hero->tilePos, 0, false, false, false) == kInsideWall;
-    if (inWall) {
-        if (dashMode) hud.dashStopRequest = true;
-        touchedButton = 0;
-        playerRestStop();
-        enemyDamage(hero, hero->maxHitPoints / 10, kWallDamageKind);
-        if (sceneLock != 0) {
-            hud.runEndCause = LocalizedString("text_193");
-            return;
-        }
-    }
-    regenerationAndWarnings(*this, hud, *hero);
-    if (hero->satiety <= 0 && !inWall) {
-        hero->satiety = 0;
-        if (dashMode) hud.dashStopRequest = true;
-        touchedButton = 0;
-        heldCommand = 0;
-        playerRestStop();
-        enemyDamage(hero, 1, kStarvationKind);
-        if (sceneLock != 0) {
-            hud.runEndCause = LocalizedString("text_160");
-            return;
-        }
-    }
+    if (fallsInUpkeep(*this, hud, *hero)) return;
     refreshGoldLine(hud);
-
-    if (!hud.inTown && hud.uiMode != UiMode::TrapEffect && hud.fixedMapType == 0 &&
-        herorules::quakeDue(hud.turnCounter, hud.floorTurnLimit, hud.quakeStage)) {
+    if (quakeDue(hud)) {
         quakeMap();
         return;
     }
-
     const bool berserk = hero->berserkTurns != 0;
-    if (pendingPrompt != 0) {
-        const int prompt = pendingPrompt;
-        pendingPrompt = 0;
-        if (!berserk) {
-            touchedButton = 0;
-            heldCommand = 0;
-            dashStop();
-            if (const int mode = promptMode(prompt); mode >= 0) hud.uiMode = mode;
-            hud.openSentaku();
-            return;
-        }
-    }
-    if (pendingFootMenu != 0 && !berserk) {
-        touchedButton = 0;
-        heldCommand = 0;
-        dashStop();
-        hud.boxMode = false;
-        pouchOpen();
-        hud.pouchSelect(8, false);
-        hud.pouchSubOpen(false);
-        hud.uiMode = UiMode::FootItemMenu;
-        hud.keyRepeatVertical = 0;
+    if (opensPrompt(*this, hud, berserk) || opensFootMenu(*this, hud, berserk) || reopensPouch(*this, hud, berserk)) {
         return;
     }
-    if (hud.setPotOpen != 0 && pendingPouchReopen != 0 && !berserk) {
-        pendingPouchReopen = 0;
-        touchedButton = 0;
-        heldCommand = 0;
-        hud.boxMode = false;
-        pouchOpen();
-        if (hud.dialogValue >= 0) {
-            const int row = hud.dialogValue;
-            hud.itemListPage = row < 10 ? 1 : 2;
-            hud.savedListRow = row < 10 ? row : row - 10;
-        } else {
-            hud.itemListPage = 3;
-            hud.itemListRow = 0;
-        }
-        hud.pouchPage(false);
-        hud.pouchCell(0, false);
-        return;
-    }
-
-    bool dashGoesOn = false;
-    const bool heldDirection = heldCommand >= 1 && heldCommand <= 8;
-    if (!suppressRepeat && (heldDirection || dashMode) && hero->trappedTurns == 0) {
-        if (dashMode) {
-            hud.autoTurnFlip = 0;
-            const bool stop = mapLayer && mapLayer->isDashStop(0);
-            if (!hud.dashStopRequest && !stop) {
-                if (hud.autoTurnFlip != 0) hero->facing = hud.autoTurnFlip;
-                playerMove(hero->facing);
-                dashGoesOn = true;
-            } else if (dashRedirect) {
-                dashRedirect = false;
-                if (touchedButton >= 1 && touchedButton <= 8) heldCommand = touchedButton;
-                if (heldCommand >= 1 && heldCommand <= 8) {
-                    playerMove(heldCommand);
-                } else if (heldCommand == 0) {
-                    dashStop();
-                }
-            } else {
-                if (touchedButton == 0) heldCommand = 0;
-                dashStop();
-            }
-        } else {
-            playerMove(heldCommand);
-        }
-    }
-    if (!dashGoesOn) {
-        if (heldCommand == kHeldAttack) {
-            playerAttack();
-            return;
-        }
-        if (heldCommand == kHeldShot) {
-            playerWandYa(nullptr);
-            return;
-        }
-        if (heldCommand == kHeldRest) {
-            playerRest();
-            return;
-        }
-    }
-
-    // A companion's orders window opened by a refused step stays where it is.
-    if (stepFramesLeft == 0 && hud.uiMode <= kLastIdleMode && hud.uiMode != UiMode::Talking) {
-        hud.uiMode = UiMode::Free;
-        if (dashTogglePending) playerDashChange();
-        if (touchedButton == kFacingButton && !dashMode && facingButtonDown) {
-            hud.uiMode = UiMode::Facing;
-            playerYajirusi(true, 0);
-        }
-    }
+    if (!walksOn(*this, hud, *hero) && repeatsCommand(*this)) return;
+    goIdle(*this, hud);
 }

@@ -72,6 +72,140 @@ void showTownGoldLine(Hud& hud) {
         stringf("%s %s G", LocalizedString("word_201"), Hud::convertCommaSeparatedNumber(hud.townGold)));
 }
 
+constexpr int kGoesOn = -1;
+
+// What a stairs object, a map object or a trap under him does; kGoesOn for
+// any other item.
+int byCategory(GameScene& scene, Hud& hud, Enemy& hero, Item* item) {
+    switch (item->itemCategory) {
+        case ItemCategory::StairsObject: scene.pendingPrompt = item->itemPower; return 0;
+        case ItemCategory::MapObject:
+            if (item->itemId == kMapObjectByItem) hud.labelMake(textf("text_138", hud.nameItem(item)), 0);
+            return 0;
+        case ItemCategory::Trap:
+            // A hero in a monster's form walks over traps.
+            if (hero.monsterKind != 0) return 0;
+            hud.dialogTopic = kTrapDodgeBonus;
+            scene.trapStart(&hero, item, 0);
+            if (!scene.attackPending) scene.gameWait(0);
+            return 1;
+        default: return kGoesOn;
+    }
+}
+
+// Shop goods are taken only through the item menu; kGoesOn with shopPick set
+// when that menu asked for them now.
+int shopGoods(GameScene& scene, Hud& hud, const Enemy& hero, Item* item, bool& shopPick) {
+    if (hero.monsterKind != 0 || hero.specialSeal != 0) return 0;
+    if (scene.pendingFootMenu != 0) {
+        scene.pendingFootMenu = 0;
+        shopPick = true;
+        return kGoesOn;
+    }
+    if (hud.setShopNoWindow != 0) {
+        hud.soundEffect("se_closes_2.wav");
+        hud.labelMake(textf("text_362", hud.nameItem(item), hud.shopItemPrice(item, false, false)), 0);
+        return 0;
+    }
+    scene.waitHundredths = 3;
+    scene.pendingFootMenu = 1;
+    if (hud.dungeonId == 0 && hud.goldLabel) hud.goldLabel->setVisible(true);
+    return 0;
+}
+
+// An arrow bundle joins a stack of its kind in the pouch, room or not.
+bool mergesIntoStack(Hud& hud, Item* item) {
+    if (item->itemCategory != ItemCategory::Arrow || item->isShopGoods) return false;
+    Item* stack = hud.yaGattaiHantei(item);
+    if (!stack) return false;
+    stack->quantity = std::min(kArrowCap, stack->quantity + item->quantity);
+    hud.wandYaCount(stack);
+    return true;
+}
+
+// Gold walked over goes to the purse with a pop-up; in town the gold line shows the new sum.
+void goldToPurse(GameScene& scene, Hud& hud, const Enemy& hero, const Item* item) {
+    if (hud.inTown) {
+        hud.townGold += item->plusValue;
+        showTownGoldLine(hud);
+    } else {
+        hud.dungeonGold += item->plusValue;
+    }
+    scene.labelPopUp(stringf("+%d G", item->plusValue), hero.getPosition() + engine::Vec2(0, kPopupRise), kGoldPopup);
+}
+
+// Picked up with the right charm or on the right floor, the item is known at
+// once, its curse and its mimic with it.
+void identifyOnPickup(Hud& hud, Item* item) {
+    const std::string oldName = hud.nameItem(item);
+    item->identifyState = IdentifyState::Known;
+    item->customLabel = 0;
+    std::string curse;
+    std::string mimic;
+    if (item->curseState == RevealState::Hidden) {
+        item->curseState = RevealState::Shown;
+        curse = LocalizedString("word_211");
+    }
+    if (item->mimicState > RevealState::None) {
+        item->mimicState = RevealState::Shown;
+        mimic = LocalizedString("word_212");
+    }
+    hud.sikiBetu(item->itemId);
+    hud.labelMake(textf("text_76", oldName, curse, mimic, hud.nameItem(item)), 0);
+}
+
+// The line told for what was taken; valuables tell their own.
+void pickupMessage(Hud& hud, Item* item, bool toPurse) {
+    const bool identifies = item->identifyState != IdentifyState::Known &&
+                            (herorules::worn(hud.abilityFlags, kIdentifyOnPickup) || hud.floorEffects[0] != 0);
+    if (identifies) {
+        identifyOnPickup(hud, item);
+    } else if (toPurse) {
+        if (!hud.inTown) {
+            hud.labelMake(textf("text_336", hud.nameItem(item), Hud::convertCommaSeparatedNumber(hud.dungeonGold)), 0);
+        }
+    } else {
+        hud.labelMake(textf("text_8", hud.nameItem(item)), 0);
+    }
+}
+
+// Taking the item: into a stack, the purse, the valuables or the pouch when
+// it has room. 1 when taken.
+int takeItem(GameScene& scene, Hud& hud, const Enemy& hero, Item* item, bool shopPick) {
+    const int category = item->itemCategory;
+    const bool fits = static_cast<int>(hud.pouch.size()) <= kPouchRoom || category == ItemCategory::Valuable;
+    const bool merged = mergesIntoStack(hud, item);
+    const bool toPurse = category == ItemCategory::Valuable && item->itemId == ItemId::Gold && !scene.pickUpByMenu;
+    const bool valuable = category == ItemCategory::Valuable && item->itemId >= kFirstValuable &&
+                          item->itemId <= kLastValuable;
+    if (toPurse) {
+        goldToPurse(scene, hud, hero, item);
+    } else if (valuable) {
+        scene.rareGet(item);
+    }
+    if (!fits && !merged) {
+        hud.soundEffect("se_failed.wav");
+        hud.labelMake(textf("text_7", hud.nameItem(item)), 0);
+        return 0;
+    }
+    // The merged bundle, the purse's gold and a valuable leave the item lists.
+    if (merged || toPurse || valuable) itemledger::note(item->itemId, -1);
+    if (toPurse) {
+        hud.soundEffect("se_coin.wav");
+    } else if (!valuable) {
+        hud.soundEffect("se_pickup.wav");
+    }
+    if (!merged && !toPurse && !valuable) hud.pouch.pushBack(item);
+    if (!valuable) pickupMessage(hud, item, toPurse);
+    takeOffFloor(hud, scene.mapLayer, item);
+    if (shopPick) {
+        showDungeonGoldLine(hud);
+    } else {
+        scene.waitHundredths = 5;
+    }
+    return 1;
+}
+
 }  // namespace
 
 void GameScene::floorDashStop() {
@@ -123,115 +257,17 @@ int GameScene::playerFoot() {
         hud.dashStopRequest = true;
         dashEndsHere = true;
     }
-    switch (item->itemCategory) {
-        case ItemCategory::StairsObject: pendingPrompt = item->itemPower; return 0;
-        case ItemCategory::MapObject:
-            if (item->itemId == kMapObjectByItem) hud.labelMake(textf("text_138", hud.nameItem(item)), 0);
-            return 0;
-        case ItemCategory::Trap:
-            if (hero->monsterKind != 0) return 0;
-            hud.dialogTopic = kTrapDodgeBonus;
-            trapStart(hero, item, 0);
-            if (!attackPending) gameWait(0);
-            return 1;
-        default: break;
-    }
-
+    if (const int decided = byCategory(*this, hud, *hero, item); decided != kGoesOn) return decided;
     bool shopPick = false;
     if (item->isShopGoods) {
-        if (hero->monsterKind != 0 || hero->specialSeal != 0) return 0;
-        if (pendingFootMenu != 0) {
-            pendingFootMenu = 0;
-            shopPick = true;
-        } else if (hud.setShopNoWindow != 0) {
-            hud.soundEffect("se_closes_2.wav");
-            hud.labelMake(textf("text_362", hud.nameItem(item), hud.shopItemPrice(item, false, false)), 0);
-            return 0;
-        } else {
-            waitHundredths = 3;
-            pendingFootMenu = 1;
-            if (hud.dungeonId == 0 && hud.goldLabel) hud.goldLabel->setVisible(true);
-            return 0;
-        }
+        if (const int decided = shopGoods(*this, hud, *hero, item, shopPick); decided != kGoesOn) return decided;
     }
     if (dashEndsHere) {
+        // He stands on the item without taking it.
         hud.labelMake(textf("text_9", hud.nameItem(item)), 0);
         return 0;
     }
-
-    // Taking the item.
-    const int category = item->itemCategory;
-    bool room = static_cast<int>(hud.pouch.size()) <= kPouchRoom || category == ItemCategory::Valuable;
-    bool merged = false;
-    if (category == ItemCategory::Arrow && !item->isShopGoods) {
-        if (Item* stack = hud.yaGattaiHantei(item)) {
-            room = true;
-            merged = true;
-            stack->quantity = std::min(kArrowCap, stack->quantity + item->quantity);
-            hud.wandYaCount(stack);
-        }
-    }
-    const bool toPurse = category == ItemCategory::Valuable && item->itemId == ItemId::Gold && !pickUpByMenu;
-    const bool valuable = category == ItemCategory::Valuable && item->itemId >= kFirstValuable &&
-                          item->itemId <= kLastValuable;
-    if (toPurse) {
-        if (hud.inTown) {
-            hud.townGold += item->plusValue;
-            showTownGoldLine(hud);
-        } else {
-            hud.dungeonGold += item->plusValue;
-        }
-        labelPopUp(stringf("+%d G", item->plusValue), hero->getPosition() + engine::Vec2(0, kPopupRise), kGoldPopup);
-    } else if (valuable) {
-        rareGet(item);
-    }
-    if (!room) {
-        hud.soundEffect("se_failed.wav");
-        hud.labelMake(textf("text_7", hud.nameItem(item)), 0);
-        return 0;
-    }
-    // The merged bundle, the purse's gold and a valuable leave the item lists.
-    if (merged || toPurse || valuable) itemledger::note(item->itemId, -1);
-    if (toPurse) {
-        hud.soundEffect("se_coin.wav");
-    } else if (!valuable) {
-        hud.soundEffect("se_pickup.wav");
-    }
-    if (!merged && !toPurse && !valuable) hud.pouch.pushBack(item);
-    if (!valuable) {
-        const bool identifies = item->identifyState != IdentifyState::Known &&
-                                (herorules::worn(hud.abilityFlags, kIdentifyOnPickup) || hud.floorEffects[0] != 0);
-        if (identifies) {
-            const std::string oldName = hud.nameItem(item);
-            item->identifyState = IdentifyState::Known;
-            item->customLabel = 0;
-            std::string curse;
-            std::string mimic;
-            if (item->curseState == RevealState::Hidden) {
-                item->curseState = RevealState::Shown;
-                curse = LocalizedString("word_211");
-            }
-            if (item->mimicState > RevealState::None) {
-                item->mimicState = RevealState::Shown;
-                mimic = LocalizedString("word_212");
-            }
-            hud.sikiBetu(item->itemId);
-            hud.labelMake(textf("text_76", oldName, curse, mimic, hud.nameItem(item)), 0);
-        } else if (toPurse) {
-            if (!hud.inTown) {
-                hud.labelMake(textf("text_336", hud.nameItem(item), Hud::convertCommaSeparatedNumber(hud.dungeonGold)), 0);
-            }
-        } else {
-            hud.labelMake(textf("text_8", hud.nameItem(item)), 0);
-        }
-    }
-    takeOffFloor(hud, mapLayer, item);
-    if (shopPick) {
-        showDungeonGoldLine(hud);
-    } else {
-        waitHundredths = 5;
-    }
-    return 1;
+    return takeItem(*this, hud, *hero, item, shopPick);
 }
 
 int GameScene::itemToMimic(bool lyingOnFloor, const TilePos& /*tile*/, Item* item) {

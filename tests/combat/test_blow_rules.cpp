@@ -361,4 +361,43 @@ TEST(BreathLine, AWallBeforeTheTargetStopsIt) {
     EXPECT_TRUE(combat::lineClear({30, 30}, {33, 33}, 5, blocked));
 }
 
+// The special a monster's blow carries, at the edges of each chance: an off
+// by one in a threshold, a sealed or charged attacker given its special, or
+// a special chosen at range thrown away would each show here.
+struct BlowSpecialCase {
+    const char* name;
+    int kind, seal, d, crit;
+    bool paralysed;
+    int before, expected;
+};
+constexpr BlowSpecialCase kBlowSpecials[] = {
+    {"thief above half steals", 15, 0, 50, 0, false, 0, 15},
+    {"thief at half fails", 15, 0, 49, 0, false, 0, 18},
+    {"spent thief fails", 15, 1, 99, 0, false, 0, 18},
+    {"warping thief at half strikes plainly", 16, 0, 49, 0, false, 0, 0},
+    {"spent dropping thief strikes plainly", 17, 1, 99, 0, false, 0, 0},
+    {"failed special always", 18, 1, 0, 0, false, 0, 18},
+    {"charge at half", 19, 0, 49, 0, false, 0, 19},
+    {"charge above half", 19, 0, 50, 0, false, 0, 0},
+    {"already charged", 19, 0, 0, 100, false, 0, 0},
+    {"warp away at half", 26, 0, 49, 0, false, 0, 26},
+    {"strength drain at a fifth", 22, 0, 19, 0, false, 0, 22},
+    {"strength drain above a fifth", 22, 0, 20, 0, false, 0, 0},
+    {"defence drain at a fifth", 24, 1, 19, 0, false, 0, 24},
+    {"paralysing touch at a quarter", 31, 0, 24, 0, false, 0, 31},
+    {"paralysing touch on the paralysed", 31, 0, 0, 0, true, 0, 0},
+    {"paralysing touch above a quarter", 31, 0, 25, 0, false, 0, 0},
+    {"bell at a third", 33, 0, 32, 0, false, 0, 33},
+    {"bell above a third", 33, 0, 33, 0, false, 0, 0},
+    {"double blow at half", 38, 0, 49, 0, false, 0, 38},
+    {"double blow above half", 38, 0, 50, 0, false, 0, 0},
+    {"thrower keeps the throw chosen at range", 2, 0, 10, 0, false, 2, 2},
+};
+
+TEST(BlowSpecials, ChancesAtTheirEdges) {
+    for (const BlowSpecialCase& c : kBlowSpecials) {
+        EXPECT_EQ(combat::blowSpecial(c.kind, c.seal, c.d, c.crit, c.paralysed, c.before), c.expected) << c.name;
+    }
+}
+
 }  // namespace

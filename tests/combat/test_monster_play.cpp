@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "SceneFloor.h"
+#include "support/FloorStage.h"
 #include "engine/Log.h"
 #include "mapgen/FloorModel.h"
 #include "combat/monster_rules.h"
@@ -16,7 +16,7 @@ namespace {
 
 using testing_support::HarnessOptions;
 
-class MonsterPlay : public SceneFloor {
+class MonsterPlay : public testing_support::FloorStage {
 protected:
     // Every actor on a cell it may stand on, no two on one cell.
     void expectFloorSound() {

@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "SceneFloor.h"
+#include "catalogue/Item.h"
+#include "support/FloorStage.h"
 #include "text/TextFormat.h"
 
 namespace {
 
 using testing_support::HarnessOptions;
 
-class SpecialScripts : public SceneFloor {
+class SpecialScripts : public testing_support::FloorStage {
 protected:
     static HarnessOptions seeded(unsigned seed) {
         HarnessOptions options;

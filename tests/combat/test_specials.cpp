@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFloor.h"
+#include "support/FloorStage.h"
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "text/LocalizedString.h"
@@ -15,10 +15,10 @@
 
 namespace {
 
-class Specials : public SceneFloor {
+class Specials : public testing_support::FloorStage {
 protected:
     void SetUp() override {
-        SceneFloor::SetUp();
+        FloorStage::SetUp();
         enterDungeon();
         layPlayFloor({10, 8});
         hero().maxHitPoints = hero().hitPoints = 500;

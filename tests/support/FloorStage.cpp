@@ -10,13 +10,13 @@
 
 namespace testing_support {
 
-namespace {
-
-// floor_play.tmx: four rooms joined by corridors.
-const std::vector<Record4> kPlayRooms = {{6, 6, 8, 6}, {26, 5, 8, 7}, {5, 20, 10, 8}, {45, 28, 14, 9}};
+engine::TileMap* loadTestFloor(const std::string& file) {
+    const std::string path = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/" + file;
+    return engine::TileMap::createWithXML(readBytes(path), assetDir(), file);
+}
 
 void listPlayFloor(MapTile& map) {
-    map.rooms = kPlayRooms;
+    map.rooms = {{6, 6, 8, 6}, {26, 5, 8, 7}, {5, 20, 10, 8}, {45, 28, 14, 9}};
     map.roomStates.clear();
     for (size_t i = 0; i < map.rooms.size(); ++i) map.roomStates.emplace_back(static_cast<float>(i), 0);
     map.wayCells.clear();
@@ -33,12 +33,26 @@ void listPlayFloor(MapTile& map) {
     }
 }
 
-}  // namespace
-
 void enterFromTitle(Harness& h) {
     h.step(80);
     h.tap(190, 553);
     h.step(80);
+}
+
+void expectEveryLinePasses(std::span<const ScriptCase> cases) {
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud::resetForTests();
+        {
+            Harness h;
+            h.commands(playFloorPrelude());
+            for (const std::string& line : c.lines) {
+                std::string error;
+                ASSERT_EQ(h.command(line, &error), 0) << line << ": " << error;
+            }
+        }
+        Hud::resetForTests();
+    }
 }
 
 void FloorStage::SetUp() {
@@ -69,8 +83,7 @@ void FloorStage::enterDungeon(HarnessOptions options) {
 }
 
 void FloorStage::layPlayFloor(TilePos heroCell, const std::string& file) {
-    const std::string path = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/" + file;
-    engine::TileMap* floor = engine::TileMap::createWithXML(readBytes(path), assetDir(), file);
+    engine::TileMap* floor = loadTestFloor(file);
     ASSERT_NE(floor, nullptr);
     while (hud().floorMonsters.size() > 1) {
         hud().floorMonsters.back()->removeFromParent();

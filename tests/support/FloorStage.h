@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,30 @@
 #include "scene/GameScene.h"
 #include "support/Harness.h"
 
+namespace engine {
+class TileMap;
+}
+
 namespace testing_support {
+
+// The test floor `file` of tests/fixtures/tmx, read with the pack's tiles;
+// null when it cannot be read.
+engine::TileMap* loadTestFloor(const std::string& file);
+// The rooms, corridors, exits and spawn cells of "floor_play.tmx" listed on
+// the map layer, as a floor build lists them.
+void listPlayFloor(MapTile& map);
 
 // From the title into the game scene: the title's frames, a tap on its start
 // button, the scene's first frames.
 void enterFromTitle(Harness& h);
+
+// A named run of driver lines played on the play floor of playFloorPrelude.
+struct ScriptCase {
+    const char* name;
+    std::vector<std::string> lines;
+};
+// Each case on a fresh play floor; every line of it must pass.
+void expectEveryLinePasses(std::span<const ScriptCase> cases);
 
 class FloorStage : public ::testing::Test {
 protected:

@@ -27,8 +27,7 @@ class Breaking : public testing_support::FloorStage {
 protected:
     void SetUp() override {
         FloorStage::SetUp();
-        enterDungeon();
-        layPlayFloor({kCentreX, 36});
+        stagePlayFloor({kCentreX, 36});
         flood();
     }
 

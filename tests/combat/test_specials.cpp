@@ -19,8 +19,7 @@ class Specials : public testing_support::FloorStage {
 protected:
     void SetUp() override {
         FloorStage::SetUp();
-        enterDungeon();
-        layPlayFloor({10, 8});
+        stagePlayFloor();
         hero().maxHitPoints = hero().hitPoints = 500;
     }
 

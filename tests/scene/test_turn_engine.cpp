@@ -41,8 +41,7 @@ protected:
 };
 
 TEST_F(TurnEngine, ARestAloneEndsItsTurnOnceAndLeavesNothingLive) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     const int turn = hud().turnCounter;
     scene().playerRest();
     EXPECT_EQ(scene().waitHundredths, 2) << "alone, the round waits a moment";
@@ -58,8 +57,7 @@ TEST_F(TurnEngine, ARestAloneEndsItsTurnOnceAndLeavesNothingLive) {
 }
 
 TEST_F(TurnEngine, AStepRoundEndsAfterItsFramesAndTheTurnEndsWithEveryoneCounted) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(12, 8));
     const int turn = hud().turnCounter;
     playerWaitsAStep();
@@ -76,8 +74,7 @@ TEST_F(TurnEngine, AStepRoundEndsAfterItsFramesAndTheTurnEndsWithEveryoneCounted
 }
 
 TEST_F(TurnEngine, AFastMonsterActsAtHalfTheStepAndASlowOneEveryOtherTurn) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* quick = addMonster(7, TilePos(12, 8));
     quick->aiMode = 1;  // it walks; a blow would take the step's place
     quick->speedState = SpeedState::Fast;
@@ -110,8 +107,7 @@ TEST_F(TurnEngine, AFastMonsterActsAtHalfTheStepAndASlowOneEveryOtherTurn) {
 }
 
 TEST_F(TurnEngine, StatusesCountDownPerActionAndCompanionsRegenerate) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* held = addMonster(7, TilePos(12, 8));
     held->paralysisTurns = 9999;
     Enemy* dazed = addMonster(7, TilePos(12, 9));
@@ -148,8 +144,7 @@ TEST_F(TurnEngine, StatusesCountDownPerActionAndCompanionsRegenerate) {
 }
 
 TEST_F(TurnEngine, ASleepingPlayerLosesWholeTurnsAndASlowOneEveryOtherTurn) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(14, 8));
     Enemy* hero = scene().player;
     hero->sleepTurns = 3;
@@ -177,8 +172,7 @@ TEST_F(TurnEngine, ASleepingPlayerLosesWholeTurnsAndASlowOneEveryOtherTurn) {
 }
 
 TEST_F(TurnEngine, RemainsListedBeforeAWalkerVanishAtTheirSecondActionAndTheWalkerStillSettles) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* remains = addMonster(7, TilePos(11, 7));
     remains->orderMode = OrderMode::Inert;
     remains->unitName = "Bones";
@@ -208,8 +202,7 @@ TEST_F(TurnEngine, RemainsListedBeforeAWalkerVanishAtTheirSecondActionAndTheWalk
 }
 
 TEST_F(TurnEngine, ARetiredActorIsOutOfEveryScanAtOnceAndErasedOnceItsAttackEnded) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* struck = addMonster(7, TilePos(12, 8));
     engine::RefPtr<Enemy> keep(struck);
     struck->hitTimer = 5;  // a blow still coming at it: its end is yet to fire
@@ -254,8 +247,7 @@ TEST(AttackTimers, ARetiredActorCountsItsTimersUntilEveryEndFired) {
 }
 
 TEST_F(TurnEngine, ATimedCallsHandleReadsNullOnceItsActorIsRemoved) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(12, 8));
     bool fired = false;
     Enemy* seen = monster;
@@ -278,8 +270,7 @@ TEST_F(TurnEngine, ATimedCallsHandleReadsNullOnceItsActorIsRemoved) {
 }
 
 TEST_F(TurnEngine, ZeroSecondContinuationsFireByWhereTheyWereStarted) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     const long start = static_cast<long>(engine::Director::getInstance().getTotalFrames());
     long fromOutside = -1, fromTick = -1, fromCall = -1;
     const auto now = [] { return static_cast<long>(engine::Director::getInstance().getTotalFrames()); };
@@ -303,8 +294,7 @@ TEST_F(TurnEngine, ZeroSecondContinuationsFireByWhereTheyWereStarted) {
 }
 
 TEST_F(TurnEngine, TheHoldRecordsTheLastContinuationAndItsReleaseFiresExactlyOne) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     addMonster(7, TilePos(12, 8));
     struct Case {
         const char* name;
@@ -340,8 +330,7 @@ TEST_F(TurnEngine, TheHoldRecordsTheLastContinuationAndItsReleaseFiresExactlyOne
 }
 
 TEST_F(TurnEngine, ARoundAskedForDuringTheHoldWaitsForTheHolder) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(12, 8));
     hud().inputWait = 0;
     hud().uiMode = UiMode::TurnRunning;
@@ -361,8 +350,7 @@ TEST_F(TurnEngine, ARoundAskedForDuringTheHoldWaitsForTheHolder) {
 }
 
 TEST_F(TurnEngine, AttackEndWearsTheWeaponFromItsListAndForgetsTheAttacker) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(11, 8));
     hud().pouch.clear();
     hud().floorItems.clear();

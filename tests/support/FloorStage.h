@@ -57,8 +57,9 @@ protected:
     // From the title down to a generated floor of dungeon 2, waiting for a
     // command; a launch that resumes a saved run stops at the resumed floor.
     void enterDungeon(HarnessOptions options = {});
-    // The test floor `file` (of tests/fixtures/tmx) in place of the generated
-    // one, the hero alone on `heroCell`. The floor state records (dungeon,
+    // The test floor `file` (of tests/fixtures/tmx, listed as floor_play's
+    // rooms and corridors) in place of the generated one, the hero alone on
+    // `heroCell`, no shop or monster house. The floor state records (dungeon,
     // shop, start) stay the generated floor's.
     void layPlayFloor(TilePos heroCell = {10, 8}, const std::string& file = "floor_play.tmx");
     // Both, stopping at the first fatal failure.

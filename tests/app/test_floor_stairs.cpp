@@ -25,6 +25,7 @@
 #include "map/MapTile.h"
 #include "mapgen/MapParams.h"
 #include "scene/GameScene.h"
+#include "support/FloorStage.h"
 #include "support/Harness.h"
 #include "text/TextFormat.h"
 
@@ -33,16 +34,9 @@ namespace {
 using testing_support::Harness;
 using testing_support::HarnessOptions;
 
-constexpr float kStartX = 190;
-constexpr float kStartY = 553;
+using testing_support::enterFromTitle;
 
 GameScene* gameScene() { return GameScene::running(); }
-
-void enterGame(Harness& h) {
-    h.step(80);
-    h.tap(kStartX, kStartY);
-    h.step(80);
-}
 
 // As the driver's `floor` command: down the stairs to that floor.
 void takeStairs(int dungeon, int depth) {
@@ -108,7 +102,7 @@ TEST(FloorStairs, AFloorComesBackAfterARestartAndAMarkOfFiftyRebuildsIt) {
     std::vector<int> pad;
     {
         Harness h(HarnessOptions{.seed = 21, .dataDir = dir});
-        enterGame(h);
+        enterFromTitle(h);
         ASSERT_NE(gameScene(), nullptr);
         Hud& hud = *Hud::getInstance();
         // The town's story is read to its end first, as a player does before the stairs.
@@ -132,7 +126,7 @@ TEST(FloorStairs, AFloorComesBackAfterARestartAndAMarkOfFiftyRebuildsIt) {
     }
     {
         Harness h(HarnessOptions{.seed = 99, .dataDir = dir});
-        enterGame(h);
+        enterFromTitle(h);
         Hud& hud = *Hud::getInstance();
         EXPECT_TRUE(hud.resumeFlag);
         EXPECT_EQ(hud.dungeonId, 2);
@@ -148,7 +142,7 @@ TEST(FloorStairs, AFloorComesBackAfterARestartAndAMarkOfFiftyRebuildsIt) {
     {
         Harness h(HarnessOptions{.seed = 7, .dataDir = dir});
         engine::clearLogLines();
-        enterGame(h);
+        enterFromTitle(h);
         Hud& hud = *Hud::getInstance();
         EXPECT_FALSE(hud.resumeFlag);
         EXPECT_EQ(hud.dungeonId, 2);
@@ -168,7 +162,7 @@ TEST(FloorStairs, CompanionsComeAlongAndGainTheirPoints) {
     HarnessOptions options;
     options.seed = 4;
     Harness h(options);
-    enterGame(h);
+    enterFromTitle(h);
     takeStairs(3, 1);
     h.step(2);
     Hud& hud = *Hud::getInstance();
@@ -212,7 +206,7 @@ TEST(FloorStairs, ASeedAndAPinnedClockGiveTheSameSaveFilesByteForByte) {
         const std::filesystem::path dir = testing_support::makeTempDir("floor-bytes");
         {
             Harness h(HarnessOptions{.seed = 5, .dataDir = dir});
-            enterGame(h);
+            enterFromTitle(h);
             takeStairs(4, 6);
             h.step(2);
             takeStairs(4, 7);
@@ -229,7 +223,7 @@ TEST(FloorStairs, CountersOutliveTheFloorAndTheQuestGoalEndsTheRun) {
     HarnessOptions options;
     options.seed = 6;
     Harness h(options);
-    enterGame(h);
+    enterFromTitle(h);
     Hud& hud = *Hud::getInstance();
     ASSERT_TRUE(hud.inTown);
     hud.markedMonsterKind = 8;
@@ -281,7 +275,7 @@ TEST(FloorStairs, ANewRunWearsTheFirstUncursedWeaponOfThePouch) {
     HarnessOptions options;
     options.seed = 6;
     Harness h(options);
-    enterGame(h);
+    enterFromTitle(h);
     Hud& hud = *Hud::getInstance();
     ASSERT_TRUE(hud.inTown);
     hud.pouch.clear();
@@ -309,7 +303,7 @@ std::vector<std::pair<int, int>> generatedDepthsOf(int tileset) {
 
 TEST(FloorStairs, AFloorChangeKeepsTheSheetsTheNextFloorUsesAndDropsTheRest) {
     Harness h;
-    enterGame(h);
+    enterFromTitle(h);
     const auto first = generatedDepthsOf(1);
     const auto second = generatedDepthsOf(2);
     ASSERT_GE(first.size(), 2u);

@@ -7,7 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "SceneFloor.h"
+#include "catalogue/Item.h"
+#include "engine/TileMap.h"
+#include "support/FloorStage.h"
 #include "combat/monster_rules.h"
 #include "engine/Audio.h"
 #include "platform/Random.h"
@@ -21,12 +23,11 @@ constexpr int kLeft = 45;
 constexpr int kRight = 58;
 constexpr int kCentreX = 50;
 
-class Breaking : public SceneFloor {
+class Breaking : public testing_support::FloorStage {
 protected:
     void SetUp() override {
-        SceneFloor::SetUp();
-        enterDungeon();
-        layPlayFloor({kCentreX, 36});
+        FloorStage::SetUp();
+        stagePlayFloor({kCentreX, 36});
         flood();
     }
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "SceneFloor.h"
+#include "support/FloorStage.h"
 #include "engine/Log.h"
 #include "mapgen/FloorModel.h"
 #include "combat/monster_rules.h"
@@ -16,7 +16,7 @@ namespace {
 
 using testing_support::HarnessOptions;
 
-class MonsterPlay : public SceneFloor {
+class MonsterPlay : public testing_support::FloorStage {
 protected:
     // Every actor on a cell it may stand on, no two on one cell.
     void expectFloorSound() {
@@ -32,8 +32,7 @@ protected:
 };
 
 TEST_F(MonsterPlay, SixAwakeMonstersCloseInAndSurroundThePlayer) {
-    enterDungeon();
-    layPlayFloor({10, 8});
+    stagePlayFloor();
     map().playerActor->maxHitPoints = map().playerActor->hitPoints = 999;  // the pack strikes once it arrives
     const TilePos starts[] = {{6, 6}, {13, 6}, {6, 11}, {13, 11}, {18, 8}, {9, 16}};
     std::vector<ActorHandle> pack;
@@ -109,8 +108,7 @@ TEST_F(MonsterPlay, ADiggerTunnelsToThePlayerAndTheTunnelSurvivesAReload) {
 }
 
 TEST_F(MonsterPlay, ASleeperBesideThePlayerWakesOnMostSeeds) {
-    enterDungeon();
-    layPlayFloor({10, 8});
+    stagePlayFloor();
     int woken = 0;
     for (unsigned seed = 1; seed <= 20; ++seed) {
         platform::seedRandom(seed);
@@ -127,8 +125,7 @@ TEST_F(MonsterPlay, ASleeperBesideThePlayerWakesOnMostSeeds) {
 }
 
 TEST_F(MonsterPlay, APriorityDecoyIsChasedFromTheNextTurnEnd) {
-    enterDungeon();
-    layPlayFloor({10, 8});
+    stagePlayFloor();
     Enemy* decoy = addMonster(2, {7, 10});
     decoy->isFriend = false;
     decoy->decoyState = 2;
@@ -142,8 +139,7 @@ TEST_F(MonsterPlay, APriorityDecoyIsChasedFromTheNextTurnEnd) {
 }
 
 TEST_F(MonsterPlay, ADecoyThatFallsOrLeavesIsChasedNoMore) {
-    enterDungeon();
-    layPlayFloor({10, 8});
+    stagePlayFloor();
     Enemy* decoy = addMonster(2, {7, 10});
     decoy->decoyState = 1;
     Enemy* hunter = addMonster(2, {12, 6});
@@ -164,8 +160,7 @@ TEST_F(MonsterPlay, ADecoyThatFallsOrLeavesIsChasedNoMore) {
 }
 
 TEST_F(MonsterPlay, PlacingAndCancellingAStep) {
-    enterDungeon();
-    layPlayFloor({10, 8});
+    stagePlayFloor();
     Enemy* m = addMonster(2, {7, 7});
     scene().enemyRePos(m, TilePos(12, 10));
     EXPECT_EQ(m->tilePos, TilePos(12, 10));

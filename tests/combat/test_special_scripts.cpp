@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "SceneFloor.h"
+#include "catalogue/Item.h"
+#include "support/FloorStage.h"
 #include "text/TextFormat.h"
 
 namespace {
 
 using testing_support::HarnessOptions;
 
-class SpecialScripts : public SceneFloor {
+class SpecialScripts : public testing_support::FloorStage {
 protected:
     static HarnessOptions seeded(unsigned seed) {
         HarnessOptions options;
@@ -24,14 +25,7 @@ protected:
         return options;
     }
     static std::vector<std::string> scriptLines(const std::string& name) {
-        std::istringstream in(testing_support::readBytes(std::string(DUNGEON_FIXTURE_DIR) + "/scripts/" + name));
-        std::vector<std::string> lines;
-        const std::string from = "tests/fixtures/";
-        for (std::string line; std::getline(in, line);) {
-            if (size_t at = line.find(from); at != std::string::npos) line.replace(at, from.size(), DUNGEON_FIXTURE_DIR "/");
-            lines.push_back(line);
-        }
-        return lines;
+        return testing_support::fixtureScriptLines(std::string(DUNGEON_FIXTURE_DIR) + "/scripts/" + name);
     }
     // Runs the script's lines; every one must pass.
     void run(const std::string& name, unsigned seed) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFloor.h"
+#include "support/FloorStage.h"
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "text/LocalizedString.h"
@@ -15,16 +15,14 @@
 
 namespace {
 
-class Specials : public SceneFloor {
+class Specials : public testing_support::FloorStage {
 protected:
     void SetUp() override {
-        SceneFloor::SetUp();
-        enterDungeon();
-        layPlayFloor({10, 8});
+        FloorStage::SetUp();
+        stagePlayFloor();
         hero().maxHitPoints = hero().hitPoints = 500;
     }
 
-    static Enemy& hero() { return *map().playerActor; }
     static float wait() { return hud().baseWaitSeconds; }
     static int framesOf(float seconds) { return static_cast<int>(std::lround(seconds * 60.0f)); }
 
@@ -73,17 +71,8 @@ protected:
         return -1;
     }
 
-    // The turn the last attack continued has run out.
-    void settle() {
-        if (scene().liveContinuations() != 0) untilIdle(600);
-    }
-
-    int landedAt = -1;  // the frame the target's hit countdown started
-};
-
-class BorrowedSpecialHero : public Specials {
-protected:
-    int pressOnce() {
+    // The hero's own special, pressed once; the frames until attackEnd ran (-1: never).
+    int pressSpecial() {
         settle();
         const long before = scene().trace.attackEnds();
         hud().uiMode = UiMode::Free;
@@ -95,7 +84,16 @@ protected:
         }
         return -1;
     }
+
+    // The turn the last attack continued has run out.
+    void settle() {
+        if (scene().liveContinuations() != 0) untilIdle(600);
+    }
+
+    int landedAt = -1;  // the frame the target's hit countdown started
 };
+
+class BorrowedSpecialHero : public Specials {};
 
 // ----------------------------------------------------------------- drains
 
@@ -508,7 +506,7 @@ TEST_F(BorrowedSpecialHero, TheHerosLeapJumpsTwoCellsWhenTheCellIsFree) {
     scene().henge(true, true, 36);
     hero().facing = 4;
     hero().satiety = 500;
-    const int end = pressOnce();
+    const int end = pressSpecial();
     EXPECT_EQ(end, framesOf(wait() / 4 + 0.1f));
     EXPECT_EQ(hero().tilePos, TilePos(12, 8));
     EXPECT_EQ(hero().satiety, 480);
@@ -517,7 +515,7 @@ TEST_F(BorrowedSpecialHero, TheHerosLeapJumpsTwoCellsWhenTheCellIsFree) {
     scene().enemyRePos(scene().player, TilePos(12, 7));
     hero().facing = 2;
     hero().satiety = 500;
-    EXPECT_EQ(pressOnce(), framesOf(wait() / 3));
+    EXPECT_EQ(pressSpecial(), framesOf(wait() / 3));
     EXPECT_EQ(hero().tilePos, TilePos(12, 7));
     EXPECT_TRUE(said(textf("text_198", hero().unitName)));
 }
@@ -549,18 +547,6 @@ protected:
         scene().henge(true, true, kind);
         hero().facing = facing;
     }
-    int press() {
-        settle();
-        const long before = scene().trace.attackEnds();
-        hud().uiMode = UiMode::Free;
-        scene().playerSpecial();
-        noteWindow();
-        for (int n = 1; n <= 300; ++n) {
-            stepNoting();
-            if (scene().trace.attackEnds() > before) return n;
-        }
-        return -1;
-    }
 };
 
 TEST_F(BorrowedSpecial, SatietyTwentyAllowsOneSpecialAndNineteenFails) {
@@ -568,14 +554,14 @@ TEST_F(BorrowedSpecial, SatietyTwentyAllowsOneSpecialAndNineteenFails) {
     hud().pouch.clear();
     foe(7, {11, 8}, 8);
     hero().satiety = 20;
-    EXPECT_GT(press(), 0);
+    EXPECT_GT(pressSpecial(), 0);
     EXPECT_EQ(hero().satiety, 0);
     EXPECT_EQ(hud().pouch.size(), 1u);
     EXPECT_EQ(hero().specialSeal, 1);
     h_->step(60);
     hero().specialSeal = 0;
     hero().satiety = 19;
-    EXPECT_EQ(press(), framesOf(wait() / 3));
+    EXPECT_EQ(pressSpecial(), framesOf(wait() / 3));
     EXPECT_EQ(hero().satiety, 19);
     EXPECT_TRUE(said(textf("text_198", hero().unitName)));
 }
@@ -584,7 +570,7 @@ TEST_F(BorrowedSpecial, ABonesReachIsTenCellsInARoomAndOneInACorridor) {
     becomes(12, 8);
     hero().satiety = 500;
     Enemy* far = foe(7, {7, 8}, 4);
-    EXPECT_GT(press(), 0);
+    EXPECT_GT(pressSpecial(), 0);
     EXPECT_EQ(hero().satiety, 480) << "found in the room";
     EXPECT_TRUE(said(textf("text_1", hero().unitName, LocalizedString("spe_2"), far->unitName)));
     scene().retire(far);
@@ -594,7 +580,7 @@ TEST_F(BorrowedSpecial, ABonesReachIsTenCellsInARoomAndOneInACorridor) {
     foe(7, {18, 8}, 4);
     settle();
     const int before = hero().satiety;
-    EXPECT_GT(press(), 0);
+    EXPECT_GT(pressSpecial(), 0);
     EXPECT_EQ(hero().satiety, before) << "nobody in reach: the satiety comes back";
 }
 
@@ -604,7 +590,7 @@ TEST_F(BorrowedSpecial, AStrikeFromBehindFacingAWallIsAnOrdinaryBlow) {
     scene().enemyRePos(scene().player, TilePos(7, 8));
     Enemy* m = foe(7, {6, 8}, 4);
     m->maxHitPoints = m->hitPoints = 300;
-    press();
+    pressSpecial();
     EXPECT_EQ(hero().satiety, 500) << "no cost";
     EXPECT_EQ(hero().tilePos, TilePos(7, 8)) << "no leap behind";
     EXPECT_NE(m->hitPoints, 200) << "no drain of a third";

@@ -26,18 +26,11 @@ namespace {
 
 using testing_support::Harness;
 
-std::string fixturePaths(std::string line) {
-    const std::string from = "tests/fixtures/";
-    if (size_t at = line.find(from); at != std::string::npos) line.replace(at, from.size(), DUNGEON_FIXTURE_DIR "/");
-    return line;
-}
-
 std::vector<std::string> scriptLines(const std::string& name) {
-    std::istringstream in(testing_support::readBytes(std::string(DUNGEON_FIXTURE_DIR) + "/scripts/" + name));
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string& line : testing_support::fixtureScriptLines(std::string(DUNGEON_FIXTURE_DIR) + "/scripts/" + name)) {
         if (line.empty() || line[0] == '#' || line == "quit") continue;
-        lines.push_back(fixturePaths(line));
+        lines.push_back(std::move(line));
     }
     return lines;
 }

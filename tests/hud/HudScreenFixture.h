@@ -20,6 +20,7 @@
 #include "hud/Hud.h"
 #include "platform/Clock.h"
 #include "support/Harness.h"
+#include "support/SceneStage.h"
 #include "text/TextFormat.h"
 
 namespace hudtest {
@@ -46,66 +47,20 @@ inline void registerSquareFrames(float size) {
     }
 }
 
-// Where the label font can be found: the asset pack, or else a font of the
-// same family from the system, so that text widths are real.
-inline std::vector<std::string> searchPathsWithFont(const std::filesystem::path& scratch) {
-    std::vector<std::string> paths{testing_support::assetDir()};
-    engine::FileUtils::getInstance().setSearchPaths(paths);
-    if (!engine::FileUtils::getInstance().fullPathForFilename("PixelMplus12-Regular.ttf").empty()) {
-        return paths;
-    }
-    const char* candidates[] = {
-        "/usr/share/fonts/opentype/mplus/Mplus1Code-Regular.otf",
-        "/usr/share/fonts/opentype/mplus/Mplus1-Regular.otf",
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    };
-    for (const char* candidate : candidates) {
-        if (!std::filesystem::exists(candidate)) continue;
-        std::filesystem::path fonts = scratch / "fonts";
-        std::filesystem::create_directories(fonts);
-        std::error_code ec;
-        std::filesystem::create_symlink(candidate, fonts / "PixelMplus12-Regular.ttf", ec);
-        if (!ec) paths.push_back(fonts.string() + "/");
-        break;
-    }
-    return paths;
-}
-
-class HudScreen : public ::testing::Test {
+class HudScreen : public testing_support::SceneStage {
 protected:
     static constexpr long long kPinnedEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
 
-    void SetUp() override {
-        engine::setLogQuiet(true);
-        engine::clearLogLines();
-        Hud::resetForTests();
-        engine::Director::getInstance().reset();
-        engine::AudioEngine::getInstance().clearCalls();
-        dir_ = testing_support::makeTempDir("hud-screen");
-        engine::FileUtils::getInstance().setWritablePath(dir_.string() + "/");
-        engine::FileUtils::getInstance().setSearchPaths(searchPathsWithFont(dir_));
+    HudScreen() : SceneStage("hud-screen") {}
+
+    void beforeHud() override {
         platform::pinClock(kPinnedEpoch);
         registerSquareFrames(100);
-        beforeHud();
-        hud = Hud::getInstance();
-        scene_ = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene_);
-        hud->attachToScene(scene_);
     }
 
     void TearDown() override {
-        Hud::resetForTests();
-        engine::Director::getInstance().reset();
+        SceneStage::TearDown();
         platform::unpinClock();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-    // Settings a test wants in place before the Hud is built.
-    virtual void beforeHud() {}
-
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(false);
     }
 
     static bool fontAvailable() {
@@ -115,10 +70,6 @@ protected:
     engine::Sprite* button(int number) const {
         return hud->padPanel->getChildByTag<engine::Sprite>(number);
     }
-
-    Hud* hud = nullptr;
-    engine::Scene* scene_ = nullptr;
-    std::filesystem::path dir_;
 };
 
 }  // namespace hudtest

@@ -1,13 +1,13 @@
 // The camera on the test floor, in the middle and at each edge, and the light's
 // stencils in a room, a corridor, blind, on a lit floor and with the lamp.
 
-#include "map/PlayFixture.h"
+#include "support/SceneStage.h"
 #include "map/CameraLight.h"
 #include "map/RoomRules.h"
 
 namespace {
 
-class CameraLight : public PlayFixture {
+class CameraLight : public testing_support::MapFloorStage {
 protected:
     PixelPos pixelOf(TilePos cell) const { return map->tileCoordDecoord(cell, false, true); }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlayFixture.h"
+#include "support/SceneStage.h"
 #include "app/GameGlobals.h"
 #include "hud/UserFileKeys.h"
 
@@ -20,15 +20,15 @@ int gid(engine::TileLayer* layer, TilePos c) {
 
 }  // namespace
 
-class FixedFloorBuild : public PlayFixture {
+class FixedFloorBuild : public testing_support::MapFloorStage {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
+        MapFloorStage::SetUp();
         isStart = true;
     }
     void TearDown() override {
         isStart = false;
-        PlayFixture::TearDown();
+        MapFloorStage::TearDown();
     }
 
     // The floor build has loaded the hand-made map and emptied the floor.

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "PlayFixture.h"
+#include "support/SceneStage.h"
 #include "app/GameGlobals.h"
 #include "hud/Dump.h"
 #include "hud/SaveFiles.h"
@@ -67,16 +67,16 @@ uint32_t wallClass(uint32_t gid) {
 
 }  // namespace
 
-class FloorReload : public PlayFixture {
+class FloorReload : public testing_support::MapFloorStage {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
+        MapFloorStage::SetUp();
         isStart = true;
         MapTile::registerPlayDump();
     }
     void TearDown() override {
         isStart = false;
-        PlayFixture::TearDown();
+        MapFloorStage::TearDown();
     }
 
     // A fresh all-wall floor map and minimap in the layer, lists empty.

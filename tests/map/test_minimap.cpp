@@ -4,12 +4,12 @@
 #include <functional>
 #include <limits>
 
-#include "map/PlayFixture.h"
+#include "support/SceneStage.h"
 #include "map/Minimap.h"
 
 namespace {
 
-class Minimap : public PlayFixture {
+class Minimap : public testing_support::MapFloorStage {
 protected:
     bool shows(TilePos c) const {
         return map->hudFrontLayer->getTileGIDAt({c.x, c.y}) != 0 && map->hudFrontLayer->isTileVisible({c.x, c.y});

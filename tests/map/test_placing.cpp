@@ -4,11 +4,11 @@
 #include <limits>
 #include <set>
 
-#include "map/PlayFixture.h"
+#include "support/SceneStage.h"
 
 namespace {
 
-class Placing : public PlayFixture {
+class Placing : public testing_support::MapFloorStage {
 protected:
     Item* lastItem() { return hud->floorItems.at(hud->floorItems.size() - 1); }
     Enemy* lastActor() { return hud->floorMonsters.at(hud->floorMonsters.size() - 1); }

@@ -2,11 +2,11 @@
 // state, explored cells, the rooms, the shop and house, and actors' marks.
 
 #include "hud/Dump.h"
-#include "map/PlayFixture.h"
+#include "support/SceneStage.h"
 
 namespace {
 
-using PlayDump = PlayFixture;
+using PlayDump = testing_support::MapFloorStage;
 
 TEST_F(PlayDump, ShowsWhatThePlayerMetOnTheFloor) {
     MapTile::registerPlayDump();

@@ -1,15 +1,15 @@
 // Rooms on the test floor: which room a cell is in, walking in and out,
 // sleepers waking, the monster house's alarm, the shop and the theft.
 
-#include "map/PlayFixture.h"
+#include "support/SceneStage.h"
 #include "map/RoomRules.h"
 
 namespace {
 
-class Rooms : public PlayFixture {
+class Rooms : public testing_support::MapFloorStage {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
+        MapFloorStage::SetUp();
         hud->currentRoom = -1;
         hud->bgmNumber = 3;
         hud->floorStateRecords.assign(7, Record4{});

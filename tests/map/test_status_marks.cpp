@@ -4,16 +4,16 @@
 #include <cstdint>
 
 #include "engine/Label.h"
-#include "map/PlayFixture.h"
+#include "support/SceneStage.h"
 #include "map/StatusMarkTable.h"
 #include "map/StatusMarks.h"
 
 namespace {
 
-class StatusMarks : public PlayFixture {
+class StatusMarks : public testing_support::MapFloorStage {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
+        MapFloorStage::SetUp();
         unit = addMonster(7, {10, 9}, 0);
         base = unit->getChildrenCount();
     }

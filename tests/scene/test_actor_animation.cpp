@@ -12,14 +12,15 @@
 #include "engine/Audio.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "DungeonFixture.h"
+#include "support/FloorStage.h"
 
 namespace {
 
-class ActorAnimation : public DungeonFixture {
+class ActorAnimation : public testing_support::FloorStage {
 protected:
     void SetUp() override {
-        DungeonFixture::SetUp();
+        FloorStage::SetUp();
+        stagePlayFloor();
         if (HasFatalFailure()) return;
         monster = addMonster(7, {11, 8});
         monster->facing = 8;
@@ -61,7 +62,7 @@ protected:
         std::vector<int> changes;
         for (int n = 1; n <= span; ++n) {
             const int before = actor.animFrame;
-            h->step(1);
+            h_->step(1);
             if (actor.animFrame != before) changes.push_back(n);
         }
         return changes;
@@ -176,19 +177,19 @@ TEST_F(ActorAnimation, WalkPeriodsByPeriodBiasAndSpeed) {
 TEST_F(ActorAnimation, HelplessActorsShowFrameTwoAndFixturesTheirOnePicture) {
     monster->frozenTurns = 4;
     for (int n = 0; n < 5; ++n) {
-        h->step(8);
+        h_->step(8);
         EXPECT_EQ(monster->getSpriteFrameName(), "obj_007_8_2.png");
     }
     monster->frozenTurns = 0;
     monster->sleepTurns = 9999;
-    h->step(8);
+    h_->step(8);
     EXPECT_EQ(monster->getSpriteFrameName(), "obj_007_8_2.png");
     Enemy* pot = addMonster(20, {12, 9});
     pot->isFixture = true;
     pot->facing = 2;
     pot->hurtTimer = -16;
     for (int n = 0; n < 20; ++n) {
-        h->step(1);
+        h_->step(1);
         EXPECT_EQ(pot->getSpriteFrameName(), "obj_020_6_1.png");
     }
 }
@@ -198,7 +199,7 @@ TEST_F(ActorAnimation, MenusFreezeEveryAnimation) {
     monster->attackMotion = 1;
     monster->hurtTimer = -16;
     hero().hitTimer = 3;
-    h->step(10);
+    h_->step(10);
     EXPECT_EQ(monster->attackMotion, 1);
     EXPECT_EQ(monster->hurtTimer, -16);
     EXPECT_EQ(hero().hitTimer, 3);
@@ -221,7 +222,7 @@ TEST_F(ActorAnimation, TheHerosSwingPosesHisWeaponAndPlaysTheSlash) {
     ASSERT_NE(shield, nullptr);
     const size_t before = map().getChildrenCount();
 
-    h->step(1);  // the swing frame
+    h_->step(1);  // the swing frame
     EXPECT_FLOAT_EQ(weapon->getRotation(), 340);
     EXPECT_EQ(weapon->getPosition(), engine::Vec2(5, 10));
     EXPECT_EQ(shield->getPosition(), engine::Vec2(8, 4));
@@ -237,11 +238,11 @@ TEST_F(ActorAnimation, TheHerosSwingPosesHisWeaponAndPlaysTheSlash) {
     // Facing 8 is left: 30 px x 2.0 to the hero's left.
     EXPECT_EQ(slash->getPosition(), p.getPosition() + engine::Vec2(-60, 0));
 
-    h->step(1);
+    h_->step(1);
     EXPECT_FALSE(weapon->isVisible());
-    h->step(5);
+    h_->step(5);
     EXPECT_EQ(map().getChildrenCount(), before) << "the slash lasts 3 pictures of 2 frames";
-    h->step(7);  // the lunge's end
+    h_->step(7);  // the lunge's end
     EXPECT_EQ(p.attackMotion, 0);
     EXPECT_TRUE(weapon->isVisible());
     EXPECT_FLOAT_EQ(weapon->getRotation(), 350);
@@ -260,7 +261,7 @@ TEST_F(ActorAnimation, ABareHandedSwingSweepsTurnedByTheFacing) {
     hud().uiMode = UiMode::Attack;
     const size_t before = map().getChildrenCount();
     engine::AudioEngine::getInstance().clearCalls();
-    h->step(1);
+    h_->step(1);
     EXPECT_EQ(sounds(), std::vector<std::string>{"se_kaisin.wav"});
     ASSERT_EQ(map().getChildrenCount(), before + 2);
     int flashes = 0;

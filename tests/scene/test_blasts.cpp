@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Item.h"
-#include "DungeonFixture.h"
+#include "support/FloorStage.h"
 
 namespace {
 
-class Blasts : public DungeonFixture {
+class Blasts : public testing_support::FloorStage {
 protected:
+    void SetUp() override {
+        FloorStage::SetUp();
+        stagePlayFloor();
+    }
     void placeHero(TilePos cell) {
         Enemy& p = hero();
         p.tilePos = p.nextTilePos = cell;
@@ -28,7 +32,6 @@ protected:
         }
         ASSERT_TRUE(inputReady());
     }
-    int meta(TilePos cell) { return static_cast<int>(map().metaLayer->getTileGIDAt(engine::Vec2(cell.x, cell.y))); }
     Enemy* heldFoe(TilePos cell, int hp) {
         Enemy* m = addMonster(7, cell);
         m->maxHitPoints = m->hitPoints = hp;

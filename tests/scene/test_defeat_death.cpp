@@ -12,22 +12,17 @@
 #include "hud/UserFileKeys.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
-#include "DungeonFixture.h"
+#include "support/FloorStage.h"
 
 namespace {
 
-class DefeatDeath : public DungeonFixture {
+class DefeatDeath : public testing_support::FloorStage {
 protected:
     void SetUp() override {
-        DungeonFixture::SetUp();
+        FloorStage::SetUp();
+        stagePlayFloor();
         if (HasFatalFailure()) return;
         monster = addMonster(7, {11, 8});
-    }
-
-    bool said(const std::string& text) const {
-        const auto& h = hud().messageHistory;
-        const auto& q = hud().messageQueue;
-        return std::find(h.begin(), h.end(), text) != h.end() || std::find(q.begin(), q.end(), text) != q.end();
     }
 
     // The target's hurt flash is about to end with no hit points left.

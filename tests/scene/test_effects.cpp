@@ -12,7 +12,7 @@
 #include "scene/EffectId.h"
 #include "scene/EffectNodes.h"
 #include "scene/GameScene.h"
-#include "StageFixture.h"
+#include "support/SceneStage.h"
 
 namespace {
 
@@ -81,10 +81,10 @@ constexpr LengthCase kLengths[] = {
     {1407, 12, "se_zokusei_8.wav"},
 };
 
-class Effects : public StageFixture {
+class Effects : public testing_support::LayerStage {
 protected:
     void SetUp() override {
-        StageFixture::SetUp();
+        LayerStage::SetUp();
         hud->baseWaitSeconds = 0.2f;
         monster = addActor(7, {400, 600});
         monster->facing = 4;

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "map/Collision.h"
-#include "map/PlayFixture.h"
+#include "support/SceneStage.h"
 #include "scene/HeroStepRules.h"
 
 namespace {
 
-class HeroTerrain : public PlayFixture {
+class HeroTerrain : public testing_support::MapFloorStage {
 protected:
     void setMeta(TilePos cell, int kind) {
         map->metaLayer->setTileGID(static_cast<uint32_t>(kind), engine::Vec2(cell.x, cell.y));

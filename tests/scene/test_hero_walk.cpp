@@ -20,112 +20,32 @@
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
-#include "support/Harness.h"
+#include "support/FloorStage.h"
 #include "text/LocalizedString.h"
 
 namespace {
 
-using testing_support::Harness;
-
-constexpr float kStartX = 190;
-constexpr float kStartY = 553;
-
-class HeroWalk : public ::testing::Test {
+class HeroWalk : public testing_support::FloorStage {
 protected:
-    void SetUp() override {
-        Hud::resetForTests();
-        engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
+    HeroWalk() {
+        idleLimit = 300;
+        idleWantsFreeMode = true;
     }
-    void TearDown() override {
-        h_.reset();
-        Hud::resetForTests();
-    }
-
-    static Hud& hud() { return *Hud::getInstance(); }
-    static GameScene& scene() { return *GameScene::running(); }
-    static MapTile& map() { return *GameScene::running()->mapLayer; }
-    static Enemy& hero() { return *GameScene::running()->mapLayer->playerActor; }
 
     // From the title down to a generated floor, then a test floor in its
     // place with the hero alone on it at (10, 8) in room 0.
     void playFloor(const char* file = "floor_play.tmx") {
-        h_ = std::make_unique<Harness>();
-        h_->step(80);
-        h_->tap(kStartX, kStartY);
-        h_->step(80);
-        ASSERT_NE(GameScene::running(), nullptr);
-        hud().dungeonId = 2;
-        hud().floorNumber = -2;
-        hud().uiMode = UiMode::StairPrompt43;
-        scene().stairDownUp(true);
-        ASSERT_TRUE(h_->stepUntilFloorShown());
-        h_->step(2);
-        hud().closeSentaku(false);
-        hud().uiMode = UiMode::Free;
-        hud().inputWait = 1;
-
-        const std::string path = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/" + file;
-        engine::TileMap* floor =
-            engine::TileMap::createWithXML(testing_support::readBytes(path), testing_support::assetDir(), file);
-        ASSERT_NE(floor, nullptr);
-        while (hud().floorMonsters.size() > 1) {
-            hud().floorMonsters.back()->removeFromParent();
-            hud().floorMonsters.popBack();
-        }
-        while (!hud().floorItems.empty()) {
-            hud().floorItems.back()->removeFromParent();
-            hud().floorItems.popBack();
-        }
-        map().shokika();
-        map().useFloorMap(floor, -22);
-        map().useMinimap(hud());
-        map().rooms = {{6, 6, 8, 6}, {26, 5, 8, 7}, {5, 20, 10, 8}, {45, 28, 14, 9}};
-        map().mapHudload();
-        map().mapHudRemake();
-        hud().inTown = false;
-        put({10, 8});
-        hero().actionsLeft = 0;
+        enterDungeon();
+        if (HasFatalFailure()) return;
+        layPlayFloor({10, 8}, file);
+        if (HasFatalFailure()) return;
+        map().isRoomInOut({10, 8});
         ASSERT_EQ(untilIdle(), 1);
     }
 
     void put(TilePos cell) {
-        Enemy& p = hero();
-        p.tilePos = cell;
-        p.nextTilePos = cell;
-        p.setPosition(map().tileCoordDecoord(cell, false, true).toVec2());
-        p.stepTargetPos = PixelPos(p.getPosition());
-        p.roomIndex = map().roomNumber(cell);
+        place(hero(), cell);
         map().isRoomInOut(cell);
-    }
-
-    Enemy* addMonster(int kind, TilePos cell) {
-        Enemy* unit = Enemy::createEnemy(kind);
-        unit->tilePos = cell;
-        unit->nextTilePos = cell;
-        unit->roomIndex = map().roomNumber(cell);
-        unit->sleepTurns = 0;
-        unit->setPosition(map().tileCoordDecoord(cell, false, true).toVec2());
-        unit->stepTargetPos = PixelPos(unit->getPosition());
-        map().sightClip->addChild(unit, 1);
-        hud().floorMonsters.pushBack(unit);
-        return unit;
-    }
-
-    // Frames until the scene waits for a command again; -1 when it never does.
-    int untilIdle(int limit = 300) {
-        for (int n = 1; n <= limit; ++n) {
-            h_->step(1);
-            if (hud().inputWait == 1 && hud().uiMode == UiMode::Free && scene().liveContinuations() == 0 &&
-                scene().stepFramesLeft == 0) {
-                return n;
-            }
-        }
-        return -1;
-    }
-
-    bool said(const std::string& text) const {
-        const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
-        return has(hud().messageHistory) || has(hud().messageQueue);
     }
 
     engine::Vec2 centre(int button) const { return hud().padButtonCentre(button); }
@@ -141,8 +61,6 @@ protected:
         engine::Director::getInstance().queueTouch(engine::Director::TouchPhase::Ended, id, p);
         h_->step(1);
     }
-
-    std::unique_ptr<Harness> h_;
 };
 
 TEST_F(HeroWalk, PressingDownWalksOneCellAndPassesOneTurn) {

@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "hud/Hud.h"
+#include "support/FloorStage.h"
 #include "support/Harness.h"
 
 namespace {
 
-struct ScriptCase {
-    const char* name;
-    std::vector<std::string> lines;
-};
+using testing_support::ScriptCase;
 
 // Pad centres in the default layout: 2 (320, 395), 4 (420, 295), 9 (320, 295).
 const ScriptCase kCases[] = {
@@ -43,19 +41,7 @@ const ScriptCase kCases[] = {
 };
 
 TEST(HeroWalkScripts, EveryLineOfEachCasePasses) {
-    for (const ScriptCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        Hud::resetForTests();
-        {
-            testing_support::Harness h;
-            h.commands(testing_support::playFloorPrelude());
-            for (const std::string& line : c.lines) {
-                std::string error;
-                ASSERT_EQ(h.command(line, &error), 0) << line << ": " << error;
-            }
-        }
-        Hud::resetForTests();
-    }
+    testing_support::expectEveryLinePasses(kCases);
 }
 
 }  // namespace

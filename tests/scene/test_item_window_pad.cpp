@@ -16,16 +16,14 @@
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
+#include "support/FloorStage.h"
 #include "support/Harness.h"
 
 namespace {
 
 using testing_support::Harness;
 
-struct ScriptCase {
-    const char* name;
-    std::vector<std::string> lines;
-};
+using testing_support::ScriptCase;
 
 // Sub-menu of a food item in the pouch: Eat, Throw, Put down (and Swap when
 // something lies underfoot).
@@ -92,19 +90,7 @@ const ScriptCase kCases[] = {
 };
 
 TEST(ItemWindowScripts, EveryLineOfEachCasePasses) {
-    for (const ScriptCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        Hud::resetForTests();
-        {
-            Harness h;
-            h.commands(testing_support::playFloorPrelude());
-            for (const std::string& line : c.lines) {
-                std::string error;
-                ASSERT_EQ(h.command(line, &error), 0) << line << ": " << error;
-            }
-        }
-        Hud::resetForTests();
-    }
+    testing_support::expectEveryLinePasses(kCases);
 }
 
 class PadOnThePlayFloor : public ::testing::Test {

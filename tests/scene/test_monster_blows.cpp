@@ -12,15 +12,19 @@
 #include <vector>
 
 #include "catalogue/Item.h"
-#include "DungeonFixture.h"
+#include "support/FloorStage.h"
 #include "engine/Label.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
 namespace {
 
-class MonsterBlows : public DungeonFixture {
+class MonsterBlows : public testing_support::FloorStage {
 protected:
+    void SetUp() override {
+        FloorStage::SetUp();
+        stagePlayFloor();
+    }
     bool said(const std::string& text) const {
         const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
         return has(hud().messageHistory) || has(hud().messageQueue) || has(windowLines);
@@ -38,7 +42,7 @@ protected:
         hud().uiMode = UiMode::TurnRunning;
         scene().turnStart1(false);
         for (int n = 1; n <= limit; ++n) {
-            h->step(1);
+            h_->step(1);
             // A low-priority line shown at once is not kept in the history.
             if (hud().messageLabel) {
                 const std::string line = hud().messageLabel->getString();

@@ -12,12 +12,17 @@
 #include "hud/ItemLedger.h"
 #include "platform/Random.h"
 #include "text/TextFormat.h"
-#include "DungeonFixture.h"
+#include "engine/TileMap.h"
+#include "support/FloorStage.h"
 
 namespace {
 
-class PlayerAttack : public DungeonFixture {
+class PlayerAttack : public testing_support::FloorStage {
 protected:
+    void SetUp() override {
+        FloorStage::SetUp();
+        stagePlayFloor();
+    }
     void placeHero(TilePos cell, int facing) {
         Enemy& p = hero();
         p.tilePos = cell;
@@ -41,14 +46,9 @@ protected:
         hud().floorItems.pushBack(item);
         return item;
     }
-    bool said(const std::string& text) const {
-        const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
-        return has(hud().messageHistory) || has(hud().messageQueue);
-    }
     bool inputReady() const {
         return hud().uiMode == UiMode::Free && hud().inputWait == 1 && scene().liveContinuations() == 0;
     }
-    int meta(TilePos cell) { return static_cast<int>(map().metaLayer->getTileGIDAt(engine::Vec2(cell.x, cell.y))); }
 };
 
 TEST_F(PlayerAttack, ACompanionAheadIsTalkedTo) {
@@ -169,16 +169,16 @@ TEST_F(PlayerAttack, ThePadsAttackButtonStrikesAndHeldStrikesAgain) {
     hero().facing = 6;
     hero().hitRate = 100;
     hud().uiMode = UiMode::MainMenu;
-    h->press(10);
+    h_->press(10);
     EXPECT_EQ(scene().trace.attackEnds(), 0) << "the main menu takes the button itself";
     hud().uiMode = UiMode::Free;
-    h->press(10);
+    h_->press(10);
     for (int n = 0; n < 200 && !inputReady(); ++n) frame();
     EXPECT_EQ(attackEnds.size(), 1u);
     EXPECT_LT(m->hitPoints, 5000);
     EXPECT_EQ(hud().turnCounter, 1);
     // Held, the button strikes at the end of every turn.
-    h->press(10, 150);
+    h_->press(10, 150);
     EXPECT_GE(hud().turnCounter, 3);
     EXPECT_GE(scene().trace.attackEnds(), 3);
 }
@@ -187,14 +187,14 @@ TEST_F(PlayerAttack, AWallBreakingWeaponOpensTheWallAheadForAPlusPointAndOnlyLun
     Item* sword = wearWeaponWith(1519, 1);
     sword->plusValue = 3;
     placeHero({10, 6}, 1);
-    h->press(10);
+    h_->press(10);
     for (int n = 0; n < 200 && !inputReady(); ++n) frame();
     ASSERT_TRUE(inputReady());
     EXPECT_EQ(meta({9, 5}), 256) << "a diagonal blow just lunges";
     EXPECT_EQ(sword->plusValue, 3);
     EXPECT_EQ(attackEnds.size(), 1u);
     placeHero({10, 6}, 2);
-    h->press(10);
+    h_->press(10);
     for (int n = 0; n < 200 && !inputReady(); ++n) {
         frame();
         ASSERT_LE(scene().liveContinuations(), 1);
@@ -214,7 +214,7 @@ TEST_F(PlayerAttack, ABlowAtRoomWaterDrainsTheRoom) {
     hud().floorStateRecords.resize(std::max<size_t>(hud().floorStateRecords.size(), 2));
     hud().floorStateRecords[1].x = 0;  // room 0 is the flooded one
     placeHero({10, 9}, 4);
-    h->press(10);  // no weapon is needed
+    h_->press(10);  // no weapon is needed
     for (int n = 0; n < 300 && !inputReady(); ++n) {
         frame();
         ASSERT_LE(scene().liveContinuations(), 1);
@@ -235,7 +235,7 @@ TEST_F(PlayerAttack, AMimicWeaponWakesAndLeavesTheFloorListAsItWas) {
     hud().itemListPage = 3;  // left on the floor page by an earlier window
     const std::vector<Item*> floorBefore(hud().floorItems.begin(), hud().floorItems.end());
     const size_t actors = hud().floorMonsters.size();
-    h->press(10);
+    h_->press(10);
     for (int n = 0; n < 600 && !inputReady(); ++n) {
         frame();
         ASSERT_LE(scene().liveContinuations(), 1);
@@ -265,7 +265,7 @@ TEST_F(PlayerAttack, WhatDrainedWaterTurnsUpIsNotedAsMade) {
         hero().maxHitPoints = hero().hitPoints = 2000;  // whatever rises from the water may strike
         const long before = static_cast<long>(hud().floorItems.size());
         noted = 0;
-        h->press(10);
+        h_->press(10);
         for (int n = 0; n < 400 && !inputReady(); ++n) frame();
         ASSERT_TRUE(inputReady());
         found = static_cast<long>(hud().floorItems.size()) - before;

@@ -14,7 +14,7 @@
 #include "scene/GameScene.h"
 #include "scene/PopUpNodes.h"
 #include "scene/PopUpRules.h"
-#include "StageFixture.h"
+#include "support/SceneStage.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ TEST(PopUpStyle, SizeColourAndMotionFollowTheKindAndTheOption) {
 
 // ---------------------------------------------------------- pop-up labels
 
-class PopUpLabel : public StageFixture {};
+class PopUpLabel : public testing_support::LayerStage {};
 
 TEST_F(PopUpLabel, TheOptionOffMakesNoLabel) {
     for (int kind : {0, 1, 8, 9, 17, 1908}) {

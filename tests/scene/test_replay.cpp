@@ -27,23 +27,7 @@ constexpr long long kReplayClock = 1767225600;
 
 fs::path replayDir() { return fs::path(DUNGEON_FIXTURE_DIR) / "replays"; }
 
-// Scripts name fixtures from the source tree's root, as a developer runs them.
-std::string located(std::string line) {
-    const std::string from = "tests/fixtures/";
-    for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at)) {
-        const std::string to = std::string(DUNGEON_FIXTURE_DIR) + "/";
-        line.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return line;
-}
-
-std::vector<std::string> scriptLines(const fs::path& script) {
-    std::istringstream in(readBytes(script));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(located(line));
-    return lines;
-}
+using testing_support::fixtureScriptLines;
 
 std::string runInProcess(const fs::path& script, const fs::path& log) {
     testing_support::HarnessOptions options;
@@ -51,7 +35,7 @@ std::string runInProcess(const fs::path& script, const fs::path& log) {
     options.clockEpoch = kReplayClock;
     Harness h(options);
     std::vector<std::string> lines{"hashlog " + log.string()};
-    for (const std::string& line : scriptLines(script)) lines.push_back(line);
+    for (const std::string& line : fixtureScriptLines(script)) lines.push_back(line);
     h.commands(lines);
     turnprobe::watch().closeHashLog();
     return readBytes(log);
@@ -62,7 +46,7 @@ std::string runProgram(const fs::path& script, const fs::path& dir) {
     {
         std::ofstream out(copy);
         out << "hashlog " << (dir / "program.hashes").string() << "\n";
-        for (const std::string& line : scriptLines(script)) out << line << "\n";
+        for (const std::string& line : fixtureScriptLines(script)) out << line << "\n";
         out << "quit\n";
     }
     const std::string command = std::string(DUNGEON_BINARY) + " --headless --data " + (dir / "data").string() +

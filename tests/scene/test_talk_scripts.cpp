@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "hud/Hud.h"
+#include "support/FloorStage.h"
 #include "support/Harness.h"
 
 namespace {
 
-struct ScriptCase {
-    const char* name;
-    std::vector<std::string> lines;
-};
+using testing_support::ScriptCase;
 
 const ScriptCase kCases[] = {
     {"a willing monster joins on yes, then follows and swaps places",
@@ -31,19 +29,7 @@ const ScriptCase kCases[] = {
 };
 
 TEST(TalkScripts, EveryLineOfEachCasePasses) {
-    for (const ScriptCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        Hud::resetForTests();
-        {
-            testing_support::Harness h;
-            h.commands(testing_support::playFloorPrelude());
-            for (const std::string& line : c.lines) {
-                std::string error;
-                ASSERT_EQ(h.command(line, &error), 0) << line << ": " << error;
-            }
-        }
-        Hud::resetForTests();
-    }
+    testing_support::expectEveryLinePasses(kCases);
 }
 
 }  // namespace

@@ -7,19 +7,18 @@
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "scene/DungeonFixture.h"
+#include "support/FloorStage.h"
 #include "scene/TalkRules.h"
 #include "text/TextFormat.h"
 
 namespace {
 
-class TalkTrade : public DungeonFixture {
+class TalkTrade : public testing_support::FloorStage {
 protected:
     void SetUp() override {
-        DungeonFixture::SetUp();
+        FloorStage::SetUp();
+        stagePlayFloor();
         hud().shopRoom = 1;  // (26, 5) 8 x 7
-        hud().pouch.clear();
-        hud().floorItems.clear();
         hud().companionRecords.clear();
     }
 
@@ -198,7 +197,7 @@ TEST_F(TalkTrade, JoiningChecksTheListBeforeThePartySize) {
         Enemy* joiner = talkingTo(20);
         joiner->orderMode = OrderMode::Inert;
         hud().uiMode = UiMode::TalkDialog93;
-        h->press(10);
+        h_->press(10);
         EXPECT_EQ(joiner->isFriend, c.joins);
         EXPECT_EQ(hud().uiMode, c.modeAfter);
         if (c.joins) {
@@ -224,9 +223,9 @@ TEST_F(TalkTrade, AFullPartySendsTheJoinerToTheRosterAndLetsGoOfIt) {
     ActorHandle held(joiner);
     scene().actionTarget = joiner;
     hud().uiMode = UiMode::TalkDialog93;
-    h->press(10);
+    h_->press(10);
     ASSERT_EQ(hud().uiMode, UiMode::Dialog94);
-    h->press(10);
+    h_->press(10);
     EXPECT_EQ(hud().uiMode, UiMode::Free);
     ASSERT_EQ(hud().companionRecords.size(), 6u);
     EXPECT_EQ(hud().companionRecords[3].z, 0.0f);
@@ -324,11 +323,11 @@ TEST_F(TalkTrade, TheKeeperAsksForPaymentAndTheTurnGoesOn) {
     const int price = hud().dialogValue;
     ASSERT_GT(price, 0);
     const long started = scene().trace.starts();
-    h->press(10);
+    h_->press(10);
     EXPECT_EQ(hud().dungeonGold, 1000 - price);
     EXPECT_FALSE(hud().pouch.at(0)->isShopGoods);
     EXPECT_EQ(hud().dialogValue, 0);
-    h->step(60);
+    h_->step(60);
     EXPECT_GT(scene().trace.starts() + scene().trace.ends(), started);
     EXPECT_NE(hud().uiMode, UiMode::ShopPayment);
 }
@@ -340,7 +339,7 @@ TEST_F(TalkTrade, TooLittleGoldAndARefusingKeeper) {
     carried(500, true);
     hud().dungeonGold = 10;
     scene().playerTalk();
-    h->press(10);
+    h_->press(10);
     EXPECT_EQ(hud().dungeonGold, 10);
     EXPECT_EQ(hud().uiMode, UiMode::Free);
     EXPECT_TRUE(said("text_91"));
@@ -358,7 +357,7 @@ TEST_F(TalkTrade, TheKeeperBuysTheHerosGoodsLyingInTheShop) {
     hud().dungeonGold = 0;
     scene().playerTalk();
     ASSERT_EQ(hud().uiMode, UiMode::TalkDialog69);
-    h->press(10);
+    h_->press(10);
     EXPECT_EQ(hud().dungeonGold, 500);
     EXPECT_TRUE(sword->isShopGoods);
     EXPECT_EQ(hud().uiMode, UiMode::Free);
@@ -367,7 +366,7 @@ TEST_F(TalkTrade, TheKeeperBuysTheHerosGoodsLyingInTheShop) {
 TEST_F(TalkTrade, TheStorySceneFollowsThePageCounter) {
     Enemy* boss = addMonster(12, TilePos(24, 8));
     hud().longMessage(2, 10);
-    for (int page = 2; page <= 4; ++page) h->press(10);
+    for (int page = 2; page <= 4; ++page) h_->press(10);
     EXPECT_EQ(hud().dialogValue, 4);
     EXPECT_EQ(boss->hitPoints, 500);
     EXPECT_EQ(boss->actionsPerTurn, 2);
@@ -375,18 +374,18 @@ TEST_F(TalkTrade, TheStorySceneFollowsThePageCounter) {
     Enemy* later = addMonster(13, TilePos(20, 8));
     const int laterHp = later->hitPoints;
     boss->hitPoints = 1;
-    h->press(10);
+    h_->press(10);
     EXPECT_EQ(boss->hitPoints, 500);
     EXPECT_EQ(later->hitPoints, laterHp);
-    h->press(10);
-    h->press(10);  // counter 7
+    h_->press(10);
+    h_->press(10);  // counter 7
     ASSERT_GE(hud().floorMonsters.size(), 5u);
     const size_t n = hud().floorMonsters.size();
     EXPECT_EQ(hud().floorMonsters.at(n - 2)->monsterKind, 38);
     EXPECT_EQ(hud().floorMonsters.at(n - 2)->tilePos, TilePos(23, 9));
     EXPECT_EQ(hud().floorMonsters.at(n - 1)->tilePos, TilePos(25, 9));
     EXPECT_EQ(hud().floorMonsters.at(n - 1)->facing, 6);
-    for (int i = 0; i < 4; ++i) h->press(10);
+    for (int i = 0; i < 4; ++i) h_->press(10);
     EXPECT_EQ(hud().dialogTopic, 0);
     EXPECT_EQ(hud().uiMode, UiMode::Free);
     EXPECT_EQ(hud().bgmNumber, 46);

@@ -25,6 +25,7 @@
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
+#include "support/FloorStage.h"
 #include "support/Harness.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
@@ -34,111 +35,13 @@ namespace {
 using testing_support::Harness;
 using testing_support::HarnessOptions;
 
-constexpr float kStartX = 190;
-constexpr float kStartY = 553;
-
-class TurnEngine : public ::testing::Test {
+class TurnEngine : public testing_support::FloorStage {
 protected:
-    void SetUp() override {
-        Hud::resetForTests();
-        engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
-    }
-    void TearDown() override {
-        h_.reset();
-        Hud::resetForTests();
-        if (!keepDir_.empty()) std::filesystem::remove_all(keepDir_);
-    }
-
-    static Hud& hud() { return *Hud::getInstance(); }
-    static GameScene& scene() { return *GameScene::running(); }
-    static MapTile& map() { return *GameScene::running()->mapLayer; }
-
-    // From the title down to a generated floor of dungeon 2.
-    void enterDungeon(HarnessOptions options = {}) {
-        h_ = std::make_unique<Harness>(options);
-        h_->step(80);
-        h_->tap(kStartX, kStartY);
-        h_->step(80);
-        ASSERT_NE(GameScene::running(), nullptr);
-        if (hud().resumeFlag) return;
-        hud().dungeonId = 2;
-        hud().floorNumber = -2;
-        hud().uiMode = UiMode::StairPrompt43;
-        scene().stairDownUp(true);
-        ASSERT_TRUE(h_->stepUntilFloorShown());
-        h_->step(2);
-        hud().closeSentaku(false);
-        hud().uiMode = UiMode::Free;
-        hud().inputWait = 1;
-    }
-
-    // The test floor in place of the generated one, the player alone on it.
-    void layPlayFloor() {
-        const std::string file = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_play.tmx";
-        engine::TileMap* floor = engine::TileMap::createWithXML(testing_support::readBytes(file),
-                                                                testing_support::assetDir(), "floor_play.tmx");
-        ASSERT_NE(floor, nullptr);
-        while (hud().floorMonsters.size() > 1) {
-            hud().floorMonsters.back()->removeFromParent();
-            hud().floorMonsters.popBack();
-        }
-        map().shokika();
-        map().useFloorMap(floor, -22);
-        map().useMinimap(hud());
-        map().rooms = {{6, 6, 8, 6}, {26, 5, 8, 7}, {5, 20, 10, 8}, {45, 28, 14, 9}};
-        map().mapHudload();
-        map().mapHudRemake();
-        hud().inTown = false;
-        Enemy* p = map().playerActor;
-        p->tilePos = TilePos(10, 8);
-        p->nextTilePos = p->tilePos;
-        p->setPosition(map().tileCoordDecoord(p->tilePos, false, true).toVec2());
-        p->stepTargetPos = PixelPos(p->getPosition());
-        p->roomIndex = map().roomNumber(p->tilePos);
-        p->actionsLeft = 0;
-    }
-
-    Enemy* addMonster(int kind, TilePos cell) {
-        Enemy* unit = Enemy::createEnemy(kind);
-        unit->tilePos = cell;
-        unit->nextTilePos = cell;
-        unit->roomIndex = map().roomNumber(cell);
-        unit->sleepTurns = 0;
-        unit->setPosition(map().tileCoordDecoord(cell, false, true).toVec2());
-        unit->stepTargetPos = PixelPos(unit->getPosition());
-        map().sightClip->addChild(unit, 1);
-        hud().floorMonsters.pushBack(unit);
-        return unit;
-    }
-
-    // The player takes a step that leaves him where he is: the round that
-    // follows is the monsters'.
-    void playerWaitsAStep() {
-        hud().uiMode = UiMode::TurnRunning;
-        scene().turnStart1(false);
-    }
-
-    // Frames until the scene waits for a command again; how many it took.
-    int untilIdle(int limit = 200) {
-        for (int n = 1; n <= limit; ++n) {
-            h_->step(1);
-            if (hud().inputWait == 1 && scene().liveContinuations() == 0 && scene().stepFramesLeft == 0) return n;
-        }
-        return -1;
-    }
-
-    bool said(const std::string& text) const {
-        const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
-        return has(hud().messageHistory) || has(hud().messageQueue);
-    }
-
-    std::unique_ptr<Harness> h_;
-    std::filesystem::path keepDir_;
+    TurnEngine() { idleLimit = 200; }
 };
 
 TEST_F(TurnEngine, ARestAloneEndsItsTurnOnceAndLeavesNothingLive) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     const int turn = hud().turnCounter;
     scene().playerRest();
     EXPECT_EQ(scene().waitHundredths, 2) << "alone, the round waits a moment";
@@ -154,8 +57,7 @@ TEST_F(TurnEngine, ARestAloneEndsItsTurnOnceAndLeavesNothingLive) {
 }
 
 TEST_F(TurnEngine, AStepRoundEndsAfterItsFramesAndTheTurnEndsWithEveryoneCounted) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(12, 8));
     const int turn = hud().turnCounter;
     playerWaitsAStep();
@@ -172,8 +74,7 @@ TEST_F(TurnEngine, AStepRoundEndsAfterItsFramesAndTheTurnEndsWithEveryoneCounted
 }
 
 TEST_F(TurnEngine, AFastMonsterActsAtHalfTheStepAndASlowOneEveryOtherTurn) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* quick = addMonster(7, TilePos(12, 8));
     quick->aiMode = 1;  // it walks; a blow would take the step's place
     quick->speedState = SpeedState::Fast;
@@ -206,8 +107,7 @@ TEST_F(TurnEngine, AFastMonsterActsAtHalfTheStepAndASlowOneEveryOtherTurn) {
 }
 
 TEST_F(TurnEngine, StatusesCountDownPerActionAndCompanionsRegenerate) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* held = addMonster(7, TilePos(12, 8));
     held->paralysisTurns = 9999;
     Enemy* dazed = addMonster(7, TilePos(12, 9));
@@ -244,8 +144,7 @@ TEST_F(TurnEngine, StatusesCountDownPerActionAndCompanionsRegenerate) {
 }
 
 TEST_F(TurnEngine, ASleepingPlayerLosesWholeTurnsAndASlowOneEveryOtherTurn) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(14, 8));
     Enemy* hero = scene().player;
     hero->sleepTurns = 3;
@@ -273,8 +172,7 @@ TEST_F(TurnEngine, ASleepingPlayerLosesWholeTurnsAndASlowOneEveryOtherTurn) {
 }
 
 TEST_F(TurnEngine, RemainsListedBeforeAWalkerVanishAtTheirSecondActionAndTheWalkerStillSettles) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* remains = addMonster(7, TilePos(11, 7));
     remains->orderMode = OrderMode::Inert;
     remains->unitName = "Bones";
@@ -304,8 +202,7 @@ TEST_F(TurnEngine, RemainsListedBeforeAWalkerVanishAtTheirSecondActionAndTheWalk
 }
 
 TEST_F(TurnEngine, ARetiredActorIsOutOfEveryScanAtOnceAndErasedOnceItsAttackEnded) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* struck = addMonster(7, TilePos(12, 8));
     engine::RefPtr<Enemy> keep(struck);
     struck->hitTimer = 5;  // a blow still coming at it: its end is yet to fire
@@ -337,9 +234,7 @@ TEST(AttackTimers, ARetiredActorCountsItsTimersUntilEveryEndFired) {
     Hud::resetForTests();
     engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
     Harness h;
-    h.step(80);
-    h.tap(kStartX, kStartY);
-    h.step(80);
+    testing_support::enterFromTitle(h);
     GameScene* scene = GameScene::running();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->attackFrames, 15);
@@ -352,8 +247,7 @@ TEST(AttackTimers, ARetiredActorCountsItsTimersUntilEveryEndFired) {
 }
 
 TEST_F(TurnEngine, ATimedCallsHandleReadsNullOnceItsActorIsRemoved) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(12, 8));
     bool fired = false;
     Enemy* seen = monster;
@@ -376,8 +270,7 @@ TEST_F(TurnEngine, ATimedCallsHandleReadsNullOnceItsActorIsRemoved) {
 }
 
 TEST_F(TurnEngine, ZeroSecondContinuationsFireByWhereTheyWereStarted) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     const long start = static_cast<long>(engine::Director::getInstance().getTotalFrames());
     long fromOutside = -1, fromTick = -1, fromCall = -1;
     const auto now = [] { return static_cast<long>(engine::Director::getInstance().getTotalFrames()); };
@@ -401,8 +294,7 @@ TEST_F(TurnEngine, ZeroSecondContinuationsFireByWhereTheyWereStarted) {
 }
 
 TEST_F(TurnEngine, TheHoldRecordsTheLastContinuationAndItsReleaseFiresExactlyOne) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     addMonster(7, TilePos(12, 8));
     struct Case {
         const char* name;
@@ -438,8 +330,7 @@ TEST_F(TurnEngine, TheHoldRecordsTheLastContinuationAndItsReleaseFiresExactlyOne
 }
 
 TEST_F(TurnEngine, ARoundAskedForDuringTheHoldWaitsForTheHolder) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(12, 8));
     hud().inputWait = 0;
     hud().uiMode = UiMode::TurnRunning;
@@ -459,8 +350,7 @@ TEST_F(TurnEngine, ARoundAskedForDuringTheHoldWaitsForTheHolder) {
 }
 
 TEST_F(TurnEngine, AttackEndWearsTheWeaponFromItsListAndForgetsTheAttacker) {
-    enterDungeon();
-    layPlayFloor();
+    stagePlayFloor();
     Enemy* monster = addMonster(7, TilePos(11, 8));
     hud().pouch.clear();
     hud().floorItems.clear();

@@ -22,89 +22,29 @@
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
-#include "support/Harness.h"
+#include "support/FloorStage.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
 namespace {
 
-using testing_support::Harness;
-
-constexpr float kStartX = 190;
-constexpr float kStartY = 553;
 constexpr TilePos kStart(10, 8);
 constexpr TilePos kEast(11, 8);
 
-class Underfoot : public ::testing::Test {
+class Underfoot : public testing_support::FloorStage {
 protected:
-    void SetUp() override {
-        Hud::resetForTests();
-        engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
-    }
     void TearDown() override {
         kept_.clear();
-        h_.reset();
-        Hud::resetForTests();
+        FloorStage::TearDown();
     }
-
-    static Hud& hud() { return *Hud::getInstance(); }
-    static GameScene& scene() { return *GameScene::running(); }
-    static MapTile& map() { return *GameScene::running()->mapLayer; }
-    static Enemy& hero() { return *scene().player; }
 
     void enterFloor() {
-        h_ = std::make_unique<Harness>();
-        h_->step(80);
-        h_->tap(kStartX, kStartY);
-        h_->step(80);
-        ASSERT_NE(GameScene::running(), nullptr);
-        hud().dungeonId = 2;
-        hud().floorNumber = -2;
-        hud().uiMode = UiMode::StairPrompt43;
-        scene().stairDownUp(true);
-        ASSERT_TRUE(h_->stepUntilFloorShown());
-        h_->step(2);
-        hud().closeSentaku(false);
-        const std::string file = std::string(DUNGEON_FIXTURE_DIR) + "/tmx/floor_play.tmx";
-        engine::TileMap* floor = engine::TileMap::createWithXML(testing_support::readBytes(file),
-                                                                testing_support::assetDir(), "floor_play.tmx");
-        ASSERT_NE(floor, nullptr);
-        while (hud().floorMonsters.size() > 1) {
-            hud().floorMonsters.back()->removeFromParent();
-            hud().floorMonsters.popBack();
-        }
-        hud().floorItems.clear();
-        hud().pouch.clear();
-        map().shokika();
-        map().useFloorMap(floor, -22);
-        map().useMinimap(hud());
-        map().rooms = {{6, 6, 8, 6}, {26, 5, 8, 7}, {5, 20, 10, 8}, {45, 28, 14, 9}};
-        map().mapHudload();
-        map().mapHudRemake();
-        hud().inTown = false;
+        enterDungeon();
+        if (HasFatalFailure()) return;
+        layPlayFloor(kStart);
+        if (HasFatalFailure()) return;
         hud().turnCounter = 10;
-        place(hero(), kStart);
-        hero().actionsLeft = 0;
-        hud().uiMode = UiMode::Free;
-        hud().inputWait = 1;
         ASSERT_GT(untilIdle(), 0);
-    }
-
-    void place(Enemy& unit, TilePos cell) {
-        unit.tilePos = cell;
-        unit.nextTilePos = cell;
-        unit.setPosition(map().tileCoordDecoord(cell, false, true).toVec2());
-        unit.stepTargetPos = PixelPos(unit.getPosition());
-        unit.roomIndex = map().roomNumber(cell);
-    }
-
-    Enemy* addMonster(int kind, TilePos cell) {
-        Enemy* unit = Enemy::createEnemy(kind);
-        unit->sleepTurns = 0;
-        map().sightClip->addChild(unit, 1);
-        place(*unit, cell);
-        hud().floorMonsters.pushBack(unit);
-        return unit;
     }
 
     Item* lay(int itemId, TilePos cell) {
@@ -128,14 +68,6 @@ protected:
         hud().inputWait = 0;
         hud().uiMode = UiMode::TurnRunning;
         scene().turnStart1(false);
-    }
-
-    int untilIdle(int limit = 400) {
-        for (int n = 1; n <= limit; ++n) {
-            h_->step(1);
-            if (hud().inputWait == 1 && scene().liveContinuations() == 0 && scene().stepFramesLeft == 0) return n;
-        }
-        return -1;
     }
 
     // Frames until idle, checking every frame: at most one live continuation,
@@ -167,13 +99,7 @@ protected:
         return w;
     }
 
-    bool said(const std::string& text) const {
-        const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
-        return has(hud().messageHistory) || has(hud().messageQueue);
-    }
-
     std::vector<engine::RefPtr<Item>> kept_;
-    std::unique_ptr<Harness> h_;
 };
 
 TEST_F(Underfoot, GoldGoesToTheTripPurseInADungeonWithItsMessage) {

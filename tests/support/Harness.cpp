@@ -243,6 +243,23 @@ std::filesystem::path Harness::savePath(const std::string& fileKey) const {
     return dataDir_ / (Hud::getInstance()->saveSlotPrefix + fileKey);
 }
 
+std::string fixturePaths(std::string line) {
+    const std::string from = "tests/fixtures/";
+    const std::string to = std::string(DUNGEON_FIXTURE_DIR) + "/";
+    for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at)) {
+        line.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return line;
+}
+
+std::vector<std::string> fixtureScriptLines(const std::filesystem::path& script) {
+    std::istringstream in(readBytes(script));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(fixturePaths(line));
+    return lines;
+}
+
 ScriptRun runScriptInProgram(const std::string& name, const std::filesystem::path& outDir) {
     namespace fs = std::filesystem;
     const fs::path dir = makeTempDir("script-run");

@@ -99,6 +99,11 @@ struct ScriptRun {
 // at `outDir` when one is given (the caller removes it); the data folder is
 // removed afterwards.
 ScriptRun runScriptInProgram(const std::string& name, const std::filesystem::path& outDir = {});
+// The line with each "tests/fixtures/" path (as scripts name fixtures, from
+// the source tree's root) pointing at the fixture folder.
+std::string fixturePaths(std::string line);
+// The lines of a script under tests/fixtures, its paths made so.
+std::vector<std::string> fixtureScriptLines(const std::filesystem::path& script);
 // A whole file's bytes; empty when it cannot be read.
 std::string readBytes(const std::filesystem::path& file);
 // Where the built asset pack is.

@@ -217,6 +217,12 @@ struct Scene {
         return img;
     }
 
+    std::vector<std::shared_ptr<Image>> sprites(int n) {
+        std::vector<std::shared_ptr<Image>> out;
+        for (int i = 0; i < n; ++i) out.push_back(sprite());
+        return out;
+    }
+
     AffineTransform place(float w, float h) {
         const float s = pick(0, 2) == 0 ? 1.0f : real(0.3f, 3.5f);
         const float sy = pick(0, 1) ? s : real(0.3f, 3.5f);
@@ -347,9 +353,7 @@ TEST(RendererSpans, RandomScenesMatchThePixelByPixelReference) {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
         Scene s(seed);
-        std::vector<std::shared_ptr<Image>> sprites;
-        sprites.push_back(s.sprite());
-        for (int i = 0; i < 6; ++i) sprites.push_back(s.sprite());
+        const std::vector<std::shared_ptr<Image>> sprites = s.sprites(7);
         std::vector<Op> ops = randomOps(s, sprites, W, H);
         Renderer fast(W, H);
         Reference plain(W, H);
@@ -367,8 +371,7 @@ TEST(RendererSpans, DrawingOverAClearMatchesTheReference) {
     for (unsigned seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE(seed);
         Scene s(seed * 104729u);
-        std::vector<std::shared_ptr<Image>> sprites;
-        for (int i = 0; i < 5; ++i) sprites.push_back(s.sprite());
+        const std::vector<std::shared_ptr<Image>> sprites = s.sprites(5);
         std::vector<Op> ops;
         const int first = s.pick(0, 3);
         if (first <= 1) {
@@ -555,9 +558,7 @@ TEST(RendererSpans, FramesDrawnWhereTheyChangeMatchDrawingEveryCall) {
     for (unsigned seed = 1; seed <= 120; ++seed) {
         SCOPED_TRACE(seed);
         Scene s(seed * 7919u);
-        std::vector<std::shared_ptr<Image>> sprites;
-        sprites.push_back(s.sprite());
-        for (int i = 0; i < 5; ++i) sprites.push_back(s.sprite());
+        const std::vector<std::shared_ptr<Image>> sprites = s.sprites(6);
         std::vector<Op> ops = randomOps(s, sprites, W, H);
         // A layer under the rest that scrolls 0.4 pixels a frame.
         Op layer = opOf(Op::Draw);

@@ -48,16 +48,46 @@ std::string defaultWritablePath() {
     return "./";
 }
 
-bool readWhole(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// The whole of an open file, sized by its length and read until its end, so
+// one that grows meanwhile is still read whole.
+bool readOpen(int fd, size_t size, std::string& out) {
+    out.resize(size + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return true;
+}
+
+enum class Found { Read, Missing, Failed };
+
+// A regular file's bytes with one open: a folder or nothing by that name is Missing.
+Found readRegular(const std::string& path, std::string& out) {
     out.clear();
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Failed;
+    struct stat st {};
+    Found found = Found::Read;
+    if (::fstat(fd, &st) != 0) {
+        found = Found::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        found = Found::Missing;
+    } else if (!readOpen(fd, static_cast<size_t>(st.st_size), out)) {
+        found = Found::Failed;
+    }
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return found;
 }
 
 // ---- reading property lists ----
@@ -400,9 +430,13 @@ bool writeAll(int fd, const char* data, size_t size, const std::string& path) {
     return true;
 }
 
+// What the path's parent would be, as plain text: this runs for every file of a save.
 std::string folderOf(const std::string& path) {
-    std::string folder = fs::path(path).parent_path().string();
-    return folder.empty() ? std::string(".") : folder;
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    // "a//b" has the parent "a"; "/b" has "/".
+    while (slash > 0 && path[slash - 1] == '/') --slash;
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 }  // namespace
@@ -456,12 +490,20 @@ bool FileUtils::isFileExist(const std::string& path) const {
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string full = fullPathForFilename(name);
     std::string text;
-    if (full.empty() || !isRegularFile(full)) return text;
-    if (!readWhole(full, text)) {
-        logError(kTag, "cannot read " + full + ": " + errnoText());
-        text.clear();
-    }
+    if (full.empty()) return text;
+    readFile(full, &text);
     return text;
+}
+
+FileUtils::ReadResult FileUtils::readFile(const std::string& path, std::string* out) const {
+    switch (readRegular(path, *out)) {
+        case Found::Read: return ReadResult::Read;
+        case Found::Missing: return ReadResult::Missing;
+        case Found::Failed: break;
+    }
+    logError(kTag, "cannot read " + path + ": " + errnoText());
+    out->clear();
+    return ReadResult::Failed;
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
@@ -472,11 +514,13 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
 ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
     lastReadFailed_ = false;
     std::string full = fullPathForFilename(path);
-    if (full.empty() || !isRegularFile(full)) return {};
+    if (full.empty()) return {};
     std::string text;
     std::string why;
     ValueMap map;
-    if (!readWhole(full, text)) {
+    const Found found = readRegular(full, text);
+    if (found == Found::Missing) return {};
+    if (found == Found::Failed) {
         why = errnoText();
     } else if (mapFromPlist(text, map, why)) {
         return map;
@@ -489,11 +533,13 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
 ValueVector FileUtils::getValueVectorFromFile(const std::string& path) {
     lastReadFailed_ = false;
     std::string full = fullPathForFilename(path);
-    if (full.empty() || !isRegularFile(full)) return {};
+    if (full.empty()) return {};
     std::string text;
     std::string why;
     ValueVector vector;
-    if (!readWhole(full, text)) {
+    const Found found = readRegular(full, text);
+    if (found == Found::Missing) return {};
+    if (found == Found::Failed) {
         why = errnoText();
     } else if (vectorFromPlist(text, vector, why)) {
         return vector;
@@ -572,18 +618,23 @@ bool FileUtils::writeDurableTemps(std::vector<TempFile>& files, const std::funct
             if (withSlash(folder) == writablePath_ && !fs::is_directory(folder, ec)) createDirectory(folder);
         }
 
-        if (f.temp.empty()) {
+        const bool chosen = !f.temp.empty();
+        if (!chosen) {
             // Unique per write, so a temporary file left by a killed process is never reused.
             static unsigned serial = 0;
             f.temp = path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-        } else if (isRegularFile(f.temp)) {
-            // A name the caller chose: what bears it is a leftover of a write that never completed.
-            announce("unlink", f.temp);
-            ::unlink(f.temp.c_str());
         }
         if (beforeWrite) beforeWrite(i);
         announce("create", f.temp);
-        const int fd = ::open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+        int fd = ::open(f.temp.c_str(), kCreate, 0644);
+        if (fd < 0 && errno == EEXIST && chosen) {
+            // A name the caller chose: what bears it is a leftover of a write that never completed.
+            announce("unlink", f.temp);
+            ::unlink(f.temp.c_str());
+            announce("create", f.temp);
+            fd = ::open(f.temp.c_str(), kCreate, 0644);
+        }
         if (fd < 0) return giveUp(path, errnoText(), kNone);
         fds.push_back(fd);
         const char* bytes = static_cast<const char*>(f.data);
@@ -660,6 +711,13 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool FileUtils::renameIfPresent(const std::string& from, const std::string& to) {
+    announce("rename", to);
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != ENOENT) logError(kTag, "cannot rename " + from + " to " + to + ": " + errnoText());
+    return false;
+}
+
 bool FileUtils::createDirectory(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
@@ -702,12 +760,13 @@ PlistWriter::PlistWriter() {
     beginDict();
 }
 
-void PlistWriter::reserve(size_t bytes) {
-    if (text_.size() < bytes) text_.resize(bytes);
-}
+// Capacity only: the text is zero-filled a step at a time just ahead of the
+// writing, while that memory is in the cache anyway.
+void PlistWriter::reserve(size_t bytes) { text_.reserve(bytes); }
 
 char* PlistWriter::room(size_t bytes) {
-    if (text_.size() - used_ < bytes) text_.resize(std::max(text_.size() * 2, used_ + bytes));
+    constexpr size_t kStep = 16384;
+    if (text_.size() - used_ < bytes) text_.resize(used_ + bytes + kStep);
     return text_.data() + used_;
 }
 
@@ -727,13 +786,20 @@ char* put(char* p, std::string_view text) {
 
 // As appendEscaped, into room enough for every byte to become "&#31;" or "&quot;".
 char* PlistWriter::putEscaped(char* p, std::string_view text) {
-    // Most texts of a save need nothing escaped: a scan, then one copy.
-    size_t clean = 0;
-    while (clean < text.size() && !needsEscape(static_cast<unsigned char>(text[clean]))) ++clean;
-    if (clean == text.size()) return put(p, text);
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    // Most texts of a save are a few bytes that need nothing escaped: copied
+    // as they are checked, with no call for the copy.
+    const char* from = text.data();
+    const size_t size = text.size();
+    size_t i = 0;
+    for (; i < size; ++i) {
+        if (needsEscape(static_cast<unsigned char>(from[i]))) break;
+        p[i] = from[i];
+    }
+    if (i == size) return p + size;
+    p += i;
+    size_t run = i;  // start of the bytes copied as they are
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(from[i]);
         if (!needsEscape(c)) continue;
         p = put(p, text.substr(run, i - run));
         run = i + 1;
@@ -812,6 +878,30 @@ std::string PlistWriter::finish() {
     text_.resize(used_);
     used_ = 0;
     return std::move(text_);
+}
+
+bool PlistWriter::IndexKeys::next() {
+    // "0" comes first and starts no other key.
+    if (value_ == 0) {
+        if (n_ <= 1) return false;
+        value_ = 1;
+        digits_[0] = '1';
+        return true;
+    }
+    if (value_ * 10LL < n_) {
+        value_ *= 10;
+        digits_[length_++] = '0';
+        return true;
+    }
+    // Past the last key under this prefix: up to the first digit that can still count up.
+    while (value_ % 10 == 9 || value_ + 1LL >= n_) {
+        value_ /= 10;
+        --length_;
+        if (value_ == 0) return false;
+    }
+    value_ += 1;
+    digits_[length_ - 1] += 1;
+    return true;
 }
 
 std::vector<int> PlistWriter::indexKeyOrder(int n) {

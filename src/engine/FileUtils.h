@@ -37,6 +37,11 @@ public:
 
     // Whole file as text; "" when missing (the name is resolved through the search path).
     std::string getStringFromFile(const std::string& name) const;
+    // The bytes of the regular file at `path` (no search path), with one open
+    // and no separate look-up: Missing when there is none by that name,
+    // Failed (and a log line) when it is there but could not be read.
+    enum class ReadResult { Read, Missing, Failed };
+    ReadResult readFile(const std::string& path, std::string* out) const;
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
 
     // Property-list dictionary. A missing file gives an empty map; a malformed or
@@ -96,6 +101,9 @@ public:
 
     bool removeFile(const std::string& path);
     bool renameFile(const std::string& from, const std::string& to);
+    // renameFile where `from` may be missing: false, with no log line, when
+    // it is, so a caller need not look it up first.
+    bool renameIfPresent(const std::string& from, const std::string& to);
     bool createDirectory(const std::string& path);
 
     // Serialisation used by the file functions, exposed for tests and tools.
@@ -139,13 +147,30 @@ public:
     // Entries keyed "0" .. "count-1", in a map's order: value(i) writes the value of key i.
     template <class Value>
     void indexed(int count, Value&& value) {
-        char digits[16];
-        for (int i : indexKeyOrder(count)) {
-            const auto done = std::to_chars(digits, digits + sizeof digits, i);
-            key(std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
-            value(i);
-        }
+        if (count <= 0) return;
+        IndexKeys keys(count);
+        do {
+            key(keys.text());
+            value(keys.index());
+        } while (keys.next());
     }
+
+    // The keys "0" .. "n-1" in indexKeyOrder's order, each text made from
+    // the one before by a digit added, dropped or counted up.
+    class IndexKeys {
+    public:
+        explicit IndexKeys(int n) : n_(n) {}
+        int index() const { return value_; }
+        std::string_view text() const { return std::string_view(digits_, length_); }
+        // False after the last key.
+        bool next();
+
+    private:
+        long long n_;
+        int value_ = 0;
+        char digits_[16] = {'0'};
+        size_t length_ = 1;
+    };
 
 private:
     void open(bool dict);
@@ -158,15 +183,25 @@ private:
     template <size_t O, size_t C>
     void line(const char (&open)[O], std::string_view body, const char (&close)[C]) {
         const size_t depth = open_.size();
-        char* p = room(depth + O + body.size() * kEscapedGrowth + C);
+        char* p = room(depth + O + body.size() * kEscapedGrowth + C + kSlack);
         char* start = p;
-        for (size_t i = 0; i < depth; ++i) *p++ = '\t';
+        p = putTabs(p, depth);
         std::memcpy(p, open, O - 1);
         p = putEscaped(p + O - 1, body);
         std::memcpy(p, close, C - 1);
         p += C - 1;
         *p++ = '\n';
         used_ += static_cast<size_t>(p - start);
+    }
+    // Bytes a line may write past its own end, for the tabs' one wide copy.
+    static constexpr size_t kSlack = 8;
+    static char* putTabs(char* p, size_t depth) {
+        if (depth > kSlack) {
+            std::memset(p, '\t', depth);
+        } else {
+            std::memcpy(p, "\t\t\t\t\t\t\t\t", kSlack);
+        }
+        return p + depth;
     }
     static constexpr size_t kEscapedGrowth = 6;  // "&quot;" for one byte
     // The body with markup escaped (as the value writer does) at p; returns its end.

@@ -1,5 +1,6 @@
 #include "hud/SaveCommit.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,13 @@ std::map<std::string, std::string> gStaged;
 bool gLastCommitOk = true;
 bool gToldFailure = false;
 StartReport gLastStart;
+// The last record this process wrote, with its text.
+struct KnownRecord {
+    bool known = false;
+    std::string text;
+    Record record;
+};
+KnownRecord gKnownRecord;
 
 std::string hashText(uint64_t hash) {
     char buf[24];
@@ -82,12 +90,9 @@ bool exists(const std::string& path) {
     return engine::FileUtils::getInstance().isFileExist(path);
 }
 
-// The bytes of a file; false when it is missing.
+// The bytes of a file; false when it is missing (one that cannot be read reads as empty).
 bool readBytes(const std::string& path, std::string* out) {
-    auto& files = engine::FileUtils::getInstance();
-    if (!files.isFileExist(path)) return false;
-    *out = files.getStringFromFile(path);
-    return true;
+    return engine::FileUtils::getInstance().readFile(path, out) != engine::FileUtils::ReadResult::Missing;
 }
 
 bool hashOf(const std::string& path, uint64_t* hash) {
@@ -97,7 +102,8 @@ bool hashOf(const std::string& path, uint64_t* hash) {
     return true;
 }
 
-bool writeRecord(Hud& hud, const Record& record) {
+// The record's text: its values, and first the hash of the text of the others.
+std::string recordText(const Record& record) {
     engine::ValueMap map;
     map[kGenerationKey] = std::to_string(record.generation);
     map[kFilesKey] = hashesMap(record.files);
@@ -105,10 +111,30 @@ bool writeRecord(Hud& hud, const Record& record) {
     engine::ValueMap pending;
     for (const auto& [key, temp] : record.pending) pending[key] = temp;
     map[kPendingKey] = std::move(pending);
-    map[kCheckKey] = hashText(contentHash(engine::FileUtils::valueMapToPlist(map)));
+    std::string text = engine::FileUtils::valueMapToPlist(map);
+    const std::string check = hashText(contentHash(text));
+    // The check's key sorts before every other, so its entry opens the dictionary.
+    constexpr std::string_view kOpen = "<dict>\n";
+    const size_t open = text.find(kOpen);
+    if (std::string_view(kCheckKey) < map.begin()->first && open != std::string::npos) {
+        std::string entry = "\t<key>";
+        entry.append(kCheckKey).append("</key>\n\t<string>").append(check).append("</string>\n");
+        return text.insert(open + kOpen.size(), entry);
+    }
+    map[kCheckKey] = check;
+    return engine::FileUtils::valueMapToPlist(map);
+}
+
+bool writeRecord(Hud& hud, const Record& record) {
+    std::string text = recordText(record);
     if (gWriteHook) gWriteHook(kRecordFile);
-    return engine::FileUtils::getInstance().writeStringToFile(engine::FileUtils::valueMapToPlist(map),
-                                                            hud.savePath(kRecordFile));
+    if (!engine::FileUtils::getInstance().writeStringToFile(text, hud.savePath(kRecordFile))) return false;
+    // The record as a reading of this text gives it, so the next commit need not read it again.
+    gKnownRecord.known = true;
+    gKnownRecord.record = record;
+    gKnownRecord.record.generation = engine::Value(std::to_string(record.generation)).asInt();
+    gKnownRecord.text = std::move(text);
+    return true;
 }
 
 // Moves the files of a committed record into place: the file replaced goes to
@@ -123,7 +149,7 @@ bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
         const std::string path = hud.savePath(key);
         const std::string previous = path + kPreviousSuffix;
         if (temp == kRemoved) {
-            if (exists(path)) moved = files.renameFile(path, previous) || moved;
+            moved = files.renameIfPresent(path, previous) || moved;
             continue;
         }
         // The name is ours only as a plain file name of the folder.
@@ -133,7 +159,7 @@ bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
         if (want == record.files.end()) continue;
         uint64_t hash = 0;
         if (!ownTemps && (!hashOf(tempPath, &hash) || hash != want->second)) continue;
-        if (exists(path)) files.renameFile(path, previous);
+        files.renameIfPresent(path, previous);
         moved = files.renameFile(tempPath, path) || moved;
     }
     // After a commit the record is durable already, and with it the temporary
@@ -198,11 +224,15 @@ bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const st
         return false;
     }
     const std::string base = folder();
+    std::vector<std::string_view> texts;
+    texts.reserve(writes.size());
+    for (const auto& w : writes) texts.emplace_back(static_cast<const char*>(w.data), w.size);
+    std::vector<uint64_t> hashes(writes.size());
+    contentHashes(texts.data(), texts.size(), hashes.data());
     for (size_t i = 0; i < writes.size(); ++i) {
         const std::string& key = *keys[i];
-        const std::string& bytes = staged.at(key);
         temps.push_back(writes[i].temp);
-        next.files[key] = contentHash(bytes);
+        next.files[key] = hashes[i];
         next.pending[key] = writes[i].temp.substr(base.size());
     }
     for (const std::string& key : removed) {
@@ -310,40 +340,85 @@ bool restoreWhole(Hud& hud, const Record& record, const std::vector<std::string>
 
 }  // namespace
 
-uint64_t contentHash(std::string_view bytes) {
-    // Eight bytes a step: a save's files are hashed at every save and start,
-    // and only an accidental mismatch has to be told apart, not a forgery.
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    uint64_t h = 0xCBF29CE484222325ull ^ (bytes.size() * kMul);
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, bytes.data() + i, 8);
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
-    }
-    uint64_t tail = 0;
-    if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-    h = (h ^ tail) * kMul;
-    h ^= h >> 32;
-    return h;
+namespace {
+
+// The steps of contentHash. Eight bytes a step: a save's files are hashed at
+// every save and start, and only an accidental mismatch has to be told
+// apart, not a forgery.
+constexpr uint64_t kHashMul = 0x9E3779B97F4A7C15ull;
+
+uint64_t hashStart(size_t size) { return 0xCBF29CE484222325ull ^ (size * kHashMul); }
+
+inline uint64_t hashStep(uint64_t h, const char* at) {
+    uint64_t w = 0;
+    std::memcpy(&w, at, 8);
+    h = (h ^ w) * kHashMul;
+    return h ^ (h >> 29);
 }
 
-Record readRecord(const Hud& hud, bool* present, bool* readable) {
+// The last 0 .. 7 bytes.
+uint64_t hashEnd(uint64_t h, const char* at, size_t left) {
+    uint64_t tail = 0;
+    if (left > 0) std::memcpy(&tail, at, left);
+    h = (h ^ tail) * kHashMul;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+uint64_t contentHash(std::string_view bytes) {
+    uint64_t h = hashStart(bytes.size());
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) h = hashStep(h, bytes.data() + i);
+    return hashEnd(h, bytes.data() + i, bytes.size() - i);
+}
+
+void contentHashes(const std::string_view* texts, size_t count, uint64_t* out) {
+    // Four at a time, the longest first, so the four chains run the longest
+    // together; whatever is left over is hashed alone.
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return texts[a].size() > texts[b].size(); });
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const std::string_view* t[4] = {&texts[order[k]], &texts[order[k + 1]], &texts[order[k + 2]],
+                                        &texts[order[k + 3]]};
+        uint64_t h[4];
+        for (size_t j = 0; j < 4; ++j) h[j] = hashStart(t[j]->size());
+        // Every step of the shortest, for all four.
+        const size_t together = t[3]->size() / 8 * 8;
+        const char* p0 = t[0]->data();
+        const char* p1 = t[1]->data();
+        const char* p2 = t[2]->data();
+        const char* p3 = t[3]->data();
+        for (size_t i = 0; i < together; i += 8) {
+            h[0] = hashStep(h[0], p0 + i);
+            h[1] = hashStep(h[1], p1 + i);
+            h[2] = hashStep(h[2], p2 + i);
+            h[3] = hashStep(h[3], p3 + i);
+        }
+        for (size_t j = 0; j < 4; ++j) {
+            const std::string_view& text = *t[j];
+            size_t i = together;
+            for (; i + 8 <= text.size(); i += 8) h[j] = hashStep(h[j], text.data() + i);
+            out[order[k + j]] = hashEnd(h[j], text.data() + i, text.size() - i);
+        }
+    }
+    for (; k < count; ++k) out[order[k]] = contentHash(texts[order[k]]);
+}
+
+namespace {
+
+// What a record's text says, and whether it is whole.
+Record parseRecord(const std::string& text, bool* readable) {
     Record record;
-    auto& files = engine::FileUtils::getInstance();
-    const std::string path = hud.savePath(kRecordFile);
-    const bool there = files.isFileExist(path);
-    if (present) *present = there;
-    if (readable) *readable = true;
-    if (!there) return record;
+    *readable = true;
     bool ok = true;
-    const std::string text = files.getStringFromFile(path);
     engine::ValueMap map = engine::FileUtils::valueMapFromPlist(text, &ok);
     auto gen = map.find(kGenerationKey);
     auto list = map.find(kFilesKey);
     if (!ok || gen == map.end() || list == map.end() || list->second.getType() != engine::Value::Type::Map) {
-        if (readable) *readable = false;
+        *readable = false;
         return {};
     }
     auto check = map.find(kCheckKey);
@@ -353,7 +428,7 @@ Record readRecord(const Hud& hud, bool* present, bool* readable) {
         const std::string stored = check->second.asString();
         map.erase(check);
         if (!sameText || stored != hashText(contentHash(engine::FileUtils::valueMapToPlist(map)))) {
-            if (readable) *readable = false;
+            *readable = false;
             return {};
         }
     }
@@ -367,7 +442,23 @@ Record readRecord(const Hud& hud, bool* present, bool* readable) {
             whole = false;
         }
     }
-    if (!whole && readable) *readable = false;
+    if (!whole) *readable = false;
+    return record;
+}
+
+}  // namespace
+
+Record readRecord(const Hud& hud, bool* present, bool* readable) {
+    std::string text;
+    const bool there = engine::FileUtils::getInstance().readFile(hud.savePath(kRecordFile), &text) !=
+                       engine::FileUtils::ReadResult::Missing;
+    if (present) *present = there;
+    if (readable) *readable = true;
+    if (!there) return {};
+    bool whole = true;
+    // Every commit starts by reading the record the one before wrote.
+    Record record = gKnownRecord.known && gKnownRecord.text == text ? gKnownRecord.record : parseRecord(text, &whole);
+    if (readable) *readable = whole;
     return record;
 }
 

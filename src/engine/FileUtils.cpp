@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <pugixml.hpp>
 #include <string_view>
 #include <system_error>
@@ -273,19 +274,9 @@ bool vectorFromPlist(const std::string& text, ValueVector& out, std::string& why
 
 // ---- writing property lists ----
 
-// Bytes above 0x7F are copied as they are, so UTF-8 text is kept byte for byte.
-// A carriage return is escaped so the reader's line-end folding cannot touch
-// it; NUL cannot be carried by XML at all and is dropped.
-constexpr bool escapedByte(unsigned char c) {
-    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || (c < 0x20 && c != '\t' && c != '\n');
-}
-// One look-up a byte: the writer asks it of every byte of a save.
-constexpr std::array<bool, 256> kEscaped = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = escapedByte(static_cast<unsigned char>(c));
-    return t;
-}();
-inline bool needsEscape(unsigned char c) { return kEscaped[c]; }
+// Bytes above 0x7F are copied as they are, so UTF-8 text is kept byte for byte;
+// the writer's table says which bytes become entities.
+inline bool needsEscape(unsigned char c) { return kPlistEscapes[c]; }
 
 void appendEscaped(std::string& out, std::string_view text) {
     size_t run = 0;  // start of the bytes copied as they are
@@ -760,18 +751,64 @@ PlistWriter::PlistWriter() {
     beginDict();
 }
 
-// Capacity only: the text is zero-filled a step at a time just ahead of the
-// writing, while that memory is in the cache anyway.
-void PlistWriter::reserve(size_t bytes) { text_.reserve(bytes); }
+namespace {
 
-char* PlistWriter::room(size_t bytes) {
-    constexpr size_t kStep = 16384;
-    if (text_.size() - used_ < bytes) text_.resize(used_ + bytes + kStep);
-    return text_.data() + used_;
+// Texts given back, for their memory: a few big files' worth at most (small
+// ones come from the heap cheaply anyway).
+struct Spares {
+    std::mutex lock;
+    std::vector<std::string> texts;
+    size_t bytes = 0;
+    static constexpr size_t kMinBytes = 16384;
+    static constexpr size_t kMaxTexts = 16;
+    static constexpr size_t kMaxBytes = size_t{8} << 20;
+};
+Spares& spares() {
+    static Spares s;
+    return s;
 }
 
-void PlistWriter::entry() {
-    if (!open_.empty()) open_.back().any = true;
+}  // namespace
+
+void PlistWriter::recycle(std::string&& text) {
+    Spares& s = spares();
+    const size_t capacity = text.capacity();
+    if (capacity < Spares::kMinBytes) return;
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.texts.size() >= Spares::kMaxTexts || s.bytes + capacity > Spares::kMaxBytes) return;
+    text.clear();
+    s.bytes += capacity;
+    s.texts.push_back(std::move(text));
+}
+
+// Capacity only: the text is zero-filled a step at a time just ahead of the
+// writing, while that memory is in the cache anyway. The smallest spare text
+// that holds it is taken first.
+void PlistWriter::reserve(size_t bytes) {
+    if (text_.capacity() >= bytes) return;
+    Spares& s = spares();
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        size_t best = s.texts.size();
+        for (size_t i = 0; i < s.texts.size(); ++i) {
+            const size_t capacity = s.texts[i].capacity();
+            if (capacity >= bytes && (best == s.texts.size() || capacity < s.texts[best].capacity())) best = i;
+        }
+        if (best < s.texts.size()) {
+            std::string spare = std::move(s.texts[best]);
+            s.texts.erase(s.texts.begin() + static_cast<long>(best));
+            s.bytes -= spare.capacity();
+            spare.assign(text_, 0, used_);
+            text_ = std::move(spare);
+            return;
+        }
+    }
+    text_.reserve(bytes);
+}
+
+void PlistWriter::grow(size_t bytes) {
+    constexpr size_t kStep = 16384;
+    text_.resize(used_ + bytes + kStep);
 }
 
 namespace {
@@ -786,21 +823,10 @@ char* put(char* p, std::string_view text) {
 
 // As appendEscaped, into room enough for every byte to become "&#31;" or "&quot;".
 char* PlistWriter::putEscaped(char* p, std::string_view text) {
-    // Most texts of a save are a few bytes that need nothing escaped: copied
-    // as they are checked, with no call for the copy.
-    const char* from = text.data();
-    const size_t size = text.size();
-    size_t i = 0;
-    for (; i < size; ++i) {
-        if (needsEscape(static_cast<unsigned char>(from[i]))) break;
-        p[i] = from[i];
-    }
-    if (i == size) return p + size;
-    p += i;
-    size_t run = i;  // start of the bytes copied as they are
-    for (; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(from[i]);
-        if (!needsEscape(c)) continue;
+    size_t run = 0;  // start of the bytes copied as they are
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!kPlistEscapes[c]) continue;
         p = put(p, text.substr(run, i - run));
         run = i + 1;
         switch (c) {
@@ -824,9 +850,9 @@ void PlistWriter::open(bool dict) {
     entry();
     const size_t at = used_;
     if (dict)
-        line("<dict>", {}, "");
+        line("<dict>", std::string_view(), "");
     else
-        line("<array>", {}, "");
+        line("<array>", std::string_view(), "");
     open_.push_back(Open{at, dict, false});
 }
 
@@ -838,14 +864,14 @@ void PlistWriter::close(bool dict) {
     if (!last.any) used_ = last.at;
     if (dict) {
         if (last.any)
-            line("</dict>", {}, "");
+            line("</dict>", std::string_view(), "");
         else
-            line("<dict/>", {}, "");
+            line("<dict/>", std::string_view(), "");
     } else {
         if (last.any)
-            line("</array>", {}, "");
+            line("</array>", std::string_view(), "");
         else
-            line("<array/>", {}, "");
+            line("<array/>", std::string_view(), "");
     }
 }
 
@@ -853,16 +879,6 @@ void PlistWriter::beginDict() { open(true); }
 void PlistWriter::endDict() { close(true); }
 void PlistWriter::beginArray() { open(false); }
 void PlistWriter::endArray() { close(false); }
-
-void PlistWriter::key(std::string_view key) {
-    entry();
-    line("<key>", key, "</key>");
-}
-
-void PlistWriter::string(std::string_view text) {
-    entry();
-    line("<string>", text, "</string>");
-}
 
 void PlistWriter::integer(int value) {
     entry();
@@ -880,27 +896,16 @@ std::string PlistWriter::finish() {
     return std::move(text_);
 }
 
-bool PlistWriter::IndexKeys::next() {
-    // "0" comes first and starts no other key.
-    if (value_ == 0) {
-        if (n_ <= 1) return false;
-        value_ = 1;
-        digits_[0] = '1';
-        return true;
-    }
-    if (value_ * 10LL < n_) {
-        value_ *= 10;
-        digits_[length_++] = '0';
-        return true;
-    }
-    // Past the last key under this prefix: up to the first digit that can still count up.
+bool PlistWriter::IndexKeys::up() {
     while (value_ % 10 == 9 || value_ + 1LL >= n_) {
         value_ /= 10;
         --length_;
+        word_.set(--word_.size, 0);
         if (value_ == 0) return false;
     }
     value_ += 1;
     digits_[length_ - 1] += 1;
+    word_.set(length_ - 1, static_cast<unsigned char>(digits_[length_ - 1]));
     return true;
 }
 

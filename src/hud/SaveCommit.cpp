@@ -169,6 +169,11 @@ bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
     return moved;
 }
 
+// The texts of a commit once on disk: their memory serves the next save's writers.
+void recycle(std::map<std::string, std::string>& staged) {
+    for (auto& [key, bytes] : staged) engine::PlistWriter::recycle(std::move(bytes));
+}
+
 void removeTemps(const std::vector<std::string>& temps) {
     for (const std::string& t : temps) engine::FileUtils::getInstance().removeFile(t);
 }
@@ -373,38 +378,71 @@ uint64_t contentHash(std::string_view bytes) {
     return hashEnd(h, bytes.data() + i, bytes.size() - i);
 }
 
-void contentHashes(const std::string_view* texts, size_t count, uint64_t* out) {
-    // Four at a time, the longest first, so the four chains run the longest
-    // together; whatever is left over is hashed alone.
-    std::vector<size_t> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return texts[a].size() > texts[b].size(); });
-    size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const std::string_view* t[4] = {&texts[order[k]], &texts[order[k + 1]], &texts[order[k + 2]],
-                                        &texts[order[k + 3]]};
-        uint64_t h[4];
-        for (size_t j = 0; j < 4; ++j) h[j] = hashStart(t[j]->size());
-        // Every step of the shortest, for all four.
-        const size_t together = t[3]->size() / 8 * 8;
-        const char* p0 = t[0]->data();
-        const char* p1 = t[1]->data();
-        const char* p2 = t[2]->data();
-        const char* p3 = t[3]->data();
-        for (size_t i = 0; i < together; i += 8) {
-            h[0] = hashStep(h[0], p0 + i);
-            h[1] = hashStep(h[1], p1 + i);
-            h[2] = hashStep(h[2], p2 + i);
-            h[3] = hashStep(h[3], p3 + i);
-        }
-        for (size_t j = 0; j < 4; ++j) {
-            const std::string_view& text = *t[j];
-            size_t i = together;
-            for (; i + 8 <= text.size(); i += 8) h[j] = hashStep(h[j], text.data() + i);
-            out[order[k + j]] = hashEnd(h[j], text.data() + i, text.size() - i);
+namespace {
+
+// Up to four chains side by side, each as far as the shortest of them goes;
+// the ones that end leave, the others go on together.
+struct HashLanes {
+    static constexpr size_t kLanes = 4;
+    const char* at[kLanes] = {};
+    size_t words[kLanes] = {};  // eight-byte steps left
+    uint64_t h[kLanes] = {};
+    size_t file[kLanes] = {};
+    size_t count = 0;
+
+    template <size_t N>
+    void steps(size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < N; ++j) h[j] = hashStep(h[j], at[j] + 8 * i);
+        for (size_t j = 0; j < N; ++j) {
+            at[j] += 8 * n;
+            words[j] -= n;
         }
     }
-    for (; k < count; ++k) out[order[k]] = contentHash(texts[order[k]]);
+    void run(size_t n) {
+        switch (count) {
+            case 4: steps<4>(n); break;
+            case 3: steps<3>(n); break;
+            case 2: steps<2>(n); break;
+            default: steps<1>(n); break;
+        }
+    }
+};
+
+}  // namespace
+
+void contentHashes(const std::string_view* texts, size_t count, uint64_t* out) {
+    HashLanes lanes;
+    size_t next = 0;
+    const auto add = [&] {
+        const size_t j = lanes.count++;
+        lanes.file[j] = next;
+        lanes.at[j] = texts[next].data();
+        lanes.words[j] = texts[next].size() / 8;
+        lanes.h[j] = hashStart(texts[next].size());
+        ++next;
+    };
+    while (lanes.count < HashLanes::kLanes && next < count) add();
+    while (lanes.count > 0) {
+        size_t n = lanes.words[0];
+        for (size_t j = 1; j < lanes.count; ++j) n = std::min(n, lanes.words[j]);
+        lanes.run(n);
+        // The lanes done end their hash and make room for the next text.
+        for (size_t j = 0; j < lanes.count;) {
+            if (lanes.words[j] > 0) {
+                ++j;
+                continue;
+            }
+            const std::string_view& text = texts[lanes.file[j]];
+            out[lanes.file[j]] = hashEnd(lanes.h[j], lanes.at[j], text.size() % 8);
+            --lanes.count;
+            lanes.at[j] = lanes.at[lanes.count];
+            lanes.words[j] = lanes.words[lanes.count];
+            lanes.h[j] = lanes.h[lanes.count];
+            lanes.file[j] = lanes.file[lanes.count];
+            if (next < count) add();
+        }
+    }
 }
 
 namespace {
@@ -469,7 +507,9 @@ bool write(Hud& hud, const std::string& fileKey, std::string bytes) {
     }
     std::map<std::string, std::string> one;
     one[fileKey] = std::move(bytes);
-    return commit(hud, one, {}, Before::Replaced);
+    const bool ok = commit(hud, one, {}, Before::Replaced);
+    recycle(one);
+    return ok;
 }
 
 const std::string* staged(const std::string& fileKey) {
@@ -487,6 +527,7 @@ Batch::~Batch() {
     std::map<std::string, std::string> staged = std::move(gStaged);
     gStaged.clear();
     commit(hud_, staged, {}, Before::Replaced);
+    recycle(staged);
 }
 
 bool lastCommitSucceeded() { return gLastCommitOk; }

@@ -181,6 +181,18 @@ public:
             w = (w & ~(uint64_t{0xFF} << shift)) | (uint64_t{c} << shift);
         }
         void push(unsigned char c) { set(size++, c); }
+        // Adds `count` (<= 8) bytes, given as a word in memory order; the
+        // text must stay within 16 bytes.
+        void append(uint64_t bytes, size_t count) {
+            const unsigned at = static_cast<unsigned>(size % 8) * 8;
+            if (size < 8) {
+                lo |= bytes << at;
+                if (size + count > 8) hi |= bytes >> (64 - at);
+            } else {
+                hi |= bytes << at;
+            }
+            size += count;
+        }
     };
     void string(const Short& text) {
         entry();

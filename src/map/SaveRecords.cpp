@@ -162,6 +162,7 @@ struct Scrambled {
     std::array<char, 256> byte{};
     std::array<char, 200> pairs{};  // "00" .. "99"
     std::array<char, 7> zeros{};    // ".000000"
+    uint64_t zerosWord = 0;         // the same in memory order
     Scrambled() {
         std::string all(256, '\0');
         for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<char>(i);
@@ -172,6 +173,8 @@ struct Scrambled {
             pairs[2 * i + 1] = byte[static_cast<unsigned char>('0' + i % 10)];
         }
         for (size_t i = 0; i < zeros.size(); ++i) zeros[i] = byte[static_cast<unsigned char>(".000000"[i])];
+        for (size_t i = 0; i < zeros.size(); ++i)
+            zerosWord |= uint64_t{static_cast<unsigned char>(zeros[i])} << (8 * i);
     }
 };
 const Scrambled& scrambled() {
@@ -197,6 +200,29 @@ size_t putScrambled(char* out, long long v, const Scrambled& s) {
 
 }  // namespace
 
+// storedChars of a small whole number made in registers: false for the others.
+inline bool storedShort(Form form, double value, const Scrambled& s, engine::PlistWriter::Short& out) {
+    long long v = 0;
+    if (form != Form::Coord) {
+        v = static_cast<int>(value);
+    } else if (value >= 0 && value < 100 && isPlainWhole(value)) {
+        v = static_cast<long long>(value);
+    } else {
+        return false;
+    }
+    if (v < 0 || v >= 100) {
+        if (form == Form::Coord || v < -9999999 || v > 99999999) return false;
+        char digits[24];
+        const size_t n = putScrambled(digits, v, s);
+        for (size_t i = 0; i < n; ++i) out.push(static_cast<unsigned char>(digits[i]));
+        return true;
+    }
+    if (v >= 10) out.push(static_cast<unsigned char>(s.pairs[static_cast<size_t>(2 * v)]));
+    out.push(static_cast<unsigned char>(s.pairs[static_cast<size_t>(2 * v + 1)]));
+    if (form == Form::Coord) out.append(s.zerosWord, s.zeros.size());
+    return true;
+}
+
 size_t storedChars(Form form, double value, char* out) {
     // fieldText's digits, written in place scrambled as Hud::angou does.
     const Scrambled& s = scrambled();
@@ -220,7 +246,15 @@ void writeFields(engine::PlistWriter& out, const std::array<Field<T>, N>& fields
     out.beginArray();
     char text[kStoredChars];
     static_assert(kStoredChars >= engine::PlistWriter::kPadded);
-    for (const Field<T>& f : fields) out.string(engine::PlistWriter::Padded{text, storedChars(f.form, f.get(object), text)});
+    const Scrambled& s = scrambled();
+    for (const Field<T>& f : fields) {
+        const double value = f.get(object);
+        engine::PlistWriter::Short quick;
+        if (storedShort(f.form, value, s, quick))
+            out.string(quick);
+        else
+            out.string(engine::PlistWriter::Padded{text, storedChars(f.form, value, text)});
+    }
     out.endArray();
 }
 

@@ -168,8 +168,8 @@ public:
         line("<string>", text, "</string>");
     }
     // A text of at most 16 bytes held in two words (byte i of the text in
-    // byte i % 8 of lo or hi, in memory order), so one made in registers is
-    // written without being stored and read back first.
+    // bits 8 * (i % 8) of lo or hi), so one made in registers is written
+    // without being stored and read back first.
     struct Short {
         uint64_t lo = 0;
         uint64_t hi = 0;
@@ -181,7 +181,7 @@ public:
             w = (w & ~(uint64_t{0xFF} << shift)) | (uint64_t{c} << shift);
         }
         void push(unsigned char c) { set(size++, c); }
-        // Adds `count` (<= 8) bytes, given as a word in memory order; the
+        // Adds `count` (<= 8) bytes, byte k in bits 8 * k of `bytes`; the
         // text must stay within 16 bytes.
         void append(uint64_t bytes, size_t count) {
             const unsigned at = static_cast<unsigned>(size % 8) * 8;
@@ -346,7 +346,7 @@ private:
         std::memcpy(bytes, p, kPadded);
         return putEscaped(p, std::string_view(bytes, n));
     }
-    // The top bit of the first byte (in memory order) that is below 0x28 (the
+    // The top bit of the first byte (the lowest) that is below 0x28 (the
     // control bytes, quotes and the ampersand) or is < or >, and maybe of
     // later bytes; none when there is no such byte. The exact check follows.
     static constexpr uint64_t suspect(uint64_t x) {

@@ -162,7 +162,7 @@ struct Scrambled {
     std::array<char, 256> byte{};
     std::array<char, 200> pairs{};  // "00" .. "99"
     std::array<char, 7> zeros{};    // ".000000"
-    uint64_t zerosWord = 0;         // the same in memory order
+    uint64_t zerosWord = 0;         // the same, byte k in bits 8 * k
     Scrambled() {
         std::string all(256, '\0');
         for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<char>(i);

@@ -128,7 +128,8 @@ TEST_F(SaveCommit, TheRecordWrittenReadsBackWholeInAFreshStart) {
     Hud& hud = makeHud();
     for (int n = 0; n < 3; ++n) {
         savecommit::Batch batch(hud);
-        savecommit::write(hud, kA, "a" + std::to_string(n));
+        std::string a = "a";
+        savecommit::write(hud, kA, a.append(std::to_string(n)));
         savecommit::write(hud, kB, std::string(100 + n, 'b'));
     }
     const std::string text = readText(at(std::string("S1") + savecommit::kRecordFile));

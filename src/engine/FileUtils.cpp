@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <pugixml.hpp>
 #include <string_view>
 #include <system_error>
@@ -48,16 +49,46 @@ std::string defaultWritablePath() {
     return "./";
 }
 
-bool readWhole(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// The whole of an open file, sized by its length and read until its end, so
+// one that grows meanwhile is still read whole.
+bool readOpen(int fd, size_t size, std::string& out) {
+    out.resize(size + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return true;
+}
+
+enum class Found { Read, Missing, Failed };
+
+// A regular file's bytes with one open: a folder or nothing by that name is Missing.
+Found readRegular(const std::string& path, std::string& out) {
     out.clear();
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Failed;
+    struct stat st {};
+    Found found = Found::Read;
+    if (::fstat(fd, &st) != 0) {
+        found = Found::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        found = Found::Missing;
+    } else if (!readOpen(fd, static_cast<size_t>(st.st_size), out)) {
+        found = Found::Failed;
+    }
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return found;
 }
 
 // ---- reading property lists ----
@@ -243,19 +274,9 @@ bool vectorFromPlist(const std::string& text, ValueVector& out, std::string& why
 
 // ---- writing property lists ----
 
-// Bytes above 0x7F are copied as they are, so UTF-8 text is kept byte for byte.
-// A carriage return is escaped so the reader's line-end folding cannot touch
-// it; NUL cannot be carried by XML at all and is dropped.
-constexpr bool escapedByte(unsigned char c) {
-    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || (c < 0x20 && c != '\t' && c != '\n');
-}
-// One look-up a byte: the writer asks it of every byte of a save.
-constexpr std::array<bool, 256> kEscaped = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = escapedByte(static_cast<unsigned char>(c));
-    return t;
-}();
-inline bool needsEscape(unsigned char c) { return kEscaped[c]; }
+// Bytes above 0x7F are copied as they are, so UTF-8 text is kept byte for byte;
+// the writer's table says which bytes become entities.
+inline bool needsEscape(unsigned char c) { return kPlistEscapes[c]; }
 
 void appendEscaped(std::string& out, std::string_view text) {
     size_t run = 0;  // start of the bytes copied as they are
@@ -400,9 +421,13 @@ bool writeAll(int fd, const char* data, size_t size, const std::string& path) {
     return true;
 }
 
+// What the path's parent would be, as plain text: this runs for every file of a save.
 std::string folderOf(const std::string& path) {
-    std::string folder = fs::path(path).parent_path().string();
-    return folder.empty() ? std::string(".") : folder;
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    // "a//b" has the parent "a"; "/b" has "/".
+    while (slash > 0 && path[slash - 1] == '/') --slash;
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 }  // namespace
@@ -456,12 +481,20 @@ bool FileUtils::isFileExist(const std::string& path) const {
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string full = fullPathForFilename(name);
     std::string text;
-    if (full.empty() || !isRegularFile(full)) return text;
-    if (!readWhole(full, text)) {
-        logError(kTag, "cannot read " + full + ": " + errnoText());
-        text.clear();
-    }
+    if (full.empty()) return text;
+    readFile(full, &text);
     return text;
+}
+
+FileUtils::ReadResult FileUtils::readFile(const std::string& path, std::string* out) const {
+    switch (readRegular(path, *out)) {
+        case Found::Read: return ReadResult::Read;
+        case Found::Missing: return ReadResult::Missing;
+        case Found::Failed: break;
+    }
+    logError(kTag, "cannot read " + path + ": " + errnoText());
+    out->clear();
+    return ReadResult::Failed;
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
@@ -472,11 +505,13 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
 ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
     lastReadFailed_ = false;
     std::string full = fullPathForFilename(path);
-    if (full.empty() || !isRegularFile(full)) return {};
+    if (full.empty()) return {};
     std::string text;
     std::string why;
     ValueMap map;
-    if (!readWhole(full, text)) {
+    const Found found = readRegular(full, text);
+    if (found == Found::Missing) return {};
+    if (found == Found::Failed) {
         why = errnoText();
     } else if (mapFromPlist(text, map, why)) {
         return map;
@@ -489,11 +524,13 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
 ValueVector FileUtils::getValueVectorFromFile(const std::string& path) {
     lastReadFailed_ = false;
     std::string full = fullPathForFilename(path);
-    if (full.empty() || !isRegularFile(full)) return {};
+    if (full.empty()) return {};
     std::string text;
     std::string why;
     ValueVector vector;
-    if (!readWhole(full, text)) {
+    const Found found = readRegular(full, text);
+    if (found == Found::Missing) return {};
+    if (found == Found::Failed) {
         why = errnoText();
     } else if (vectorFromPlist(text, vector, why)) {
         return vector;
@@ -572,18 +609,23 @@ bool FileUtils::writeDurableTemps(std::vector<TempFile>& files, const std::funct
             if (withSlash(folder) == writablePath_ && !fs::is_directory(folder, ec)) createDirectory(folder);
         }
 
-        if (f.temp.empty()) {
+        const bool chosen = !f.temp.empty();
+        if (!chosen) {
             // Unique per write, so a temporary file left by a killed process is never reused.
             static unsigned serial = 0;
             f.temp = path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-        } else if (isRegularFile(f.temp)) {
-            // A name the caller chose: what bears it is a leftover of a write that never completed.
-            announce("unlink", f.temp);
-            ::unlink(f.temp.c_str());
         }
         if (beforeWrite) beforeWrite(i);
         announce("create", f.temp);
-        const int fd = ::open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+        int fd = ::open(f.temp.c_str(), kCreate, 0644);
+        if (fd < 0 && errno == EEXIST && chosen) {
+            // A name the caller chose: what bears it is a leftover of a write that never completed.
+            announce("unlink", f.temp);
+            ::unlink(f.temp.c_str());
+            announce("create", f.temp);
+            fd = ::open(f.temp.c_str(), kCreate, 0644);
+        }
         if (fd < 0) return giveUp(path, errnoText(), kNone);
         fds.push_back(fd);
         const char* bytes = static_cast<const char*>(f.data);
@@ -660,6 +702,13 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool FileUtils::renameIfPresent(const std::string& from, const std::string& to) {
+    announce("rename", to);
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != ENOENT) logError(kTag, "cannot rename " + from + " to " + to + ": " + errnoText());
+    return false;
+}
+
 bool FileUtils::createDirectory(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
@@ -702,17 +751,64 @@ PlistWriter::PlistWriter() {
     beginDict();
 }
 
+namespace {
+
+// Texts given back, for their memory: a few big files' worth at most (small
+// ones come from the heap cheaply anyway).
+struct Spares {
+    std::mutex lock;
+    std::vector<std::string> texts;
+    size_t bytes = 0;
+    static constexpr size_t kMinBytes = 16384;
+    static constexpr size_t kMaxTexts = 16;
+    static constexpr size_t kMaxBytes = size_t{8} << 20;
+};
+Spares& spares() {
+    static Spares s;
+    return s;
+}
+
+}  // namespace
+
+void PlistWriter::recycle(std::string&& text) {
+    Spares& s = spares();
+    const size_t capacity = text.capacity();
+    if (capacity < Spares::kMinBytes) return;
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.texts.size() >= Spares::kMaxTexts || s.bytes + capacity > Spares::kMaxBytes) return;
+    text.clear();
+    s.bytes += capacity;
+    s.texts.push_back(std::move(text));
+}
+
+// Capacity only: the text is zero-filled a step at a time just ahead of the
+// writing, while that memory is in the cache anyway. The smallest spare text
+// that holds it is taken first.
 void PlistWriter::reserve(size_t bytes) {
-    if (text_.size() < bytes) text_.resize(bytes);
+    if (text_.capacity() >= bytes) return;
+    Spares& s = spares();
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        size_t best = s.texts.size();
+        for (size_t i = 0; i < s.texts.size(); ++i) {
+            const size_t capacity = s.texts[i].capacity();
+            if (capacity >= bytes && (best == s.texts.size() || capacity < s.texts[best].capacity())) best = i;
+        }
+        if (best < s.texts.size()) {
+            std::string spare = std::move(s.texts[best]);
+            s.texts.erase(s.texts.begin() + static_cast<long>(best));
+            s.bytes -= spare.capacity();
+            spare.assign(text_, 0, used_);
+            text_ = std::move(spare);
+            return;
+        }
+    }
+    text_.reserve(bytes);
 }
 
-char* PlistWriter::room(size_t bytes) {
-    if (text_.size() - used_ < bytes) text_.resize(std::max(text_.size() * 2, used_ + bytes));
-    return text_.data() + used_;
-}
-
-void PlistWriter::entry() {
-    if (!open_.empty()) open_.back().any = true;
+void PlistWriter::grow(size_t bytes) {
+    constexpr size_t kStep = 16384;
+    text_.resize(used_ + bytes + kStep);
 }
 
 namespace {
@@ -727,14 +823,10 @@ char* put(char* p, std::string_view text) {
 
 // As appendEscaped, into room enough for every byte to become "&#31;" or "&quot;".
 char* PlistWriter::putEscaped(char* p, std::string_view text) {
-    // Most texts of a save need nothing escaped: a scan, then one copy.
-    size_t clean = 0;
-    while (clean < text.size() && !needsEscape(static_cast<unsigned char>(text[clean]))) ++clean;
-    if (clean == text.size()) return put(p, text);
-    size_t run = 0;
+    size_t run = 0;  // start of the bytes copied as they are
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (!needsEscape(c)) continue;
+        if (!kPlistEscapes[c]) continue;
         p = put(p, text.substr(run, i - run));
         run = i + 1;
         switch (c) {
@@ -758,9 +850,9 @@ void PlistWriter::open(bool dict) {
     entry();
     const size_t at = used_;
     if (dict)
-        line("<dict>", {}, "");
+        line("<dict>", std::string_view(), "");
     else
-        line("<array>", {}, "");
+        line("<array>", std::string_view(), "");
     open_.push_back(Open{at, dict, false});
 }
 
@@ -772,14 +864,14 @@ void PlistWriter::close(bool dict) {
     if (!last.any) used_ = last.at;
     if (dict) {
         if (last.any)
-            line("</dict>", {}, "");
+            line("</dict>", std::string_view(), "");
         else
-            line("<dict/>", {}, "");
+            line("<dict/>", std::string_view(), "");
     } else {
         if (last.any)
-            line("</array>", {}, "");
+            line("</array>", std::string_view(), "");
         else
-            line("<array/>", {}, "");
+            line("<array/>", std::string_view(), "");
     }
 }
 
@@ -787,16 +879,6 @@ void PlistWriter::beginDict() { open(true); }
 void PlistWriter::endDict() { close(true); }
 void PlistWriter::beginArray() { open(false); }
 void PlistWriter::endArray() { close(false); }
-
-void PlistWriter::key(std::string_view key) {
-    entry();
-    line("<key>", key, "</key>");
-}
-
-void PlistWriter::string(std::string_view text) {
-    entry();
-    line("<string>", text, "</string>");
-}
 
 void PlistWriter::integer(int value) {
     entry();
@@ -812,6 +894,19 @@ std::string PlistWriter::finish() {
     text_.resize(used_);
     used_ = 0;
     return std::move(text_);
+}
+
+bool PlistWriter::IndexKeys::up() {
+    while (value_ % 10 == 9 || value_ + 1LL >= n_) {
+        value_ /= 10;
+        --length_;
+        word_.set(--word_.size, 0);
+        if (value_ == 0) return false;
+    }
+    value_ += 1;
+    digits_[length_ - 1] += 1;
+    word_.set(length_ - 1, static_cast<unsigned char>(digits_[length_ - 1]));
+    return true;
 }
 
 std::vector<int> PlistWriter::indexKeyOrder(int n) {

@@ -6,7 +6,9 @@
 // renamed over the old file, so a file on disk is always either the old one or
 // the new one, whole.
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -37,6 +39,11 @@ public:
 
     // Whole file as text; "" when missing (the name is resolved through the search path).
     std::string getStringFromFile(const std::string& name) const;
+    // The bytes of the regular file at `path` (no search path), with one open
+    // and no separate look-up: Missing when there is none by that name,
+    // Failed (and a log line) when it is there but could not be read.
+    enum class ReadResult { Read, Missing, Failed };
+    ReadResult readFile(const std::string& path, std::string* out) const;
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
 
     // Property-list dictionary. A missing file gives an empty map; a malformed or
@@ -96,6 +103,9 @@ public:
 
     bool removeFile(const std::string& path);
     bool renameFile(const std::string& from, const std::string& to);
+    // renameFile where `from` may be missing: false, with no log line, when
+    // it is, so a caller need not look it up first.
+    bool renameIfPresent(const std::string& from, const std::string& to);
     bool createDirectory(const std::string& path);
 
     // Serialisation used by the file functions, exposed for tests and tools.
@@ -114,6 +124,20 @@ private:
     bool writeBytes(const void* data, size_t size, const std::string& path);
 };
 
+// Bytes a property list carries as entities: markup, and control bytes but tab
+// and line feed (a carriage return too, so the reader's line-end folding
+// cannot touch it; NUL cannot be carried by XML at all and is dropped).
+struct PlistEscapes {
+    bool escaped[256] = {};
+    constexpr PlistEscapes() {
+        for (int c = 0; c < 256; ++c) {
+            escaped[c] = c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || (c < 0x20 && c != '\t' && c != '\n');
+        }
+    }
+    constexpr bool operator[](unsigned char c) const { return escaped[c]; }
+};
+inline constexpr PlistEscapes kPlistEscapes{};
+
 // Writes an XML property list straight into one text, for files too big to
 // build as values first. The text is exactly what FileUtils::valueMapToPlist
 // gives for the same values, provided the keys of each dictionary come in the
@@ -124,8 +148,56 @@ public:
     // The property list's head, and its root dictionary opened.
     PlistWriter();
     void reserve(size_t bytes);
-    void key(std::string_view key);
-    void string(std::string_view text);
+    void key(std::string_view key) {
+        entry();
+        line("<key>", key, "</key>");
+    }
+    void string(std::string_view text) {
+        entry();
+        line("<string>", text, "</string>");
+    }
+    // A short text in a buffer that may be read kPadded bytes from its
+    // start, whatever the text's length: copied and checked a word at a time.
+    static constexpr size_t kPadded = 16;
+    struct Padded {
+        const char* data;
+        size_t size;
+    };
+    void string(Padded text) {
+        entry();
+        line("<string>", text, "</string>");
+    }
+    // A text of at most 16 bytes held in two words (byte i of the text in
+    // bits 8 * (i % 8) of lo or hi), so one made in registers is written
+    // without being stored and read back first.
+    struct Short {
+        uint64_t lo = 0;
+        uint64_t hi = 0;
+        size_t size = 0;
+        // Sets byte i (< 16).
+        void set(size_t i, unsigned char c) {
+            uint64_t& w = i < 8 ? lo : hi;
+            const unsigned shift = static_cast<unsigned>(i % 8) * 8;
+            w = (w & ~(uint64_t{0xFF} << shift)) | (uint64_t{c} << shift);
+        }
+        void push(unsigned char c) { set(size++, c); }
+        // Adds `count` (<= 8) bytes, byte k in bits 8 * k of `bytes`; the
+        // text must stay within 16 bytes.
+        void append(uint64_t bytes, size_t count) {
+            const unsigned at = static_cast<unsigned>(size % 8) * 8;
+            if (size < 8) {
+                lo |= bytes << at;
+                if (size + count > 8) hi |= bytes >> (64 - at);
+            } else {
+                hi |= bytes << at;
+            }
+            size += count;
+        }
+    };
+    void string(const Short& text) {
+        entry();
+        line("<string>", text, "</string>");
+    }
     void integer(int value);
     void beginDict();
     void endDict();
@@ -136,39 +208,156 @@ public:
 
     // 0 .. n-1 in the byte order of their decimal texts: 0, 1, 10, 100, 11, ...
     static std::vector<int> indexKeyOrder(int n);
+    // A text whose bytes are no longer needed: its memory serves a later
+    // writer's reserve, so a save does not take fresh pages from the system
+    // (and have them zeroed) for every file each time.
+    static void recycle(std::string&& text);
     // Entries keyed "0" .. "count-1", in a map's order: value(i) writes the value of key i.
     template <class Value>
     void indexed(int count, Value&& value) {
-        char digits[16];
-        for (int i : indexKeyOrder(count)) {
-            const auto done = std::to_chars(digits, digits + sizeof digits, i);
-            key(std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
-            value(i);
-        }
+        if (count <= 0) return;
+        IndexKeys keys(count);
+        do {
+            entry();
+            line("<key>", keys.word(), "</key>");
+            value(keys.index());
+        } while (keys.next());
     }
+
+    // The keys "0" .. "n-1" in indexKeyOrder's order, each text made from
+    // the one before by a digit added, dropped or counted up.
+    class IndexKeys {
+    public:
+        explicit IndexKeys(int n) : n_(n) {}
+        int index() const { return value_; }
+        std::string_view text() const { return std::string_view(digits_, length_); }
+        const Short& word() const { return word_; }
+        // False after the last key.
+        bool next() {
+            // "0" comes first and starts no other key.
+            if (value_ == 0) {
+                if (n_ <= 1) return false;
+                value_ = 1;
+                digits_[0] = '1';
+                word_.set(0, '1');
+                return true;
+            }
+            if (value_ * 10LL < n_) {
+                value_ *= 10;
+                word_.push('0');
+                digits_[length_++] = '0';
+                return true;
+            }
+            return up();
+        }
+
+    private:
+        // Past the last key under this prefix: up to the first digit that can still count up.
+        bool up();
+        long long n_;
+        int value_ = 0;
+        char digits_[kPadded] = {'0'};
+        size_t length_ = 1;
+        Short word_{'0', 0, 1};
+    };
 
 private:
     void open(bool dict);
     void close(bool dict);
-    void entry();
+    void entry() {
+        if (!open_.empty()) open_.back().any = true;
+    }
     // Room for `bytes` more after what is written.
-    char* room(size_t bytes);
+    char* room(size_t bytes) {
+        if (text_.size() - used_ < bytes) grow(bytes);
+        return text_.data() + used_;
+    }
+    void grow(size_t bytes);
     // One line at the current depth: open, the body escaped, close. The tags
     // are literals, so their copies are a few moves each.
-    template <size_t O, size_t C>
-    void line(const char (&open)[O], std::string_view body, const char (&close)[C]) {
+    template <size_t O, class Body, size_t C>
+    void line(const char (&open)[O], Body body, const char (&close)[C]) {
         const size_t depth = open_.size();
-        char* p = room(depth + O + body.size() * kEscapedGrowth + C);
+        char* p = room(depth + O + sizeOf(body) * kEscapedGrowth + C + kSlack);
         char* start = p;
-        for (size_t i = 0; i < depth; ++i) *p++ = '\t';
+        p = putTabs(p, depth);
         std::memcpy(p, open, O - 1);
-        p = putEscaped(p + O - 1, body);
+        p = putBody(p + O - 1, body);
         std::memcpy(p, close, C - 1);
         p += C - 1;
         *p++ = '\n';
         used_ += static_cast<size_t>(p - start);
     }
+    static size_t sizeOf(std::string_view body) { return body.size(); }
+    static size_t sizeOf(Padded body) { return body.size; }
+    static size_t sizeOf(const Short& body) { return body.size; }
+    // Bytes a line may write past its own end, for the wide copies of tabs and padded texts.
+    static constexpr size_t kSlack = kPadded;
+    static constexpr size_t kTabRun = 8;
+    static char* putTabs(char* p, size_t depth) {
+        if (depth > kTabRun) {
+            std::memset(p, '\t', depth);
+        } else {
+            std::memcpy(p, "\t\t\t\t\t\t\t\t", kTabRun);
+        }
+        return p + depth;
+    }
+    // Most bodies of a save are a few bytes that need nothing escaped: copied
+    // as they are checked, and only the rare other one goes the long way.
+    static char* putBody(char* p, std::string_view body) {
+        const char* from = body.data();
+        size_t i = 0;
+        for (; i < body.size(); ++i) {
+            if (kPlistEscapes[static_cast<unsigned char>(from[i])]) break;
+            p[i] = from[i];
+        }
+        return i == body.size() ? p + i : putEscaped(p + i, body.substr(i));
+    }
+    // Two words copied whatever the length (no branch on it to guess wrong),
+    // and checked together for any byte that may need escaping.
+    static char* putBody(char* p, Padded body) {
+        if (body.size > kPadded || std::endian::native != std::endian::little)
+            return putBody(p, std::string_view(body.data, body.size));
+        uint64_t lo = 0;
+        uint64_t hi = 0;
+        std::memcpy(&lo, body.data, 8);
+        std::memcpy(&hi, body.data + 8, 8);
+        std::memcpy(p, &lo, 8);
+        std::memcpy(p + 8, &hi, 8);
+        const size_t n = body.size;
+        const uint64_t loMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+        const uint64_t hiMask = n <= 8 ? 0 : n >= 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (n - 8))) - 1;
+        if (((suspect(lo) & loMask) | (suspect(hi) & hiMask)) == 0) return p + n;
+        return putEscaped(p, std::string_view(body.data, n));
+    }
+    static char* putBody(char* p, const Short& body) {
+        if (std::endian::native != std::endian::little) {
+            char bytes[kPadded];
+            for (size_t i = 0; i < body.size; ++i) bytes[i] = static_cast<char>((i < 8 ? body.lo : body.hi) >> (i % 8 * 8));
+            return putBody(p, std::string_view(bytes, body.size));
+        }
+        std::memcpy(p, &body.lo, 8);
+        std::memcpy(p + 8, &body.hi, 8);
+        const size_t n = body.size;
+        const uint64_t loMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+        const uint64_t hiMask = n <= 8 ? 0 : n >= 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (n - 8))) - 1;
+        if (((suspect(body.lo) & loMask) | (suspect(body.hi) & hiMask)) == 0) return p + n;
+        char bytes[kPadded];
+        std::memcpy(bytes, p, kPadded);
+        return putEscaped(p, std::string_view(bytes, n));
+    }
+    // The top bit of the first byte (the lowest) that is below 0x28 (the
+    // control bytes, quotes and the ampersand) or is < or >, and maybe of
+    // later bytes; none when there is no such byte. The exact check follows.
+    static constexpr uint64_t suspect(uint64_t x) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kTops = 0x8080808080808080ull;
+        const uint64_t below = (x - kOnes * 0x28) & ~x & kTops;
+        const uint64_t angle = (x & (kOnes * 0xFD)) ^ (kOnes * 0x3C);  // 0 for '<' and '>'
+        return below | ((angle - kOnes) & ~angle & kTops);
+    }
     static constexpr size_t kEscapedGrowth = 6;  // "&quot;" for one byte
+
     // The body with markup escaped (as the value writer does) at p; returns its end.
     static char* putEscaped(char* p, std::string_view text);
     struct Open {

@@ -1,5 +1,6 @@
 #include "hud/SaveCommit.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,13 @@ std::map<std::string, std::string> gStaged;
 bool gLastCommitOk = true;
 bool gToldFailure = false;
 StartReport gLastStart;
+// The last record this process wrote, with its text.
+struct KnownRecord {
+    bool known = false;
+    std::string text;
+    Record record;
+};
+KnownRecord gKnownRecord;
 
 std::string hashText(uint64_t hash) {
     char buf[24];
@@ -82,12 +90,9 @@ bool exists(const std::string& path) {
     return engine::FileUtils::getInstance().isFileExist(path);
 }
 
-// The bytes of a file; false when it is missing.
+// The bytes of a file; false when it is missing (one that cannot be read reads as empty).
 bool readBytes(const std::string& path, std::string* out) {
-    auto& files = engine::FileUtils::getInstance();
-    if (!files.isFileExist(path)) return false;
-    *out = files.getStringFromFile(path);
-    return true;
+    return engine::FileUtils::getInstance().readFile(path, out) != engine::FileUtils::ReadResult::Missing;
 }
 
 bool hashOf(const std::string& path, uint64_t* hash) {
@@ -97,7 +102,8 @@ bool hashOf(const std::string& path, uint64_t* hash) {
     return true;
 }
 
-bool writeRecord(Hud& hud, const Record& record) {
+// The record's text: its values, and first the hash of the text of the others.
+std::string recordText(const Record& record) {
     engine::ValueMap map;
     map[kGenerationKey] = std::to_string(record.generation);
     map[kFilesKey] = hashesMap(record.files);
@@ -105,10 +111,30 @@ bool writeRecord(Hud& hud, const Record& record) {
     engine::ValueMap pending;
     for (const auto& [key, temp] : record.pending) pending[key] = temp;
     map[kPendingKey] = std::move(pending);
-    map[kCheckKey] = hashText(contentHash(engine::FileUtils::valueMapToPlist(map)));
+    std::string text = engine::FileUtils::valueMapToPlist(map);
+    const std::string check = hashText(contentHash(text));
+    // The check's key sorts before every other, so its entry opens the dictionary.
+    constexpr std::string_view kOpen = "<dict>\n";
+    const size_t open = text.find(kOpen);
+    if (std::string_view(kCheckKey) < map.begin()->first && open != std::string::npos) {
+        std::string entry = "\t<key>";
+        entry.append(kCheckKey).append("</key>\n\t<string>").append(check).append("</string>\n");
+        return text.insert(open + kOpen.size(), entry);
+    }
+    map[kCheckKey] = check;
+    return engine::FileUtils::valueMapToPlist(map);
+}
+
+bool writeRecord(Hud& hud, const Record& record) {
+    std::string text = recordText(record);
     if (gWriteHook) gWriteHook(kRecordFile);
-    return engine::FileUtils::getInstance().writeStringToFile(engine::FileUtils::valueMapToPlist(map),
-                                                            hud.savePath(kRecordFile));
+    if (!engine::FileUtils::getInstance().writeStringToFile(text, hud.savePath(kRecordFile))) return false;
+    // The record as a reading of this text gives it, so the next commit need not read it again.
+    gKnownRecord.known = true;
+    gKnownRecord.record = record;
+    gKnownRecord.record.generation = engine::Value(std::to_string(record.generation)).asInt();
+    gKnownRecord.text = std::move(text);
+    return true;
 }
 
 // Moves the files of a committed record into place: the file replaced goes to
@@ -123,7 +149,7 @@ bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
         const std::string path = hud.savePath(key);
         const std::string previous = path + kPreviousSuffix;
         if (temp == kRemoved) {
-            if (exists(path)) moved = files.renameFile(path, previous) || moved;
+            moved = files.renameIfPresent(path, previous) || moved;
             continue;
         }
         // The name is ours only as a plain file name of the folder.
@@ -133,7 +159,7 @@ bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
         if (want == record.files.end()) continue;
         uint64_t hash = 0;
         if (!ownTemps && (!hashOf(tempPath, &hash) || hash != want->second)) continue;
-        if (exists(path)) files.renameFile(path, previous);
+        files.renameIfPresent(path, previous);
         moved = files.renameFile(tempPath, path) || moved;
     }
     // After a commit the record is durable already, and with it the temporary
@@ -141,6 +167,11 @@ bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
     // the next commit's record sync makes them durable. A start syncs them.
     if (moved && !ownTemps) engine::FileUtils::syncFolder(folder());
     return moved;
+}
+
+// The texts of a commit once on disk: their memory serves the next save's writers.
+void recycle(std::map<std::string, std::string>& staged) {
+    for (auto& [key, bytes] : staged) engine::PlistWriter::recycle(std::move(bytes));
 }
 
 void removeTemps(const std::vector<std::string>& temps) {
@@ -198,11 +229,15 @@ bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const st
         return false;
     }
     const std::string base = folder();
+    std::vector<std::string_view> texts;
+    texts.reserve(writes.size());
+    for (const auto& w : writes) texts.emplace_back(static_cast<const char*>(w.data), w.size);
+    std::vector<uint64_t> hashes(writes.size());
+    contentHashes(texts.data(), texts.size(), hashes.data());
     for (size_t i = 0; i < writes.size(); ++i) {
         const std::string& key = *keys[i];
-        const std::string& bytes = staged.at(key);
         temps.push_back(writes[i].temp);
-        next.files[key] = contentHash(bytes);
+        next.files[key] = hashes[i];
         next.pending[key] = writes[i].temp.substr(base.size());
     }
     for (const std::string& key : removed) {
@@ -310,40 +345,118 @@ bool restoreWhole(Hud& hud, const Record& record, const std::vector<std::string>
 
 }  // namespace
 
-uint64_t contentHash(std::string_view bytes) {
-    // Eight bytes a step: a save's files are hashed at every save and start,
-    // and only an accidental mismatch has to be told apart, not a forgery.
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    uint64_t h = 0xCBF29CE484222325ull ^ (bytes.size() * kMul);
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, bytes.data() + i, 8);
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
-    }
-    uint64_t tail = 0;
-    if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-    h = (h ^ tail) * kMul;
-    h ^= h >> 32;
-    return h;
+namespace {
+
+// The steps of contentHash. Eight bytes a step: a save's files are hashed at
+// every save and start, and only an accidental mismatch has to be told
+// apart, not a forgery.
+constexpr uint64_t kHashMul = 0x9E3779B97F4A7C15ull;
+
+uint64_t hashStart(size_t size) { return 0xCBF29CE484222325ull ^ (size * kHashMul); }
+
+inline uint64_t hashStep(uint64_t h, const char* at) {
+    uint64_t w = 0;
+    std::memcpy(&w, at, 8);
+    h = (h ^ w) * kHashMul;
+    return h ^ (h >> 29);
 }
 
-Record readRecord(const Hud& hud, bool* present, bool* readable) {
+// The last 0 .. 7 bytes.
+uint64_t hashEnd(uint64_t h, const char* at, size_t left) {
+    uint64_t tail = 0;
+    if (left > 0) std::memcpy(&tail, at, left);
+    h = (h ^ tail) * kHashMul;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+uint64_t contentHash(std::string_view bytes) {
+    uint64_t h = hashStart(bytes.size());
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) h = hashStep(h, bytes.data() + i);
+    return hashEnd(h, bytes.data() + i, bytes.size() - i);
+}
+
+namespace {
+
+// Up to four chains side by side, each as far as the shortest of them goes;
+// the ones that end leave, the others go on together.
+struct HashLanes {
+    static constexpr size_t kLanes = 4;
+    const char* at[kLanes] = {};
+    size_t words[kLanes] = {};  // eight-byte steps left
+    uint64_t h[kLanes] = {};
+    size_t file[kLanes] = {};
+    size_t count = 0;
+
+    template <size_t N>
+    void steps(size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < N; ++j) h[j] = hashStep(h[j], at[j] + 8 * i);
+        for (size_t j = 0; j < N; ++j) {
+            at[j] += 8 * n;
+            words[j] -= n;
+        }
+    }
+    void run(size_t n) {
+        switch (count) {
+            case 4: steps<4>(n); break;
+            case 3: steps<3>(n); break;
+            case 2: steps<2>(n); break;
+            default: steps<1>(n); break;
+        }
+    }
+};
+
+}  // namespace
+
+void contentHashes(const std::string_view* texts, size_t count, uint64_t* out) {
+    HashLanes lanes;
+    size_t next = 0;
+    const auto add = [&] {
+        const size_t j = lanes.count++;
+        lanes.file[j] = next;
+        lanes.at[j] = texts[next].data();
+        lanes.words[j] = texts[next].size() / 8;
+        lanes.h[j] = hashStart(texts[next].size());
+        ++next;
+    };
+    while (lanes.count < HashLanes::kLanes && next < count) add();
+    while (lanes.count > 0) {
+        size_t n = lanes.words[0];
+        for (size_t j = 1; j < lanes.count; ++j) n = std::min(n, lanes.words[j]);
+        lanes.run(n);
+        // The lanes done end their hash and make room for the next text.
+        for (size_t j = 0; j < lanes.count;) {
+            if (lanes.words[j] > 0) {
+                ++j;
+                continue;
+            }
+            const std::string_view& text = texts[lanes.file[j]];
+            out[lanes.file[j]] = hashEnd(lanes.h[j], lanes.at[j], text.size() % 8);
+            --lanes.count;
+            lanes.at[j] = lanes.at[lanes.count];
+            lanes.words[j] = lanes.words[lanes.count];
+            lanes.h[j] = lanes.h[lanes.count];
+            lanes.file[j] = lanes.file[lanes.count];
+            if (next < count) add();
+        }
+    }
+}
+
+namespace {
+
+// What a record's text says, and whether it is whole.
+Record parseRecord(const std::string& text, bool* readable) {
     Record record;
-    auto& files = engine::FileUtils::getInstance();
-    const std::string path = hud.savePath(kRecordFile);
-    const bool there = files.isFileExist(path);
-    if (present) *present = there;
-    if (readable) *readable = true;
-    if (!there) return record;
+    *readable = true;
     bool ok = true;
-    const std::string text = files.getStringFromFile(path);
     engine::ValueMap map = engine::FileUtils::valueMapFromPlist(text, &ok);
     auto gen = map.find(kGenerationKey);
     auto list = map.find(kFilesKey);
     if (!ok || gen == map.end() || list == map.end() || list->second.getType() != engine::Value::Type::Map) {
-        if (readable) *readable = false;
+        *readable = false;
         return {};
     }
     auto check = map.find(kCheckKey);
@@ -353,7 +466,7 @@ Record readRecord(const Hud& hud, bool* present, bool* readable) {
         const std::string stored = check->second.asString();
         map.erase(check);
         if (!sameText || stored != hashText(contentHash(engine::FileUtils::valueMapToPlist(map)))) {
-            if (readable) *readable = false;
+            *readable = false;
             return {};
         }
     }
@@ -367,7 +480,23 @@ Record readRecord(const Hud& hud, bool* present, bool* readable) {
             whole = false;
         }
     }
-    if (!whole && readable) *readable = false;
+    if (!whole) *readable = false;
+    return record;
+}
+
+}  // namespace
+
+Record readRecord(const Hud& hud, bool* present, bool* readable) {
+    std::string text;
+    const bool there = engine::FileUtils::getInstance().readFile(hud.savePath(kRecordFile), &text) !=
+                       engine::FileUtils::ReadResult::Missing;
+    if (present) *present = there;
+    if (readable) *readable = true;
+    if (!there) return {};
+    bool whole = true;
+    // Every commit starts by reading the record the one before wrote.
+    Record record = gKnownRecord.known && gKnownRecord.text == text ? gKnownRecord.record : parseRecord(text, &whole);
+    if (readable) *readable = whole;
     return record;
 }
 
@@ -378,7 +507,9 @@ bool write(Hud& hud, const std::string& fileKey, std::string bytes) {
     }
     std::map<std::string, std::string> one;
     one[fileKey] = std::move(bytes);
-    return commit(hud, one, {}, Before::Replaced);
+    const bool ok = commit(hud, one, {}, Before::Replaced);
+    recycle(one);
+    return ok;
 }
 
 const std::string* staged(const std::string& fileKey) {
@@ -396,6 +527,7 @@ Batch::~Batch() {
     std::map<std::string, std::string> staged = std::move(gStaged);
     gStaged.clear();
     commit(hud_, staged, {}, Before::Replaced);
+    recycle(staged);
 }
 
 bool lastCommitSucceeded() { return gLastCommitOk; }

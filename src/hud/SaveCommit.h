@@ -30,6 +30,9 @@ inline constexpr const char* kPreviousSuffix = ".prev";
 
 // A 64-bit hash of a file's bytes.
 uint64_t contentHash(std::string_view bytes);
+// contentHash of each text into out[i], several worked on together: each
+// hash is one long chain of steps, so the processor can run a few side by side.
+void contentHashes(const std::string_view* texts, size_t count, uint64_t* out);
 
 struct Record {
     long long generation = 0;

@@ -18,27 +18,12 @@ constexpr const char* kTag = "save";
 
 void MapTile::saveMap1(std::vector<Record4> records, std::vector<TilePos> points, std::string fileKey) {
     engine::PlistWriter out;
-    char text[runsave::kStoredChars];
     if (points.empty()) {
         out.reserve(records.size() * 64 + 256);
-        out.indexed(static_cast<int>(records.size()), [&](int i) {
-            const Record4& r = records[static_cast<size_t>(i)];
-            const size_t n = runsave::recordChars(r, text);
-            if (n > 0)
-                out.string(std::string_view(text, n));
-            else
-                out.string(runsave::recordText(r));
-        });
+        runsave::writeEntries(out, records);
     } else {
         out.reserve(points.size() * 48 + 256);
-        out.indexed(static_cast<int>(points.size()), [&](int i) {
-            const TilePos& p = points[static_cast<size_t>(i)];
-            const size_t n = runsave::pointChars(p, text);
-            if (n > 0)
-                out.string(std::string_view(text, n));
-            else
-                out.string(runsave::pointText(p));
-        });
+        runsave::writeEntries(out, points);
     }
     runsave::writeGuardedText(*Hud::getInstance(), fileKey, out.finish());
 }

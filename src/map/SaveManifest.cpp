@@ -31,8 +31,8 @@ bool writeGuarded(Hud& hud, const std::string& fileKey, const engine::ValueMap& 
     return writeGuardedText(hud, fileKey, engine::FileUtils::valueMapToPlist(map));
 }
 
-bool writeGuardedText(Hud& hud, const std::string& fileKey, const std::string& text) {
-    return savecommit::write(hud, fileKey, text);
+bool writeGuardedText(Hud& hud, const std::string& fileKey, std::string text) {
+    return savecommit::write(hud, fileKey, std::move(text));
 }
 
 bool writePlain(Hud& hud, const std::string& fileKey, const engine::ValueMap& map) {

@@ -35,8 +35,8 @@ inline void setWriteHook(WriteHook hook) { savecommit::setWriteHook(hook); }
 
 // Replaces one file of the current slot whole: alone, or inside the batch under way.
 bool writeGuarded(Hud& hud, const std::string& fileKey, const engine::ValueMap& map);
-// The same with the file's property-list text already made.
-bool writeGuardedText(Hud& hud, const std::string& fileKey, const std::string& text);
+// The same with the file's property-list text already made (taken over, not copied).
+bool writeGuardedText(Hud& hud, const std::string& fileKey, std::string text);
 bool writePlain(Hud& hud, const std::string& fileKey, const engine::ValueMap& map);
 
 // Groups writes into one transaction. Batches nest: only the outermost one commits.

@@ -154,32 +154,119 @@ std::string fieldText(Form form, double value) {
 
 std::string storedString(Form form, double value) { return Hud::angou(fieldText(form, value)); }
 
-size_t storedChars(Form form, double value, char* out) {
-    // fieldText's digits, written in place and scrambled as Hud::angou does.
-    size_t n = 0;
-    if (form != Form::Coord) {
-        n = static_cast<size_t>(std::to_chars(out, out + 24, static_cast<int>(value)).ptr - out);
-    } else if (isPlainWhole(value)) {
-        n = static_cast<size_t>(std::to_chars(out, out + 24, static_cast<long long>(value)).ptr - out);
-        std::memcpy(out + n, ".000000", 7);
-        n += 7;
-    } else {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%f", value);
-        n = std::strlen(buf);
-        std::memcpy(out, buf, n);
-    }
-    // The scrambling goes byte by byte: its table, taken from it once.
-    static const std::array<char, 256> table = [] {
+namespace {
+
+// Hud::angou of every byte, and of the texts the stored numbers are made of,
+// taken from it once.
+struct Scrambled {
+    std::array<char, 256> byte{};
+    std::array<char, 200> pairs{};  // "00" .. "99"
+    std::array<char, 7> zeros{};    // ".000000"
+    uint64_t zerosWord = 0;         // the same, byte k in bits 8 * k
+    Scrambled() {
         std::string all(256, '\0');
         for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<char>(i);
         const std::string scrambled = Hud::angou(all);
-        std::array<char, 256> t{};
-        for (size_t i = 0; i < t.size(); ++i) t[i] = scrambled[i];
-        return t;
-    }();
-    for (size_t i = 0; i < n; ++i) out[i] = table[static_cast<unsigned char>(out[i])];
+        for (size_t i = 0; i < byte.size(); ++i) byte[i] = scrambled[i];
+        for (size_t i = 0; i < 100; ++i) {
+            pairs[2 * i] = byte[static_cast<unsigned char>('0' + i / 10)];
+            pairs[2 * i + 1] = byte[static_cast<unsigned char>('0' + i % 10)];
+        }
+        for (size_t i = 0; i < zeros.size(); ++i) zeros[i] = byte[static_cast<unsigned char>(".000000"[i])];
+        for (size_t i = 0; i < zeros.size(); ++i)
+            zerosWord |= uint64_t{static_cast<unsigned char>(zeros[i])} << (8 * i);
+    }
+};
+const Scrambled& scrambled() {
+    static const Scrambled s;
+    return s;
+}
+
+// The scrambled decimal text of v at out: its length.
+size_t putScrambled(char* out, long long v, const Scrambled& s) {
+    if (v >= 0 && v < 100) {
+        // Most stored numbers are counts, flags and cells: one or two digits.
+        if (v < 10) {
+            out[0] = s.pairs[static_cast<size_t>(2 * v + 1)];
+            return 1;
+        }
+        std::memcpy(out, &s.pairs[static_cast<size_t>(2 * v)], 2);
+        return 2;
+    }
+    const size_t n = static_cast<size_t>(std::to_chars(out, out + 24, v).ptr - out);
+    for (size_t i = 0; i < n; ++i) out[i] = s.byte[static_cast<unsigned char>(out[i])];
     return n;
+}
+
+}  // namespace
+
+// storedChars of a small whole number made in registers: false for the others.
+inline bool storedShort(Form form, double value, const Scrambled& s, engine::PlistWriter::Short& out) {
+    long long v = 0;
+    if (form != Form::Coord) {
+        v = static_cast<int>(value);
+    } else if (value >= 0 && value < 100 && isPlainWhole(value)) {
+        v = static_cast<long long>(value);
+    } else {
+        return false;
+    }
+    if (v < 0 || v >= 100) {
+        if (form == Form::Coord || v < -9999999 || v > 99999999) return false;
+        char digits[24];
+        const size_t n = putScrambled(digits, v, s);
+        for (size_t i = 0; i < n; ++i) out.push(static_cast<unsigned char>(digits[i]));
+        return true;
+    }
+    if (v >= 10) out.push(static_cast<unsigned char>(s.pairs[static_cast<size_t>(2 * v)]));
+    out.push(static_cast<unsigned char>(s.pairs[static_cast<size_t>(2 * v + 1)]));
+    if (form == Form::Coord) out.append(s.zerosWord, s.zeros.size());
+    return true;
+}
+
+size_t storedChars(Form form, double value, char* out) {
+    // fieldText's digits, written in place scrambled as Hud::angou does.
+    const Scrambled& s = scrambled();
+    if (form != Form::Coord) return putScrambled(out, static_cast<int>(value), s);
+    if (isPlainWhole(value)) {
+        const size_t n = putScrambled(out, static_cast<long long>(value), s);
+        std::memcpy(out + n, s.zeros.data(), s.zeros.size());
+        return n + s.zeros.size();
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", value);
+    const size_t n = std::strlen(buf);
+    for (size_t i = 0; i < n; ++i) out[i] = s.byte[static_cast<unsigned char>(buf[i])];
+    return n;
+}
+
+namespace {
+
+template <class T, size_t N>
+void writeFields(engine::PlistWriter& out, const std::array<Field<T>, N>& fields, const T& object) {
+    out.beginArray();
+    char text[kStoredChars];
+    static_assert(kStoredChars >= engine::PlistWriter::kPadded);
+    const Scrambled& s = scrambled();
+    for (const Field<T>& f : fields) {
+        const double value = f.get(object);
+        engine::PlistWriter::Short quick;
+        if (storedShort(f.form, value, s, quick))
+            out.string(quick);
+        else
+            out.string(engine::PlistWriter::Padded{text, storedChars(f.form, value, text)});
+    }
+    out.endArray();
+}
+
+}  // namespace
+
+void writeRecord(engine::PlistWriter& out, const std::array<Field<Item>, kItemFieldCount>& fields, const Item& item) {
+    writeFields(out, fields, item);
+}
+
+void writeRecord(engine::PlistWriter& out, const std::array<Field<Enemy>, kActorFieldCount>& fields,
+                 const Enemy& actor) {
+    writeFields(out, fields, actor);
 }
 
 int storedValue(const engine::Value& v) { return engine::parseLeadingInt(Hud::hukugou(v.asString())); }
@@ -246,7 +333,16 @@ std::string recordText(const Record4& r) {
 namespace {
 
 // appendWhole's digits for whole numbers; false for the others.
-bool putWhole(char*& p, float v) {
+inline bool putWhole(char*& p, float v) {
+    // A cell of the map: one or two digits.
+    if (v >= 0 && v < 100) {
+        const int i = static_cast<int>(v);
+        if (static_cast<float>(i) == v && (i != 0 || !std::signbit(v))) {
+            if (i >= 10) *p++ = static_cast<char>('0' + i / 10);
+            *p++ = static_cast<char>('0' + i % 10);
+            return true;
+        }
+    }
     if (!isPlainWhole(v)) return false;
     p = std::to_chars(p, p + 17, static_cast<long long>(v)).ptr;
     return true;
@@ -270,6 +366,53 @@ size_t recordChars(const Record4& r, char* out) {
         if (!putWhole(at, v)) return 0;
     }
     return static_cast<size_t>(at - out);
+}
+
+namespace {
+
+// One or two digits of a cell's coordinate, as pointChars writes them.
+inline bool pushCell(engine::PlistWriter::Short& s, float v) {
+    if (!(v >= 0 && v < 100)) return false;
+    const int i = static_cast<int>(v);
+    if (static_cast<float>(i) != v || (i == 0 && std::signbit(v))) return false;
+    if (i >= 10) s.push(static_cast<unsigned char>('0' + i / 10));
+    s.push(static_cast<unsigned char>('0' + i % 10));
+    return true;
+}
+
+}  // namespace
+
+void writeEntries(engine::PlistWriter& out, const std::vector<TilePos>& points) {
+    char text[kStoredChars];
+    out.indexed(static_cast<int>(points.size()), [&](int i) {
+        const TilePos& p = points[static_cast<size_t>(i)];
+        // A cell of the map is made in registers; anything else as pointChars gives it.
+        engine::PlistWriter::Short cell;
+        if (pushCell(cell, p.x)) {
+            cell.push(',');
+            if (pushCell(cell, p.y)) {
+                out.string(cell);
+                return;
+            }
+        }
+        const size_t n = pointChars(p, text);
+        if (n > 0)
+            out.string(engine::PlistWriter::Padded{text, n});
+        else
+            out.string(pointText(p));
+    });
+}
+
+void writeEntries(engine::PlistWriter& out, const std::vector<Record4>& records) {
+    char text[kStoredChars];
+    out.indexed(static_cast<int>(records.size()), [&](int i) {
+        const Record4& r = records[static_cast<size_t>(i)];
+        const size_t n = recordChars(r, text);
+        if (n > 0)
+            out.string(engine::PlistWriter::Padded{text, n});
+        else
+            out.string(recordText(r));
+    });
 }
 
 TilePos pointFromText(std::string_view text) {

@@ -75,13 +75,9 @@ engine::ValueVector recordOf(const std::array<Field<T>, N>& fields, const T& obj
     return out;
 }
 // The same record written straight into a file's text.
-template <class T, size_t N>
-void writeRecord(engine::PlistWriter& out, const std::array<Field<T>, N>& fields, const T& object) {
-    out.beginArray();
-    char text[kStoredChars];
-    for (const Field<T>& f : fields) out.string(std::string_view(text, storedChars(f.form, f.get(object), text)));
-    out.endArray();
-}
+void writeRecord(engine::PlistWriter& out, const std::array<Field<Item>, kItemFieldCount>& fields, const Item& item);
+void writeRecord(engine::PlistWriter& out, const std::array<Field<Enemy>, kActorFieldCount>& fields,
+                 const Enemy& actor);
 
 // ------------------------------------------------------- geometry lists
 // "%0.0f,%0.0f" and "%0.0f,%0.0f,%0.0f,%0.0f": whole numbers, rounded.
@@ -91,6 +87,9 @@ std::string recordText(const Record4& r);
 // other value is left to the texts above): its length, 0 when it did not fit.
 size_t pointChars(const TilePos& p, char* out);
 size_t recordChars(const Record4& r, char* out);
+// A geometry list's entries keyed "0" .. "n-1", straight into a file's text.
+void writeEntries(engine::PlistWriter& out, const std::vector<TilePos>& points);
+void writeEntries(engine::PlistWriter& out, const std::vector<Record4>& records);
 // Comma-separated pieces by the decimal rule; missing pieces stay 0.
 TilePos pointFromText(std::string_view text);
 Record4 recordFromText(std::string_view text);

@@ -319,6 +319,53 @@ TEST_F(PlistFiles, DurableTempsComeAllOrNone) {
     }
 }
 
+// A temporary name the caller chose may still bear the bytes of a write that
+// was killed: they are replaced, never appended to or kept.
+TEST_F(PlistFiles, ALeftoverAtAChosenTemporaryNameIsReplaced) {
+    writeBytes(dir_ / "a.tmp7-0", std::string(5000, 'o'));
+    fs::create_symlink(dir_ / "nowhere", dir_ / "b.tmp7-1");
+    const std::string fresh = "new bytes";
+    std::vector<FileUtils::TempFile> list(2);
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i].data = fresh.data();
+        list[i].size = fresh.size();
+        list[i].path = path(i == 0 ? "a" : "b");
+        list[i].temp = path(i == 0 ? "a.tmp7-0" : "b.tmp7-1");
+    }
+    ASSERT_TRUE(files().writeDurableTemps(list));
+    for (const auto& f : list) {
+        EXPECT_FALSE(fs::is_symlink(f.temp)) << f.temp;
+        EXPECT_EQ(readBytes(f.temp), fresh) << f.temp;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+}
+
+// The direct read and move the save's commit uses: what is not there is told
+// from what is, without a log line; a folder is not a file.
+TEST_F(PlistFiles, DirectReadAndMoveTellMissingFromPresent) {
+    std::string text = "stale";
+    EXPECT_EQ(files().readFile(path("missing"), &text), FileUtils::ReadResult::Missing);
+    EXPECT_EQ(text, "");
+    fs::create_directories(dir_ / "folder");
+    EXPECT_EQ(files().readFile(path("folder"), &text), FileUtils::ReadResult::Missing);
+    EXPECT_EQ(files().readFile(path("missing/below"), &text), FileUtils::ReadResult::Missing);
+    for (size_t size : {size_t{0}, size_t{1}, size_t{65536}, size_t{200001}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+        writeBytes(dir_ / "file", bytes);
+        ASSERT_EQ(files().readFile(path("file"), &text), FileUtils::ReadResult::Read) << size;
+        EXPECT_EQ(text, bytes) << size;
+        EXPECT_EQ(files().getStringFromFile(path("file")), bytes) << size;
+    }
+
+    EXPECT_FALSE(files().renameIfPresent(path("missing"), path("moved")));
+    EXPECT_FALSE(fs::exists(dir_ / "moved"));
+    EXPECT_TRUE(files().renameIfPresent(path("file"), path("moved")));
+    EXPECT_FALSE(fs::exists(dir_ / "file"));
+    EXPECT_TRUE(fs::exists(dir_ / "moved"));
+    EXPECT_TRUE(engine::logLines().empty());
+}
+
 TEST_F(PlistFiles, WriteIntoMissingFolderFailsAndCreatesNothing) {
     std::string target = path("no-such-folder/save");
     EXPECT_FALSE(files().writeValueMapToFile({{"a", Value(1)}}, target));

@@ -3,7 +3,10 @@
 // that only bears the name a record gives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "HudFixture.h"
 #include "hud/SaveCommit.h"
@@ -82,4 +85,73 @@ TEST_F(SaveCommit, ADamagedRecordIsKeptAsideAndTheFilesReadAsTheyAre) {
     EXPECT_EQ(readText(at("S1" + kA)), "a1");
     EXPECT_FALSE(fs::exists(record));
     EXPECT_EQ(readText(record.string() + ".bad"), bytes);
+}
+
+// Records of saves already on players' phones name their files by these
+// hashes: the values must never move, however the hash is worked out.
+TEST(SaveHash, ValuesOfStoredSavesStayAndManyAtOnceMatchOneByOne) {
+    std::string big;
+    for (int i = 0; i < 1000; ++i) big += static_cast<char>(i * 7 % 256);
+    const struct {
+        std::string text;
+        uint64_t hash;
+    } pinned[] = {
+        {"", 0xf8bb92c91b3f5cc0ull},
+        {"a", 0x4d19f479a73cf9dcull},
+        {"1234567", 0x2165515e5290594dull},
+        {"12345678", 0xa60cbb9fc89b8072ull},
+        {"123456789", 0x56e7830ce0b9c6d5ull},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0x49b7907d01f81593ull},
+        {big, 0xb0e7982c15622dafull},
+    };
+    for (const auto& p : pinned) EXPECT_EQ(savecommit::contentHash(p.text), p.hash) << p.text.size();
+
+    // Groups of four of unequal lengths, the longest not first, and a rest.
+    std::vector<std::string> texts;
+    for (size_t size : {3, 0, 8, 70001, 17, 9, 64, 1, 4096, 15, 16, 200003, 7}) {
+        std::string t(size, '\0');
+        for (size_t i = 0; i < size; ++i) t[i] = static_cast<char>((i * 2654435761u) >> 13);
+        texts.push_back(t);
+    }
+    for (size_t count = 0; count <= texts.size(); ++count) {
+        std::vector<std::string_view> views(texts.begin(), texts.begin() + static_cast<long>(count));
+        std::vector<uint64_t> out(count, 0);
+        savecommit::contentHashes(views.data(), count, out.data());
+        for (size_t i = 0; i < count; ++i) EXPECT_EQ(out[i], savecommit::contentHash(texts[i])) << count << " " << i;
+    }
+}
+
+// The record is checked byte for byte against the text its own values give,
+// and by the hash of that text without the check: a record this process
+// writes must pass both as a fresh start reads it.
+TEST_F(SaveCommit, TheRecordWrittenReadsBackWholeInAFreshStart) {
+    Hud& hud = makeHud();
+    for (int n = 0; n < 3; ++n) {
+        savecommit::Batch batch(hud);
+        std::string a = "a";
+        savecommit::write(hud, kA, a.append(std::to_string(n)));
+        savecommit::write(hud, kB, std::string(100 + n, 'b'));
+    }
+    const std::string text = readText(at(std::string("S1") + savecommit::kRecordFile));
+    bool ok = false;
+    engine::ValueMap map = engine::FileUtils::valueMapFromPlist(text, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(engine::FileUtils::valueMapToPlist(map), text);
+    const std::string check = map.at("check").asString();
+    map.erase("check");
+    char expected[24];
+    std::snprintf(expected, sizeof expected, "%016llx",
+                  static_cast<unsigned long long>(savecommit::contentHash(engine::FileUtils::valueMapToPlist(map))));
+    EXPECT_EQ(check, expected);
+
+    const savecommit::Record record = savecommit::readRecord(hud);
+    EXPECT_EQ(map.at("generation").asInt(), record.generation);
+    EXPECT_EQ(record.files.at(kA), savecommit::contentHash("a2"));
+    EXPECT_EQ(record.previous.at(kB), savecommit::contentHash(std::string(101, 'b')));
+    // The same bytes put back by hand still read as that record.
+    put(at(std::string("S1") + savecommit::kRecordFile), text);
+    const savecommit::Record again = savecommit::readRecord(hud);
+    EXPECT_EQ(again.generation, record.generation);
+    EXPECT_EQ(again.files, record.files);
+    EXPECT_EQ(again.pending, record.pending);
 }

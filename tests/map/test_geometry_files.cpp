@@ -1,6 +1,7 @@
 // Geometry list files, the floor state and the label file.
 #include "SaveFixture.h"
 
+#include <cmath>
 #include <cstdio>
 
 using engine::ValueMap;
@@ -61,6 +62,17 @@ TEST_F(GeometryFiles, PointsAreWrittenUnderTheirIndexAndReadBack) {
     // A cell off the map is never kept: it would index the map's layers.
     EXPECT_EQ(layer().wayCells, (std::vector<TilePos>{{3, 5}, {4, 5}}));
     EXPECT_TRUE(logHas("off the map"));
+}
+
+// Cells of the map take a quick road; every other number is written as the
+// point's own text gives it.
+TEST_F(GeometryFiles, PointTextsAtTheEdgesOfTheQuickRoad) {
+    const std::vector<TilePos> points = {{0, 0},  {9, 10},     {99, 99}, {99.5f, 1}, {100, 5},
+                                         {-0.0f, 3}, {-1, 2}, {1e20f, 0}, {NAN, 1},   {2.5f, 3.5f}};
+    MapTile::saveMap1({}, points, "3JEKT1VdS75bImlf1lK7");
+    ValueMap expected;
+    for (size_t i = 0; i < points.size(); ++i) expected[std::to_string(i)] = runsave::pointText(points[i]);
+    EXPECT_EQ(testing_support::readBytes(path("3JEKT1VdS75bImlf1lK7")), engine::FileUtils::valueMapToPlist(expected));
 }
 
 TEST_F(GeometryFiles, RecordsRoundTripAndAppendToTheList) {

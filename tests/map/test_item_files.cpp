@@ -2,6 +2,10 @@
 // loading rules of each list.
 #include "SaveFixture.h"
 
+#include <climits>
+#include <cmath>
+#include <iterator>
+
 #include "engine/ClippingNode.h"
 #include "engine/TileMap.h"
 
@@ -49,6 +53,22 @@ TEST_F(ItemFiles, TheFileTextIsTheTextOfItsRecords) {
         ASSERT_GT(records.size(), 11u) << "keys 10 and up sort between 1 and 2";
         EXPECT_EQ(runsave::itemListText(hud(), hud().pouch, selector), engine::FileUtils::valueMapToPlist(records));
     }
+}
+
+// The file's text is made by quick roads for the usual small numbers; at
+// every edge of them it must still be the text of the records.
+TEST_F(ItemFiles, TheFileTextIsTheTextOfItsRecordsForEveryKindOfNumber) {
+    const int counts[] = {0, 9, 10, 99, 100, -1, -9999999, -10000000, 99999999, 100000000, INT_MIN, INT_MAX};
+    const float cells[] = {0.0f, 9.0f, 10.0f, 99.0f, 99.5f, 100.0f, -0.0f, -3.0f, 2.25f, 1e9f, INFINITY, NAN};
+    for (size_t i = 0; i < std::size(counts); ++i) {
+        Item* it = item(kWeapon);
+        it->plusValue = counts[i];
+        it->quantity = counts[std::size(counts) - 1 - i];
+        it->itemTilePos = TilePos(cells[i], cells[std::size(cells) - 1 - i]);
+        hud().pouch.pushBack(it);
+    }
+    const ValueMap records = runsave::itemListRecords(hud(), hud().pouch, slot::Pouch);
+    EXPECT_EQ(runsave::itemListText(hud(), hud().pouch, slot::Pouch), engine::FileUtils::valueMapToPlist(records));
 }
 
 TEST_F(ItemFiles, EveryFieldSurvivesThePouchAndCoordinatesLoseTheirFraction) {

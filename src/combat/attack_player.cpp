@@ -9,11 +9,13 @@
 #include "combat/combat_rules.h"
 #include "combat/special_handlers.h"
 #include "engine/Actions.h"
+#include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/MessageKind.h"
 #include "map/MapTile.h"
 #include "platform/Random.h"
 #include "scene/GameScene.h"
+#include "scene/TurnRules.h"
 #include "text/TextFormat.h"
 
 namespace {
@@ -71,6 +73,12 @@ bool firedBeforeTheFrame(GameScene& scene, Enemy* a) {
         a->actionsLeft -= 1;
         scene.actionTarget.reset();
     }
+    // A visible attacker beside the hero shows on the minimap as it strikes,
+    // not only at the turn's end.
+    if (!a->invisibleLook && a->invisibleTurns == 0 && scene.mapLayer && scene.mapLayer->hudEnemyLayer &&
+        scene.hakkakuFlip8(a->tilePos, true))
+        scene.mapLayer->hudEnemyLayer->setTileGID(static_cast<uint32_t>(turnrules::markerTile(a->isFriend, a->mapMarker)),
+                                                   engine::Vec2(a->nextTilePos.x, a->nextTilePos.y));
     return false;
 }
 

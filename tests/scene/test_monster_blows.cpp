@@ -14,6 +14,7 @@
 #include "catalogue/Item.h"
 #include "support/FloorStage.h"
 #include "engine/Label.h"
+#include "engine/TileMap.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -93,6 +94,19 @@ TEST_F(MonsterBlows, AnAwakeMonsterWithSureAimLungesAndHits) {
     EXPECT_TRUE(said(textf("text_2", m->unitName, blowName(), hero().unitName, lost))) << "the number told is the loss";
     EXPECT_TRUE(poppedText(std::to_string(lost))) << "and so is the number popped";
     EXPECT_EQ(scene().sceneLock, 0);
+}
+
+TEST_F(MonsterBlows, AVisibleAttackerBesideTheHeroShowsOnTheMinimapAsItStrikes) {
+    Enemy* m = foeBeside(0);
+    const engine::Vec2 cell(m->nextTilePos.x, m->nextTilePos.y);
+    hud().uiMode = UiMode::TurnRunning;
+    scene().turnStart1(false);
+    for (int n = 0; n < 300 && m->attackMotion != 1; ++n) {
+        map().hudEnemyLayer->removeTileAt(cell);  // whatever put it there before the blow
+        h_->step(1);
+    }
+    ASSERT_EQ(m->attackMotion, 1) << "the blow started";
+    EXPECT_EQ(map().hudEnemyLayer->getTileGIDAt(cell), 242u);
 }
 
 TEST_F(MonsterBlows, AMonsterThatNeverHitsMisses) {

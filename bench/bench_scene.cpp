@@ -41,7 +41,7 @@ void realtime(benchmark::State& state) {
 
 // "canvasPasses": pixels written per frame over the canvas' pixels;
 // "masksDrawn": clipping masks drawn (not reused) per frame.
-// `beforeFrame`, if given, runs before each frame (outside nothing: it is timed).
+// `beforeFrame`, if given, runs before each frame, inside the timing.
 void runFrames(benchmark::State& state, const std::function<void(int64_t)>& beforeFrame = {}) {
     engine::Director& director = engine::Director::getInstance();
     const engine::Renderer& renderer = director.getRenderer();

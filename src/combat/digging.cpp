@@ -13,6 +13,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
+#include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "platform/Random.h"
 #include "scene/GameScene.h"
@@ -44,8 +45,6 @@ constexpr int kNewMonsterFrame = 99;
 constexpr int kHeldFirstStep = 9998;
 constexpr int kRisenAwareness = 30;
 
-engine::Vec2 cellVec(TilePos cell) { return {cell.x, cell.y}; }
-
 void explosionAt(MapTile& map, Hud& hud, TilePos cell) {
     engine::Sprite* blast = engine::Sprite::createWithSpriteFrameName("empty.png");
     if (!blast) return;
@@ -58,7 +57,7 @@ void explosionAt(MapTile& map, Hud& hud, TilePos cell) {
 
 // The cell becomes floor: its wall, object and terrain go, and the floor save keeps it.
 void openCell(MapTile& map, Hud& hud, TilePos cell) {
-    const engine::Vec2 v = cellVec(cell);
+    const engine::Vec2 v = maprules::layerCell(cell);
     if (map.overLayer) map.overLayer->removeTileAt(v);
     if (map.frontLayer) map.frontLayer->removeTileAt(v);
     if (map.metaLayer) map.metaLayer->removeTileAt(v);
@@ -81,10 +80,10 @@ void retileQueue(MapTile& map, bool digging, bool skipObjects) {
 }
 
 void setMinimap(MapTile& map, TilePos cell, int gid) {
-    if (map.hudFrontLayer) map.hudFrontLayer->setTileGID(static_cast<uint32_t>(gid), cellVec(cell));
+    if (map.hudFrontLayer) map.hudFrontLayer->setTileGID(static_cast<uint32_t>(gid), maprules::layerCell(cell));
 }
 void showMinimap(MapTile& map, TilePos cell) {
-    if (map.hudShowsTerrain && map.hudFrontLayer) map.hudFrontLayer->setTileVisible(cellVec(cell), true);
+    if (map.hudShowsTerrain && map.hudFrontLayer) map.hudFrontLayer->setTileVisible(maprules::layerCell(cell), true);
 }
 int roomColour(const MapTile& map) { return map.hudRoomGid - 16 * map.hudColorRow; }
 int corridorColour(const MapTile& map) { return map.hudWayGid - 16 * map.hudColorRow; }
@@ -109,7 +108,7 @@ void GameScene::enemyDig(TilePos cell) {
     hud.exploredFrontCells.push_back(cell);
     retileQueue(map, true, true);
     setMinimap(map, cell, corridorColour(map));
-    if (map.backLayer) map.backLayer->setTileGID(combatrules::kCorridorBack, cellVec(cell));
+    if (map.backLayer) map.backLayer->setTileGID(combatrules::kCorridorBack, maprules::layerCell(cell));
 }
 
 namespace {
@@ -173,7 +172,7 @@ void GameScene::collisionBreak() {
     retileQueue(map, false, true);
     if (!roomWater) {
         setMinimap(map, cell, corridorColour(map));
-        if (map.backLayer) map.backLayer->setTileGID(combatrules::kCorridorBack, cellVec(cell));
+        if (map.backLayer) map.backLayer->setTileGID(combatrules::kCorridorBack, maprules::layerCell(cell));
     } else {
         setMinimap(map, cell, roomColour(map));
     }
@@ -212,7 +211,7 @@ void GameScene::collisionBreak2(TilePos step) {
         if (!inRect(impactRoom, cell + TilePos(0.1f, 0.1f))) return;
         hud.changedCells.push_back(cell);
         hud.exploredFrontCells.push_back(cell);
-        const engine::Vec2 v = cellVec(cell);
+        const engine::Vec2 v = maprules::layerCell(cell);
         if (map.overLayer) map.overLayer->removeTileAt(v);
         if (map.frontLayer) map.frontLayer->removeTileAt(v);
         if (map.metaLayer) map.metaLayer->removeTileAt(v);

@@ -12,6 +12,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "map/Collision.h"
+#include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "map/RoomRules.h"
 #include "scene/GameScene.h"
@@ -22,15 +23,13 @@ namespace {
 constexpr float kItemScale = 2.5f;
 constexpr float kUnitOffset = 16.0f;
 
-engine::Vec2 cellVec(TilePos t) { return engine::Vec2(t.x, t.y); }
-
 bool worn(const Hud& hud, int accessory) {
     const int flag = roomrules::abilityFlagIndex(accessory);
     return flag >= 0 && static_cast<size_t>(flag) < hud.abilityFlags.size() && hud.abilityFlags[static_cast<size_t>(flag)];
 }
 
 void clearEnemyMark(MapTile& map, TilePos cell) {
-    if (map.hudEnemyLayer) map.hudEnemyLayer->removeTileAt(cellVec(cell));
+    if (map.hudEnemyLayer) map.hudEnemyLayer->removeTileAt(maprules::layerCell(cell));
 }
 
 }  // namespace
@@ -53,7 +52,7 @@ bool GameScene::hikiyose(Enemy* unit, const TilePos& cell, bool ownTileOnly) {
                                                  })));
         return false;
     }
-    if (!mapLayer->frontLayer || mapLayer->frontLayer->getTileGIDAt(cellVec(cell)) == 0) return false;
+    if (!mapLayer->frontLayer || mapLayer->frontLayer->getTileGIDAt(maprules::layerCell(cell)) == 0) return false;
     const Enemy* hero = player;
     if (!hero) return false;
     const TilePos dest = mapLayer->pointPut(hero->tilePos, false, false, true);
@@ -73,8 +72,8 @@ bool GameScene::hikiyose(Enemy* unit, const TilePos& cell, bool ownTileOnly) {
     flying->setScale(kItemScale);
     flying->setAliased(true);
     mapLayer->addChild(flying, 0);
-    mapLayer->frontLayer->removeTileAt(cellVec(cell));
-    if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(cellVec(cell));
+    mapLayer->frontLayer->removeTileAt(maprules::layerCell(cell));
+    if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(maprules::layerCell(cell));
     if (item->isHiddenOnMap) {
         item->removeFromParent();
         item->isHiddenOnMap = 0;
@@ -89,9 +88,9 @@ bool GameScene::hikiyose(Enemy* unit, const TilePos& cell, bool ownTileOnly) {
             // Picked up or swept away meanwhile: nothing lands.
             if (GameScene::running() == nullptr || !h.floorItems.contains(pulled.get())) return;
             pulled->itemTilePos = dest;
-            if (map->frontLayer) map->frontLayer->setTileGID(static_cast<uint32_t>(pulled->itemTileGid), cellVec(dest));
+            if (map->frontLayer) map->frontLayer->setTileGID(static_cast<uint32_t>(pulled->itemTileGid), maprules::layerCell(dest));
             if (map->hudItemLayer)
-                map->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(pulled->itemTileGid)), cellVec(dest));
+                map->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(pulled->itemTileGid)), maprules::layerCell(dest));
         }),
         engine::RemoveSelf::create(true)));
     if (item->isShopGoods && hud.currentRoom != hud.shopRoom) mapLayer->dorobou();

@@ -9,6 +9,7 @@
 #include "catalogue/Item.h"
 #include "engine/Sprite.h"
 #include "hud/Hud.h"
+#include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "map/RoomRules.h"
 #include "platform/Random.h"
@@ -157,8 +158,6 @@ bool worn(const Hud& hud, int accessory) {
     return flag >= 0 && flag < static_cast<int>(hud.abilityFlags.size()) && hud.abilityFlags[static_cast<size_t>(flag)];
 }
 
-engine::Vec2 cellVec(TilePos p) { return {p.x, p.y}; }
-
 // A friend, a shopkeeper, an inert actor or anybody in a town ahead is
 // talked to; only a hero in his right mind talks.
 bool talksInstead(GameScene& scene, Hud& hud, const Enemy& hero) {
@@ -227,10 +226,10 @@ void aimBlow(GameScene& scene, Hud& hud, Enemy& hero, const pa::Flags& flags, It
 // The sweep's and the thrust's pictures, and the traps they uncover.
 void showWideBlow(GameScene& scene, const Enemy& hero, const pa::Flags& flags, const pa::Cells& cells) {
     auto pixel = [&scene](engine::Vec2 cell) { return scene.mapLayer->tileCoordDecoord(true, cell, false, true); };
-    const engine::Vec2 at = cellVec(hero.tilePos);
+    const engine::Vec2 at = maprules::layerCell(hero.tilePos);
     if (flags.sweep) {
-        engine::Vec2 d1 = cellVec(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing + 1), 0));
-        engine::Vec2 d2 = cellVec(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing - 1), 0));
+        engine::Vec2 d1 = maprules::layerCell(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing + 1), 0));
+        engine::Vec2 d2 = maprules::layerCell(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing - 1), 0));
         // Beside a straight blow the side cells are diagonal: drawn nearer.
         if (hero.facing % 2 == 0) {
             d1 = d1 / 1.25f;
@@ -242,8 +241,8 @@ void showWideBlow(GameScene& scene, const Enemy& hero, const pa::Flags& flags, c
         scene.wanaCheck(cells.right, true, true);
     }
     if (flags.thrust) {
-        const engine::Vec2 d = cellVec(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing), 0));
-        scene.effectMake(kThrustEffect, pixel(cellVec(cells.front) + d / 2.0f), 0, nullptr);
+        const engine::Vec2 d = maprules::layerCell(MapTile::flipAddPoint(MapTile::flipOverSet(hero.facing), 0));
+        scene.effectMake(kThrustEffect, pixel(maprules::layerCell(cells.front) + d / 2.0f), 0, nullptr);
         scene.wanaCheck(cells.behind, true, true);
     }
 }

@@ -15,6 +15,7 @@
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "map/Collision.h"
+#include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "platform/Random.h"
 #include "scene/GameScene.h"
@@ -49,8 +50,6 @@ constexpr int kBlastEffect = 24;
 constexpr int kHerbEffect = 40;
 constexpr int kSmokeEffect = 3;
 constexpr int kFoodTint = 1908;
-
-engine::Vec2 cellVec(TilePos t) { return engine::Vec2(t.x, t.y); }
 
 void failed(Hud& hud) {
     hud.soundEffect("se_failed.wav");
@@ -327,7 +326,7 @@ bool GameScene::boltArrives(const ActorHandle& zapper, Item* shot, TilePos tile,
         }
         return false;
     }
-    const bool shown = mapLayer->frontLayer && mapLayer->frontLayer->getTileGIDAt(cellVec(tile)) != 0;
+    const bool shown = mapLayer->frontLayer && mapLayer->frontLayer->getTileGIDAt(maprules::layerCell(tile)) != 0;
     if (shown && (shot->itemId == kIntoFood || shot->itemId == kPullItem)) {
         for (Item* lying : hud.floorItems) {
             if (lying->itemTilePos != tile || !takesItem(lying->itemCategory, lying->itemId)) continue;
@@ -384,8 +383,8 @@ void GameScene::boltMakesFood(Item* old, TilePos tile, PixelPos pixel) {
         }
     }
     // The old item's tiles go first, so a floor too full for the food shows nothing there.
-    if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(cellVec(tile));
-    if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(cellVec(tile));
+    if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(maprules::layerCell(tile));
+    if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(maprules::layerCell(tile));
     const std::string oldName = hud.nameItem(old);
     if (old->isHiddenOnMap) old->removeFromParent();
     hud.floorItems.eraseObject(old);
@@ -395,7 +394,7 @@ void GameScene::boltMakesFood(Item* old, TilePos tile, PixelPos pixel) {
         Item* made = hud.floorItems.back();
         itemledger::note(made->itemId, 1);
         if (mapLayer->hudItemLayer && !made->isHiddenOnMap) {
-            mapLayer->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(made->itemTileGid)), cellVec(tile));
+            mapLayer->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(made->itemTileGid)), maprules::layerCell(tile));
         }
         hud.labelMake(textf("text_293", oldName, hud.nameItem(made)), 0);
     }
@@ -418,7 +417,7 @@ void strikeAhead(GameScene& scene, Enemy& zapper, Item* shot) {
     std::vector<TilePos> cells;
     if (id == kTwoAhead) {
         cells = {front, front + step};
-        const engine::Vec2 halfway = cellVec(front) + cellVec(step) * 0.5f;
+        const engine::Vec2 halfway = maprules::layerCell(front) + maprules::layerCell(step) * 0.5f;
         scene.effectMake(kTwoAheadEffect, scene.mapLayer->tileCoordDecoord(true, halfway, false, true), 0, nullptr);
     } else {
         cells = {front, zapper.tilePos + MapTile::flipAddPoint(MapTile::flipOverSet(facing + 1), 0),

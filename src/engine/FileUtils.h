@@ -325,9 +325,7 @@ private:
         std::memcpy(p, &lo, 8);
         std::memcpy(p + 8, &hi, 8);
         const size_t n = body.size;
-        const uint64_t loMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
-        const uint64_t hiMask = n <= 8 ? 0 : n >= 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (n - 8))) - 1;
-        if (((suspect(lo) & loMask) | (suspect(hi) & hiMask)) == 0) return p + n;
+        if (cleanWords(lo, hi, n)) return p + n;
         return putEscaped(p, std::string_view(body.data, n));
     }
     static char* putBody(char* p, const Short& body) {
@@ -339,9 +337,7 @@ private:
         std::memcpy(p, &body.lo, 8);
         std::memcpy(p + 8, &body.hi, 8);
         const size_t n = body.size;
-        const uint64_t loMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
-        const uint64_t hiMask = n <= 8 ? 0 : n >= 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (n - 8))) - 1;
-        if (((suspect(body.lo) & loMask) | (suspect(body.hi) & hiMask)) == 0) return p + n;
+        if (cleanWords(body.lo, body.hi, n)) return p + n;
         char bytes[kPadded];
         std::memcpy(bytes, p, kPadded);
         return putEscaped(p, std::string_view(bytes, n));
@@ -355,6 +351,12 @@ private:
         const uint64_t below = (x - kOnes * 0x28) & ~x & kTops;
         const uint64_t angle = (x & (kOnes * 0xFD)) ^ (kOnes * 0x3C);  // 0 for '<' and '>'
         return below | ((angle - kOnes) & ~angle & kTops);
+    }
+    // Whether the first n bytes (at most 16) of the two words need no escaping.
+    static constexpr bool cleanWords(uint64_t lo, uint64_t hi, size_t n) {
+        const uint64_t loMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+        const uint64_t hiMask = n <= 8 ? 0 : n >= 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (n - 8))) - 1;
+        return ((suspect(lo) & loMask) | (suspect(hi) & hiMask)) == 0;
     }
     static constexpr size_t kEscapedGrowth = 6;  // "&quot;" for one byte
 

@@ -13,6 +13,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
+#include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "text/TextFormat.h"
@@ -72,13 +73,11 @@ constexpr int kSleepMark = 17;
 constexpr int kBlastDamageKind = 1;
 constexpr int kVanishStyle = 99;
 
-engine::Vec2 cellVec(TilePos cell) { return {cell.x, cell.y}; }
-
 int roomColour(const MapTile& map) { return map.hudRoomGid - 16 * map.hudColorRow; }
 int corridorColour(const MapTile& map) { return map.hudWayGid - 16 * map.hudColorRow; }
 
 void setMinimap(MapTile& map, TilePos cell, int gid) {
-    if (map.hudFrontLayer) map.hudFrontLayer->setTileGID(static_cast<uint32_t>(gid), cellVec(cell));
+    if (map.hudFrontLayer) map.hudFrontLayer->setTileGID(static_cast<uint32_t>(gid), maprules::layerCell(cell));
 }
 
 // An item used up by the blast, with whatever a pot held.
@@ -94,7 +93,7 @@ void destroyItemsAround(MapTile* map, Hud& hud, TilePos centre) {
     }
     for (const engine::RefPtr<Item>& item : gone) {
         if (map) {
-            const engine::Vec2 v = cellVec(item->itemTilePos);
+            const engine::Vec2 v = maprules::layerCell(item->itemTilePos);
             if (map->hudItemLayer) map->hudItemLayer->removeTileAt(v);
             if (map->frontLayer) map->frontLayer->removeTileAt(v);
         }
@@ -107,7 +106,7 @@ void destroyItemsAround(MapTile* map, Hud& hud, TilePos centre) {
 
 // The cell's wall or object goes; a wall's ring is re-tiled around the gap.
 void smashCell(MapTile& map, Hud& hud, TilePos cell, blastrules::Smash smash) {
-    const engine::Vec2 v = cellVec(cell);
+    const engine::Vec2 v = maprules::layerCell(cell);
     if (map.overLayer) map.overLayer->removeTileAt(v);
     if (map.frontLayer) map.frontLayer->removeTileAt(v);
     if (map.metaLayer) map.metaLayer->removeTileAt(v);
@@ -120,8 +119,8 @@ void smashCell(MapTile& map, Hud& hud, TilePos cell, blastrules::Smash smash) {
     map.mapTile8(engine::Rect(cell.x, cell.y, 1, 1));
     std::vector<std::pair<TilePos, bool>> retile;
     for (const TilePos& c : map.edgeQueue) {
-        if (map.overLayer && map.overLayer->getTileGIDAt(cellVec(c)) == kObjectTop) continue;
-        const bool backOnly = !map.frontLayer || map.frontLayer->getTileGIDAt(cellVec(c)) == 0;
+        if (map.overLayer && map.overLayer->getTileGIDAt(maprules::layerCell(c)) == kObjectTop) continue;
+        const bool backOnly = !map.frontLayer || map.frontLayer->getTileGIDAt(maprules::layerCell(c)) == 0;
         retile.emplace_back(c, backOnly);
     }
     map.edgeQueue.clear();
@@ -153,7 +152,7 @@ void GameScene::blastArea(Item* item, int kind) {
         const TilePos cell = centre + MapTile::flipAddPoint(k, 0);
         const int v = map.collisionMap(nullptr, cell, 0, false, true, false);
         if (blastrules::clearsFloor(map.collisionFloor(cell))) {
-            if (map.backLayer) map.backLayer->setTileGID(kPlainFloorBack, cellVec(cell));
+            if (map.backLayer) map.backLayer->setTileGID(kPlainFloorBack, maprules::layerCell(cell));
             setMinimap(map, cell, roomColour(map));
             hud.changedCells.push_back(cell);
         }

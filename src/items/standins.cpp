@@ -17,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "hud/ItemLedger.h"
 #include "map/Collision.h"
+#include "map/Coordinates.h"
 #include "map/PlacingRules.h"
 #include "platform/Random.h"
 #include "hud/Hud.h"
@@ -566,8 +567,6 @@ constexpr int kBorder = 1;
 constexpr int kWarpWand = 1415;
 constexpr int kKnockBackWand = 1402;
 
-engine::Vec2 at(TilePos t) { return engine::Vec2(t.x, t.y); }
-
 double cellsApart(TilePos a, TilePos b) {
     const double dx = a.x - b.x;
     const double dy = a.y - b.y;
@@ -632,9 +631,9 @@ void drop(GameScene& scene, Item* item, float seconds) {
     landed->setPosition(map->tileCoordDecoord(cell, false, false).toVec2());
     hud.floorItems.pushBack(landed);
     itemledger::note(landed->itemId, 1);
-    if (map->frontLayer) map->frontLayer->setTileGID(static_cast<uint32_t>(landed->itemTileGid), at(cell));
+    if (map->frontLayer) map->frontLayer->setTileGID(static_cast<uint32_t>(landed->itemTileGid), maprules::layerCell(cell));
     if (map->hudItemLayer)
-        map->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(landed->itemTileGid)), at(cell));
+        map->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(landed->itemTileGid)), maprules::layerCell(cell));
     dispose(hud, item);
     GameScene* s = &scene;
     scene.after("itemJump", seconds, [s] { flightEnds(*s); });
@@ -690,8 +689,8 @@ void GameScene::enemyThrow(Enemy* thrower, Item* item, bool fromFeet) {
         item->itemTilePos = thrower->tilePos;
         item->flightDir = thrower->facing;
         if (hud.itemListPage == 3 && fromFeet) {
-            if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(at(item->itemTilePos));
-            if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(at(item->itemTilePos));
+            if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
+            if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
         }
     }
     const ActorHandle by(thrower);
@@ -856,8 +855,8 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
             if (item->quantity > 0) item->quantity -= 1;
         } else {
             if (hud.itemListPage == 3 && mapLayer) {
-                if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(at(item->itemTilePos));
-                if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(at(item->itemTilePos));
+                if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
+                if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
             }
             hud.itemRemove(item);
             itemledger::note(item->itemId, -1);

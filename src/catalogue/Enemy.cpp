@@ -72,6 +72,13 @@ std::string Enemy::frameName(int kind, int pose, int frame) {
     return stringf("obj_%03d_%d_%d.png", kind, pose, frame);
 }
 
+const std::string& Enemy::poseFrameName(int kind, int pose, int frame) {
+    PoseName& p = poseName_;
+    if (p.kind != kind || p.pose != pose || p.frame != frame)
+        p = PoseName{kind, pose, frame, frameName(kind, pose, frame)};
+    return p.name;
+}
+
 std::string Enemy::currentFrameName() const {
     int kind = decoyState != 0 ? static_cast<int>(MonsterKind::Player) : monsterKind;
     if (isFixture) return frameName(kind, kRestPose, kRestFrame);

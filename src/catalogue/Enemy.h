@@ -76,6 +76,9 @@ public:
     std::string currentFrameName() const;
     // Shows currentFrameName().
     void showCurrentFrame();
+    // frameName(kind, pose, frame), formatted again only when one of them
+    // changed since the last call: the walk cycle asks for it every frame.
+    const std::string& poseFrameName(int kind, int pose, int frame);
 
     const char* typeName() const override { return "Enemy"; }
 
@@ -169,4 +172,11 @@ public:
 
 protected:
     Enemy() = default;
+
+private:
+    struct PoseName {
+        int kind = -1, pose = -1, frame = -1;
+        std::string name;
+    };
+    PoseName poseName_;
 };

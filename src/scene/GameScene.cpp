@@ -43,7 +43,11 @@ GameScene* GameScene::create() {
     return layer;
 }
 
-GameScene::~GameScene() { areaTargets.clear(); }
+GameScene::~GameScene() {
+    areaTargets.clear();
+    // Actions still holding continuations may go after this layer.
+    for (Continuation* token : continuations_) token->owner = nullptr;
+}
 
 namespace {
 

@@ -88,6 +88,9 @@ public:
     std::vector<std::string> liveContinuationNames() const;
     // Each live continuation's name and the frames until it is due.
     std::vector<std::pair<std::string, long long>> liveContinuationsDue() const;
+    // Continuations the scene keeps track of: only the live ones, as each
+    // leaves when it fires or is cancelled (the per-frame watch walks them).
+    size_t continuationsKept() const { return continuations_.size(); }
     // Actors taken off the floor whose sprites still wait for their erasure.
     const engine::RefVector<Enemy>& retiredActors() const { return retired_; }
     // Takes an actor off the floor (see the top of this file).
@@ -470,10 +473,13 @@ private:
         std::string name;
         unsigned long long dueFrame = 0;
         bool fired = false;
+        GameScene* owner = nullptr;  // null once it left the owner's list
         ~Continuation();
     };
     void schedule(engine::Node* node, const std::string& name, float seconds, std::function<void()> fn,
                   bool counted);
-    std::vector<std::weak_ptr<Continuation>> continuations_;
+    void forget(Continuation* token);
+    // The continuations not yet fired nor cancelled; each one's action owns it.
+    std::vector<Continuation*> continuations_;
     engine::RefVector<Enemy> retired_;
 };

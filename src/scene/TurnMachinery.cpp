@@ -21,6 +21,12 @@
 
 GameScene::Continuation::~Continuation() {
     if (!fired) engine::logWarn("GameScene", "continuation " + name + " dropped before it fired");
+    if (owner) owner->forget(this);
+}
+
+void GameScene::forget(Continuation* token) {
+    std::erase(continuations_, token);
+    token->owner = nullptr;
 }
 
 void GameScene::schedule(engine::Node* node, const std::string& name, float seconds, std::function<void()> fn,
@@ -35,11 +41,13 @@ void GameScene::schedule(engine::Node* node, const std::string& name, float seco
     token->name = name;
     token->dueFrame = engine::Director::getInstance().getTotalFrames() +
                       static_cast<unsigned long long>(std::lround(std::max(seconds, 0.0f) * 60.0f));
-    continuations_.push_back(token);
+    token->owner = this;
+    continuations_.push_back(token.get());
     assert(liveContinuations() <= 1 && "a turn has at most one live continuation");
     node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
                                              engine::CallFunc::create([this, token, fn = std::move(fn)] {
                                                  token->fired = true;
+                                                 forget(token.get());
                                                  trace.note(token->name);
                                                  fn();
                                              })));
@@ -57,23 +65,21 @@ void GameScene::afterDraw(engine::Node* node, float seconds, std::function<void(
     schedule(node, "", seconds, std::move(fn), false);
 }
 
-int GameScene::liveContinuations() const { return static_cast<int>(liveContinuationNames().size()); }
+int GameScene::liveContinuations() const { return static_cast<int>(continuations_.size()); }
 
 std::vector<std::string> GameScene::liveContinuationNames() const {
     std::vector<std::string> names;
-    for (const std::weak_ptr<Continuation>& w : continuations_) {
-        if (std::shared_ptr<Continuation> c = w.lock(); c && !c->fired) names.push_back(c->name);
-    }
+    names.reserve(continuations_.size());
+    for (const Continuation* c : continuations_) names.push_back(c->name);
     return names;
 }
 
 std::vector<std::pair<std::string, long long>> GameScene::liveContinuationsDue() const {
     const auto now = static_cast<long long>(engine::Director::getInstance().getTotalFrames());
     std::vector<std::pair<std::string, long long>> live;
-    for (const std::weak_ptr<Continuation>& w : continuations_) {
-        if (std::shared_ptr<Continuation> c = w.lock(); c && !c->fired)
-            live.emplace_back(c->name, static_cast<long long>(c->dueFrame) - now);
-    }
+    live.reserve(continuations_.size());
+    for (const Continuation* c : continuations_)
+        live.emplace_back(c->name, static_cast<long long>(c->dueFrame) - now);
     return live;
 }
 
@@ -91,7 +97,6 @@ void GameScene::retire(Enemy* actor) {
     hud.floorMonsters.eraseObject(actor);
     // Monsters stop chasing a decoy that left the floor.
     if (chaseTarget.names(actor)) enemyReMigawari(false);
-    std::erase_if(continuations_, [](const std::weak_ptr<Continuation>& w) { return w.expired(); });
 }
 
 bool GameScene::attackTimersLive(const Enemy& actor) const {

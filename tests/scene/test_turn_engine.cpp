@@ -293,6 +293,28 @@ TEST_F(TurnEngine, ZeroSecondContinuationsFireByWhereTheyWereStarted) {
     EXPECT_EQ(scene().liveContinuations(), 0);
 }
 
+// The per-frame watch walks every continuation the scene keeps: one left
+// behind by each fired or cancelled call makes a long game slower turn by turn.
+TEST_F(TurnEngine, AContinuationLeavesTheScenesListWhenItFiresOrIsCancelled) {
+    stagePlayFloor();
+    addMonster(7, TilePos(12, 8));
+    Enemy& hero = *scene().player;
+    for (int rest = 0; rest < 30; ++rest) {
+        hero.maxHitPoints = hero.hitPoints = 999;  // the monster strikes
+        scene().playerRest();
+        ASSERT_GT(untilIdle(), 0) << "rest " << rest;
+    }
+    EXPECT_EQ(scene().continuationsKept(), 0u) << "after 30 rests";
+    engine::Sprite* carrier = engine::Sprite::create();
+    scene().addChild(carrier);
+    scene().afterOn(carrier, "cancelled", 1.0f, [] {});
+    EXPECT_EQ(scene().continuationsKept(), 1u);
+    carrier->removeFromParentAndCleanup(true);
+    h_->step(1);
+    EXPECT_EQ(scene().continuationsKept(), 0u) << "its node cleaned up before it fired";
+    EXPECT_EQ(scene().liveContinuations(), 0);
+}
+
 TEST_F(TurnEngine, TheHoldRecordsTheLastContinuationAndItsReleaseFiresExactlyOne) {
     stagePlayFloor();
     addMonster(7, TilePos(12, 8));

@@ -131,14 +131,16 @@ uint64_t currentHash() {
 
 namespace {
 
-std::string actorName(const Enemy& unit, int index) {
+std::string actorName(int kind, int index) {
     std::string out = "actor ";
     out += std::to_string(index);
     out += " (kind ";
-    out += std::to_string(unit.monsterKind);
+    out += std::to_string(kind);
     out += ")";
     return out;
 }
+
+std::string actorName(const Enemy& unit, int index) { return actorName(unit.monsterKind, index); }
 
 std::string cellText(const TilePos& p) {
     std::string out = "(";
@@ -172,19 +174,26 @@ Activity activityNow() {
     }
     a.rebuild = scene->floorRebuilding;
     a.stepFramesLeft = scene->stepFramesLeft;
-    for (const auto& [name, due] : scene->liveContinuationsDue()) {
-        if (a.continuation.empty()) a.continuation = name + " (" + std::to_string(due) + " frames left)";
-        ++a.liveContinuations;
+    a.liveContinuations = scene->liveContinuations();
+    if (a.liveContinuations > 0) {
+        const auto live = scene->liveContinuationsDue();
+        a.continuation = live.front().first;
+        a.continuationDue = live.front().second;
     }
-    for (const engine::RefPtr<Enemy>& unit : scene->animatedActors()) {
+    // The animated actors in their order: the floor's, then the retired ones.
+    for (const Enemy* unit : hud->floorMonsters) {
         if (scene->attackTimersLive(*unit)) {
-            a.attackTimers = "the attack timers of " + actorName(*unit, indexIn(*hud, unit.get()));
+            a.attackTimers = Activity::Who{unit->monsterKind, indexIn(*hud, unit)};
             break;
         }
     }
-    for (size_t i = 0; i < hud->floorMonsters.size() && a.stepping.empty(); ++i) {
-        if (stepping(*hud->floorMonsters.at(i)))
-            a.stepping = "the step of " + actorName(*hud->floorMonsters.at(i), static_cast<int>(i));
+    for (size_t i = 0; i < scene->retiredActors().size() && !a.attackTimers; ++i) {
+        const Enemy* unit = scene->retiredActors().at(i);
+        if (scene->attackTimersLive(*unit)) a.attackTimers = Activity::Who{unit->monsterKind, -1};
+    }
+    for (size_t i = 0; i < hud->floorMonsters.size() && !a.stepping; ++i) {
+        const Enemy& unit = *hud->floorMonsters.at(i);
+        if (stepping(unit)) a.stepping = Activity::Who{unit.monsterKind, static_cast<int>(i)};
     }
     a.inputLocked = scene->inputLocked;
     a.turnRunning = hud->uiMode == UiMode::TurnRunning;
@@ -194,22 +203,27 @@ Activity activityNow() {
     return a;
 }
 
+bool Activity::waiting() const {
+    return !noScene && !transition && !rebuild && stepFramesLeft == 0 && liveContinuations == 0 && !attackTimers &&
+           !stepping && !inputLocked && !turnRunning;
+}
+
 std::string Activity::stillRuns() const {
     if (noScene) return "no dungeon or town scene";
     if (transition) return "a scene transition";
     if (rebuild) return "the floor rebuild";
     if (stepFramesLeft != 0) return "the walking step (" + std::to_string(stepFramesLeft) + " frames left)";
-    if (!continuation.empty()) return "the continuation " + continuation;
-    if (!attackTimers.empty()) return attackTimers;
-    if (!stepping.empty()) return stepping;
+    if (liveContinuations > 0)
+        return "the continuation " + continuation + " (" + std::to_string(continuationDue) + " frames left)";
+    if (attackTimers) return "the attack timers of " + actorName(attackTimers->kind, attackTimers->index);
+    if (stepping) return "the step of " + actorName(stepping->kind, stepping->index);
     if (inputLocked) return "input locked";
     if (turnRunning) return "the turn (uiMode 1)";
     return {};
 }
 
 bool Activity::stuck() const {
-    if (noScene || transition || rebuild || stepFramesLeft != 0 || liveContinuations != 0 || !attackTimers.empty() ||
-        !stepping.empty())
+    if (noScene || transition || rebuild || stepFramesLeft != 0 || liveContinuations != 0 || attackTimers || stepping)
         return false;
     // A hold, a fall or a scenario has its own flow to bring the turn back.
     if (held || sceneLock != 0) return false;
@@ -437,7 +451,7 @@ void Watch::frame() {
         return;
     }
     const Activity activity = activityNow();
-    const bool waiting = activity.stillRuns().empty();
+    const bool waiting = activity.waiting();
     const int turn = world.hud->turnCounter;
     // Two frame ends in a row rule out a state caught between two of its steps.
     stuckFrames_ = activity.stuck() ? stuckFrames_ + 1 : 0;

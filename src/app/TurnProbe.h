@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,16 +58,23 @@ uint64_t stateHash(const Hud& hud, const platform::DrawCounts& draws);
 uint64_t currentHash();
 
 // ------------------------------------------------------ waiting for input
-// What runs now that keeps the game from waiting for input.
+// What runs now that keeps the game from waiting for input. Worked out every
+// frame, so the texts are only made when asked for.
 struct Activity {
+    // An actor by its kind and its place in the floor's list (-1 taken off).
+    struct Who {
+        int kind = 0;
+        int index = -1;
+    };
     bool noScene = false;
     bool transition = false;
     bool rebuild = false;
     int stepFramesLeft = 0;
     int liveContinuations = 0;
-    std::string continuation;  // the first live one, with its frames left
-    std::string attackTimers;  // whose timers still count
-    std::string stepping;      // who is between two cells
+    std::string continuation;  // the first live one's name
+    long long continuationDue = 0;  // its frames left
+    std::optional<Who> attackTimers;  // whose timers still count
+    std::optional<Who> stepping;      // who is between two cells
     bool inputLocked = false;
     bool turnRunning = false;  // uiMode 1
     bool held = false;
@@ -75,6 +83,8 @@ struct Activity {
     // moment after handing the turn back) still run on the scene layer.
     size_t sceneTimers = 0;
 
+    // Whether the game waits for input: stillRuns() is empty.
+    bool waiting() const;
     // Empty when the game waits for input.
     std::string stillRuns() const;
     // Not waiting, and nothing left that could bring the wait back.
@@ -86,7 +96,7 @@ Activity activityNow();
 // Waiting means: no step, no live continuation, no attack timer counting,
 // input not locked, no floor rebuild and no scene transition.
 std::string whatStillRuns();
-inline bool waitingForInput() { return whatStillRuns().empty(); }
+inline bool waitingForInput() { return activityNow().waiting(); }
 
 // ------------------------------------------------------------- invariants
 struct Violation {

@@ -1,5 +1,8 @@
 #include "catalogue/Enemy.h"
 
+#include <array>
+#include <map>
+
 #include "platform/Random.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
@@ -68,15 +71,11 @@ bool Enemy::initWithEnemy(int kind) {
     return true;
 }
 
-std::string Enemy::frameName(int kind, int pose, int frame) {
-    return stringf("obj_%03d_%d_%d.png", kind, pose, frame);
-}
-
-const std::string& Enemy::poseFrameName(int kind, int pose, int frame) {
-    PoseName& p = poseName_;
-    if (p.kind != kind || p.pose != pose || p.frame != frame)
-        p = PoseName{kind, pose, frame, frameName(kind, pose, frame)};
-    return p.name;
+const std::string& Enemy::frameName(int kind, int pose, int frame) {
+    static std::map<std::array<int, 3>, std::string> names;
+    auto [at, made] = names.try_emplace({kind, pose, frame});
+    if (made) at->second = stringf("obj_%03d_%d_%d.png", kind, pose, frame);
+    return at->second;
 }
 
 std::string Enemy::currentFrameName() const {

@@ -70,15 +70,14 @@ public:
     static int valuLevel(int curve, int level) { return catalogue::curveValue(curve, level); }
 
     // "obj_%03d_%d_%d.png" of a kind, pose (a facing code 1..8) and walk frame.
-    static std::string frameName(int kind, int pose, int frame);
+    // Each name is formatted once and kept: the walk cycle asks for one
+    // whenever an actor's frame moves on.
+    static const std::string& frameName(int kind, int pose, int frame);
     // The frame the actor shows now: its facing and walk frame; a fixture always
     // shows pose 6, frame 1, and a decoy wears the player's look.
     std::string currentFrameName() const;
     // Shows currentFrameName().
     void showCurrentFrame();
-    // frameName(kind, pose, frame), formatted again only when one of them
-    // changed since the last call: the walk cycle asks for it every frame.
-    const std::string& poseFrameName(int kind, int pose, int frame);
 
     const char* typeName() const override { return "Enemy"; }
 
@@ -172,11 +171,4 @@ public:
 
 protected:
     Enemy() = default;
-
-private:
-    struct PoseName {
-        int kind = -1, pose = -1, frame = -1;
-        std::string name;
-    };
-    PoseName poseName_;
 };

@@ -143,20 +143,28 @@ void AudioEngine::record(std::string call) {
     calls_.push_back(std::move(call));
 }
 
-std::string AudioEngine::resolve(const std::string& name) const {
-    std::string path = FileUtils::getInstance().fullPathForFilename(name);
-    if (path.empty() || !FileUtils::getInstance().isFileExist(path)) {
-        logOnce(LogLevel::Warn, kTag, "missing sound " + name + ", played silently");
-        return "";
+const std::string& AudioEngine::resolve(const std::string& name) const {
+    const FileUtils& files = FileUtils::getInstance();
+    if (files.getSearchPaths() != resolvedIn_) {
+        resolved_.clear();
+        resolvedIn_ = files.getSearchPaths();
     }
-    return path;
+    auto [at, made] = resolved_.try_emplace(name);
+    if (!made) return at->second;
+    std::string path = files.fullPathForFilename(name);
+    if (path.empty() || !files.isFileExist(path)) {
+        logOnce(LogLevel::Warn, kTag, "missing sound " + name + ", played silently");
+        path.clear();
+    }
+    at->second = std::move(path);
+    return at->second;
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
     record("music " + name + (loop ? " loop" : ""));
     musicName_ = name;
     musicState_ = MusicState::Playing;
-    std::string path = resolve(name);
+    const std::string& path = resolve(name);
     if (path.empty()) {
         backend_->stopMusic();  // the old track must not go on in place of the new one
     } else {
@@ -192,7 +200,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 unsigned AudioEngine::playEffect(const std::string& name) {
     record("effect " + name);
     if (++lastEffectId_ == 0) lastEffectId_ = 1;
-    std::string path = resolve(name);
+    const std::string& path = resolve(name);
     if (!path.empty()) backend_->playEffect(path);
     return lastEffectId_;
 }
@@ -237,6 +245,7 @@ void AudioEngine::reset() {
     musicVolume_ = 1.0f;
     effectsVolume_ = 1.0f;
     lastEffectId_ = 0;
+    resolved_.clear();
 }
 
 }  // namespace engine

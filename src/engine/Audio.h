@@ -4,6 +4,7 @@
 // for tests and the driver's dump. Without a device (headless, tests) nothing
 // is heard; a sound file that is missing is silent and logged once.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +57,9 @@ public:
 private:
     AudioEngine();
     void record(std::string call);
-    // Resolved path, or "" (logged once) when the file is missing.
-    std::string resolve(const std::string& name) const;
+    // Resolved path, or "" (logged once) when the file is missing. Looked
+    // up once per name and search path: effects play many times a turn.
+    const std::string& resolve(const std::string& name) const;
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<std::string> calls_;
@@ -66,6 +68,8 @@ private:
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     unsigned lastEffectId_ = 0;
+    mutable std::map<std::string, std::string> resolved_;
+    mutable std::vector<std::string> resolvedIn_;  // the search paths of resolved_
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/Node.h"
 
@@ -85,7 +86,7 @@ public:
     void removeAll() { frames_.clear(); loadedFiles_.clear(); }
 
 private:
-    std::map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, int> loadedFiles_;
 };
 

@@ -56,10 +56,10 @@ void setOverlayOpacity(Enemy& hero, uint8_t opacity) {
 // one picture.
 void showFrame(GameScene& scene, Enemy& actor, int frame) {
     if (actor.isFixture) {
-        scene.changeSprite(actor.poseFrameName(GameScene::nameFile(&actor), 6, 1), &actor);
+        scene.changeSprite(Enemy::frameName(GameScene::nameFile(&actor), 6, 1), &actor);
         return;
     }
-    scene.changeSprite(actor.poseFrameName(GameScene::nameFile(&actor), actor.facing, frame), &actor);
+    scene.changeSprite(Enemy::frameName(GameScene::nameFile(&actor), actor.facing, frame), &actor);
 }
 
 // The hero's weapon during his own lunge.
@@ -234,8 +234,7 @@ void countWalk(GameScene& scene, Enemy& actor) {
     int frame = actor.animFrame;
     if (actor.sleepTurns > 0 || actor.paralysisTurns > 0 || actor.frozenTurns > 0) frame = kHelplessFrame;
     const int kind = GameScene::nameFile(&actor);
-    scene.changeSprite(actor.isFixture ? actor.poseFrameName(kind, 6, 1) : actor.poseFrameName(kind, pose, frame),
-                       &actor);
+    scene.changeSprite(actor.isFixture ? Enemy::frameName(kind, 6, 1) : Enemy::frameName(kind, pose, frame), &actor);
     if (isHero && !actor.stepFlag) scene.playerSpUpdate(actor.animFrame);
     animation::advanceWalkFrame(actor.animFrame, actor.animReverse, actor.animFrameCount);
 }

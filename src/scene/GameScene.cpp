@@ -13,7 +13,9 @@
 #include "platform/Clock.h"
 #include "scene/TurnRules.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 engine::Scene* GameScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -23,11 +25,23 @@ engine::Scene* GameScene::createScene() {
     return scene;
 }
 
+namespace {
+// Every GameScene alive: the turn code asks for the running one many times a
+// frame, and matching these is cheaper than casting each layer of the scene.
+std::vector<GameScene*>& liveLayers() {
+    static std::vector<GameScene*> layers;
+    return layers;
+}
+}  // namespace
+
+GameScene::GameScene() { liveLayers().push_back(this); }
+
 GameScene* GameScene::running() {
     engine::Scene* scene = engine::Director::getInstance().getActiveScene();
     if (!scene) return nullptr;
+    const std::vector<GameScene*>& layers = liveLayers();
     for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
+        if (std::find(layers.begin(), layers.end(), child) != layers.end()) return static_cast<GameScene*>(child);
     }
     return nullptr;
 }
@@ -44,6 +58,7 @@ GameScene* GameScene::create() {
 }
 
 GameScene::~GameScene() {
+    std::erase(liveLayers(), this);
     areaTargets.clear();
     // Actions still holding continuations may go after this layer.
     for (Continuation* token : continuations_) token->owner = nullptr;

@@ -448,7 +448,7 @@ public:
     engine::TileMap* hudMap = nullptr;    // tag 4
 
 private:
-    GameScene() = default;
+    GameScene();
     // The parts of the hero's step (src/scene/HeroStep.cpp).
     bool arrangeSwap(Enemy& hero, TilePos target, const std::function<int(TilePos)>& cellTest);
     bool breakFreeOfTrap(Enemy& hero);

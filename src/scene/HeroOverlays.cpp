@@ -61,6 +61,6 @@ void GameScene::playerYajirusi(bool show, int direction) {
         square->setVisible(direction == 0 ? show : true);
     }
     if (direction == 0 || hero->isFixture) return;
-    changeSprite(hero->poseFrameName(nameFile(hero), hero->facing, hero->animFrame), hero);
+    changeSprite(Enemy::frameName(nameFile(hero), hero->facing, hero->animFrame), hero);
     playerSpUpdate(hero->animFrame);
 }

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <random>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "app/Driver.h"
 #include "app/TurnProbe.h"
 #include "catalogue/Enemy.h"
@@ -30,11 +33,60 @@ std::string where(int dungeon) {
     return dungeon == kPlayFloor ? std::string("the play floor") : "dungeon " + std::to_string(dungeon);
 }
 
+// A file in the temporary folder with no name left: it goes with the process.
+std::FILE* unnamedTempFile() {
+    std::error_code ec;
+    std::string path = (std::filesystem::temp_directory_path(ec) / "turnsoak-XXXXXX").string();
+    if (ec) return nullptr;
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return nullptr;
+    ::unlink(path.c_str());
+    std::FILE* file = ::fdopen(fd, "w+");
+    if (!file) ::close(fd);
+    return file;
+}
+
+// The lines a segment played, for its replay script: written to an unnamed
+// temporary file as they go, so a long soak keeps none of them in memory.
+// Without a folder for failures nothing is kept but the count.
+class ReplayLog {
+public:
+    explicit ReplayLog(bool keep) : file_(keep ? unnamedTempFile() : nullptr), failed_(keep && !file_) {}
+    ~ReplayLog() {
+        if (file_) std::fclose(file_);
+    }
+    ReplayLog(const ReplayLog&) = delete;
+    ReplayLog& operator=(const ReplayLog&) = delete;
+
+    void add(const std::string& line) {
+        ++count_;
+        if (!file_) return;
+        if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF) failed_ = true;
+    }
+    long count() const { return count_; }
+    // Every line so far onto `out`; false when they could not all be kept.
+    bool copyTo(std::ostream& out) {
+        if (!file_ || failed_ || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+        char buffer[1 << 14];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+            out.write(buffer, static_cast<std::streamsize>(got));
+        const bool whole = !std::ferror(file_);
+        std::fseek(file_, 0, SEEK_END);
+        return whole;
+    }
+
+private:
+    std::FILE* file_;
+    bool failed_;
+    long count_ = 0;
+};
+
 class Segment {
 public:
     Segment(app::ScriptRunner& runner, const Options& o, Summary& sum, int dungeon, unsigned seed)
         : runner_(runner), o_(o), sum_(sum), dungeon_(dungeon), seed_(seed),
-          pick_(seed * 7919u + static_cast<unsigned>(dungeon) * 104729u + 17u) {}
+          pick_(seed * 7919u + static_cast<unsigned>(dungeon) * 104729u + 17u), lines_(!o.outDir.empty()) {}
 
     void play();
 
@@ -61,7 +113,7 @@ private:
     int dungeon_;
     unsigned seed_;
     std::mt19937 pick_;
-    std::vector<std::string> lines_;
+    ReplayLog lines_;
     std::string failure_;
     long turns_ = 0;
     int lastTurn_ = 0;
@@ -79,7 +131,7 @@ bool Segment::fail(const std::string& why) {
 
 bool Segment::exec(const std::string& line) {
     if (!failure_.empty()) return false;
-    lines_.push_back(line);
+    lines_.add(line);
     ++sum_.lines;
     if (line == "relaunch" || line.rfind("floor", 0) == 0 || line.rfind("load-floor", 0) == 0) resync_ = true;
     std::string error;
@@ -237,7 +289,7 @@ void Segment::play() {
     countTurns();
     const long maxLines = 40 * o_.turns + 2000;
     long idleLines = 0;
-    while (ok && turns_ < o_.turns && static_cast<long>(lines_.size()) < maxLines) {
+    while (ok && turns_ < o_.turns && lines_.count() < maxLines) {
         const Hud* hud = Hud::hud_Singleton;
         GameScene* scene = GameScene::running();
         if (!hud || !scene) {
@@ -301,7 +353,10 @@ std::string Segment::writeScript(const std::string& suffix, const std::string& m
     out << "# turnsoak: " << message << "\n";
     out << "# replay: dungeon --headless --data EMPTY_DIR --seed " << seed_ << " --clock " << o_.clock
         << " --script " << script << "\n";
-    for (const std::string& line : lines_) out << line << "\n";
+    if (!lines_.copyTo(out)) {
+        std::fprintf(stderr, "turnsoak: the lines of %s were not all kept\n", script.c_str());
+        out << "# the lines played were not all kept: this script does not replay the run\n";
+    }
     out << "check\n";
     std::ofstream(o_.outDir + "/" + name + ".json") << dump::dumpState().dump(1);
     return script;

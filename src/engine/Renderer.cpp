@@ -262,14 +262,28 @@ bool Renderer::planImage(const Image& image, const Rect& src, const Size& quad, 
     return true;
 }
 
+int Renderer::uprightRowTexel(const ImagePlan& p, int py) const {
+    const double v = p.e * py + p.f;
+    const bool inside = !(v < p.minV || v >= p.maxV);  // clipSpan's test when the row's slope is 0
+    const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), p.texMinY, p.texMaxY);
+    return inside ? ty : -1;
+}
+
+bool Renderer::sameRowTexels(const ImagePlan& a, const ImagePlan& b, int dy, int y0, int y1) const {
+    const auto texel = [](const ImagePlan& p, int py) {
+        if (py < p.y0 || py >= p.y1) return -1;
+        const double v = p.e * py + p.f;
+        if (v < p.minV || v >= p.maxV) return -1;
+        return std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), p.texMinY, p.texMaxY);
+    };
+    for (int y = y0; y < y1; ++y)
+        if (texel(a, y) != texel(b, y - dy)) return false;
+    return true;
+}
+
 void Renderer::uprightRowTexels(const ImagePlan& p, std::vector<int>& out) const {
     out.resize(static_cast<size_t>(p.y1 - p.y0));
-    for (int py = p.y0; py < p.y1; ++py) {
-        const double v = p.e * py + p.f;
-        const bool inside = !(v < p.minV || v >= p.maxV);  // clipSpan's test when the row's slope is 0
-        const int ty = std::clamp(static_cast<int>(floorToInt64(v * 65536.0) >> 16), p.texMinY, p.texMaxY);
-        out[static_cast<size_t>(py - p.y0)] = inside ? ty : -1;
-    }
+    for (int py = p.y0; py < p.y1; ++py) out[static_cast<size_t>(py - p.y0)] = uprightRowTexel(p, py);
 }
 
 void Renderer::drawPlanned(const ImagePlan& p) {
@@ -281,7 +295,7 @@ void Renderer::drawPlanned(const ImagePlan& p) {
 }
 
 bool Renderer::clipToDirty(int y, int& x0, int& x1) const {
-    const RowSpan& span = dirty_[static_cast<size_t>(y)];
+    const RowSpan& span = (*clip_)[static_cast<size_t>(y)];
     x0 = std::max(x0, span.lo);
     x1 = std::min(x1, span.hi);
     return x0 < x1;
@@ -616,6 +630,9 @@ void Renderer::noteRect(const Size& size, const AffineTransform& transform, cons
     op.size = size;
     op.transform = transform;
     op.colour = color;
+    PixelMap toLocal;
+    op.wholeCanvas = !op.mask && canvasToLocal(transform, height_, toLocal) &&
+                     coversCanvas(size, toLocal, bounds.x0, bounds.y0, bounds.x1, bounds.y1, width_, height_);
     for (float v : {size.width, size.height, transform.a, transform.b, transform.c, transform.d, transform.tx,
                     transform.ty})
         pushKeyBits(v);
@@ -729,37 +746,59 @@ bool Renderer::startsClear() const { return !frameOps_.empty() && frameOps_.fron
 // The calls at the head of the frame that stay the same for a while (the
 // floor under a scrolling fog) are kept as a picture of the canvas after
 // them: when a large part of the frame changes, the changed pixels start
-// from that picture and only the calls after the head are drawn.
+// from that picture and only the calls after the head are drawn. Calls that
+// all moved by whole pixels (the floor under a moving camera) move the kept
+// picture with them.
 void Renderer::drawFrame() {
-    if (headKept_ && sameHead_ < keptHeadAt_) headKept_ = false;
+    settleRows(0, height_);
+    bool scrolled = false;
+    if (headKept_ && sameHead_ < keptHeadAt_) {
+        const Following f = followingHead(frameOps_, frameKeys_, keptOps_, keptKeys_, keptHeadAt_);
+        scrolled = f.was == keptHeadAt_ && f.now > 0;
+        if (!scrolled)
+            headKept_ = false;
+        else if (!f.shift.none())
+            scrollKeptHead(f.shift, f.now);
+    }
     const int64_t area = static_cast<int64_t>(width_) * height_;
     const int64_t changed = static_cast<int64_t>(dirtyBox_.x1 - dirtyBox_.x0) * (dirtyBox_.y1 - dirtyBox_.y0);
-    // A large change with a longer shared head than the kept one (or none
+    // A large change with a longer lasting head than the kept one (or none
     // kept) draws the whole canvas once and keeps the new head's picture.
     const bool large = changed * 4 >= area;
-    const size_t keepAt = large && sameHead_ > (headKept_ ? keptHeadAt_ : 0) ? sameHead_ : 0;
-    if (keepAt > 0) {
-        markDirty(Box{0, 0, width_, height_});
-        keptHead_.resize(canvas_.bytes().size());
+    size_t head = sameHead_;
+    // A head that does not start with a clear depends on the last picture.
+    if (large && !scrolled && startsClear()) {
+        // A moved head is worth keeping when it holds a good part of a floor.
+        constexpr size_t kMovedHeadCalls = 16;
+        const Following f = followingHead(frameOps_, frameKeys_, shownOps_, shownKeys_, shownOps_.size());
+        if (f.shift.none() || f.now >= kMovedHeadCalls) head = std::max(head, f.now);
     }
-    settleRows(0, height_);
+    const size_t keepAt = large && head > (headKept_ ? keptHeadAt_ : 0) ? head : 0;
+    if (keepAt > 0) markDirty(Box{0, 0, width_, height_});
     size_t first = 0;
     if (headKept_) {
-        copyDirty(keptHead_.data(), canvas_.data());
+        keptToCanvas(dirty_, dirtyBox_);
         first = keptHeadAt_;
     }
     std::vector<std::shared_ptr<const MaskState>> outside = std::move(states_);
     clip_ = &dirty_;
-    for (size_t i = first; i <= frameOps_.size(); ++i) {
-        if (keepAt > 0 && i == keepAt) {
-            std::memcpy(keptHead_.data(), canvas_.data(), keptHead_.size());
-            keptHeadAt_ = keepAt;
-            headKept_ = true;
-        }
-        if (i == frameOps_.size()) break;
+    clipBox_ = dirtyBox_;
+    if (keepAt > 0) {
+        drawOps(first, keepAt);
+        keepHead(keepAt);
+        first = keepAt;
+    }
+    drawOps(first, frameOps_.size());
+    clip_ = nullptr;
+    states_ = std::move(outside);
+}
+
+void Renderer::drawOps(size_t first, size_t last) {
+    const Box& clip = clipBox_;
+    for (size_t i = first; i < last; ++i) {
         const FrameOp& op = frameOps_[i];
         const Box& b = op.bounds;
-        if (b.x0 >= dirtyBox_.x1 || b.x1 <= dirtyBox_.x0 || b.y0 >= dirtyBox_.y1 || b.y1 <= dirtyBox_.y0) continue;
+        if (b.x0 >= clip.x1 || b.x1 <= clip.x0 || b.y0 >= clip.y1 || b.y1 <= clip.y0) continue;
         states_.clear();
         if (op.mask) states_.push_back(op.mask);
         switch (op.kind) {
@@ -768,24 +807,13 @@ void Renderer::drawFrame() {
             case FrameOp::Kind::Rect: fillRectNow(op.size, op.transform, op.colour); break;
         }
     }
-    clip_ = nullptr;
-    states_ = std::move(outside);
-}
-
-void Renderer::copyDirty(const uint8_t* from, uint8_t* to) const {
-    const size_t rowBytes = static_cast<size_t>(width_) * 4;
-    for (int y = dirtyBox_.y0; y < dirtyBox_.y1; ++y) {
-        const RowSpan& span = dirty_[static_cast<size_t>(y)];
-        if (span.lo >= span.hi) continue;
-        const size_t at = static_cast<size_t>(y) * rowBytes + static_cast<size_t>(span.lo) * 4;
-        std::memcpy(to + at, from + at, static_cast<size_t>(span.hi - span.lo) * 4);
-    }
+    states_.clear();
 }
 
 void Renderer::fillDirty(const Color4B& color) {
     const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
-    for (int y = dirtyBox_.y0; y < dirtyBox_.y1; ++y) {
-        const RowSpan& span = dirty_[static_cast<size_t>(y)];
+    for (int y = clipBox_.y0; y < clipBox_.y1; ++y) {
+        const RowSpan& span = (*clip_)[static_cast<size_t>(y)];
         if (span.lo >= span.hi) continue;
         pixels::fillRow(canvas_.pixelAt(span.lo, y), static_cast<size_t>(span.hi - span.lo), rgba);
         pixelsWritten_ += static_cast<uint64_t>(span.hi - span.lo);

@@ -8,6 +8,10 @@
 // of the very same calls (same pictures, rectangles, transforms and colours,
 // on the same masks below) is kept from an earlier frame: a still camera and
 // a still light reuse last frame's masks and their row spans.
+//
+// The calls a frame starts with that last a while (the floor's layers) are
+// kept as a picture; under a moving camera that picture moves with them by
+// whole pixels, and only the strip it uncovers is drawn (src/engine/KeptHead.cpp).
 
 #include <algorithm>
 #include <cstdint>
@@ -71,6 +75,9 @@ public:
 
     // Pixels written since construction (benchmarks).
     uint64_t pixelsWritten() const { return pixelsWritten_; }
+    // Frames whose kept head was moved with the camera rather than drawn
+    // again, since construction (tests and benchmarks).
+    uint64_t keptHeadScrolls() const { return keptHeadScrolls_; }
 
 private:
     // A pixel rectangle [x0, x1) x [y0, y1) of the canvas.
@@ -170,6 +177,13 @@ private:
         std::shared_ptr<const MaskState> mask;
         Box bounds;  // every pixel it may change lies inside
         size_t keyAt = 0, keyLength = 0;
+        bool wholeCanvas = false;  // an unmasked fill of every pixel
+    };
+    // A move of a whole picture by whole pixels: what showed at (x, y) shows
+    // at (x + dx, y + dy), canvas rows growing down.
+    struct Shift {
+        int dx = 0, dy = 0;
+        bool none() const { return dx == 0 && dy == 0; }
     };
     // Enough for every clipping node of a frame (the fog's and the sight's).
     static constexpr size_t kKeptMasks = 4;
@@ -199,11 +213,16 @@ private:
     bool planImage(const Image& image, const Rect& src, const Size& quad, const AffineTransform& transform,
                    const Color4B& tint, bool nearest, bool flipX, bool flipY, ImagePlan& out) const;
     void uprightRowTexels(const ImagePlan& p, std::vector<int>& out) const;
+    // The texel row an upright draw shows on canvas row py; -1 for none.
+    int uprightRowTexel(const ImagePlan& p, int py) const;
+    // Whether canvas rows [y0, y1) of `a` show the texel rows `b` showed dy
+    // rows above (-1 where either shows none).
+    bool sameRowTexels(const ImagePlan& a, const ImagePlan& b, int dy, int y0, int y1) const;
     void drawPlanned(const ImagePlan& p);
     void drawUpright(const ImagePlan& p);
     void drawRows(const ImagePlan& p);
     void smoothRow(const ImagePlan& p, double u, double v, int skip, int n);
-    // Narrows [x0, x1) on row y to the frame's changed pixels; false if none.
+    // Narrows [x0, x1) on row y to the pixels being drawn (clip_); false if none.
     bool clipToDirty(int y, int& x0, int& x1) const;
 
     static uint64_t packColour(const Color4B& c) {
@@ -228,7 +247,46 @@ private:
     bool hideUnderFill(const FrameOp& op);
     void fillDirty(const Color4B& color);
     void drawFrame();
-    void copyDirty(const uint8_t* from, uint8_t* to) const;
+    // Draws frameOps_[first, last) within clip_.
+    void drawOps(size_t first, size_t last);
+
+    // The kept head (src/engine/KeptHead.cpp). How a frame's first calls
+    // follow an earlier frame's first `wasLimit` ones: each left as it was, or
+    // all moved by one shift, tiles coming into view and going out of it
+    // left out; how many calls of each it took.
+    struct Following {
+        size_t now = 0, was = 0;
+        Shift shift;
+    };
+    Following followingHead(const std::vector<FrameOp>& now, const std::vector<uint64_t>& nowKeys,
+                            const std::vector<FrameOp>& was, const std::vector<uint64_t>& wasKeys,
+                            size_t wasLimit) const;
+    Following alignedBy(const Shift& d, Following from, const std::vector<FrameOp>& now,
+                        const std::vector<uint64_t>& nowKeys, const std::vector<FrameOp>& was,
+                        const std::vector<uint64_t>& wasKeys, size_t wasLimit) const;
+    // A call whose pixels do not depend on where the picture is: a clear, a
+    // fill of the whole canvas.
+    static bool sameWherever(const FrameOp& now, const std::vector<uint64_t>& nowKeys, const FrameOp& was,
+                             const std::vector<uint64_t>& wasKeys);
+    // An upright draw of one texel a pixel, unmasked: a floor tile, which
+    // moves with the head.
+    static bool movable(const FrameOp& op);
+    // Whether a movable call, moved by `moved`, has pixels where the kept
+    // picture moved by d lies.
+    bool reachesKept(const FrameOp& op, const Shift& moved, const Shift& d) const;
+    // The shift that would take `was` to `now`, two draws of one texel a pixel.
+    bool shiftBetween(const FrameOp& now, const FrameOp& was, Shift& out) const;
+    // Whether `now` puts every pixel the kept picture moved by `d` keeps
+    // where `was` put it, and no other.
+    bool movedBy(const FrameOp& now, const std::vector<uint64_t>& nowKeys, const FrameOp& was,
+                 const std::vector<uint64_t>& wasKeys, const Shift& d) const;
+    // The kept head moved by d, now the frame's first `calls` calls.
+    void scrollKeptHead(const Shift& d, size_t calls);
+    // The canvas after frameOps_[0, at) becomes the kept head.
+    void keepHead(size_t at);
+    // Copies between the kept head and the canvas where `spans` say.
+    void keptToCanvas(const std::vector<RowSpan>& spans, const Box& box);
+    void canvasToKept(const std::vector<RowSpan>& spans, const Box& box);
 
     // Fills the rows of [y0, y1) still waiting for the clear's colour.
     void settleRows(int y0, int y1) const;
@@ -260,10 +318,20 @@ private:
     std::vector<RowSpan> dirty_;  // per canvas row, the frame's changed pixels
     Box dirtyBox_;
     const std::vector<RowSpan>* clip_ = nullptr;  // set while a frame is drawn
+    Box clipBox_;                                 // where clip_ has pixels
     size_t sameHead_ = 0;         // calls at the frame's start the shown frame shares
-    std::vector<uint8_t> keptHead_;  // the canvas after the first keptHeadAt_ calls
+    // The canvas after the first keptHeadAt_ calls (keptOps_), stored turned
+    // about: its pixel (x, y) is at ((x + keptX_) mod width, (y + keptY_) mod
+    // height), so moving it with the camera moves no pixel.
+    std::vector<uint8_t> keptHead_;
+    int keptX_ = 0, keptY_ = 0;
+    std::vector<FrameOp> keptOps_;
+    std::vector<uint64_t> keptKeys_;
     size_t keptHeadAt_ = 0;
     bool headKept_ = false;
+    std::vector<RowSpan> strip_;      // what a moved kept head does not cover
+    std::vector<uint8_t> stripSaved_;  // the canvas under the strip meanwhile
+    uint64_t keptHeadScrolls_ = 0;
 };
 
 }  // namespace engine

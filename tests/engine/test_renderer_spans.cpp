@@ -621,3 +621,102 @@ TEST(RendererSpans, FramesDrawnWhereTheyChangeMatchDrawingEveryCall) {
         }
     }
 }
+
+// A floor of tiles one texel a pixel under a camera that moves: by whole
+// pixels, by fractions, diagonally, not at all, and now and then by more than
+// the canvas; over it an actor that walks on its own, a stencilled light and
+// an opaque panel. Each frame must be the picture of drawing every call, and
+// the kept floor must have moved with the camera instead of being drawn again.
+TEST(RendererSpans, AFloorUnderAMovingCameraMatchesDrawingEveryCall) {
+    constexpr int W = 120, H = 100, kTile = 16, kCols = 24, kRows = 16;
+    uint64_t scrolls = 0, smallMoves = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        Scene s(seed * 104729u);
+        // A sheet of four tiles, two of them with holes for the layer below.
+        auto sheet = std::make_shared<Image>(4 * kTile, kTile);
+        for (int t = 0; t < 4; ++t)
+            for (int y = 0; y < kTile; ++y)
+                for (int x = 0; x < kTile; ++x)
+                    sheet->setPixel(t * kTile + x, y,
+                                    Color4B(s.byte(), s.byte(), s.byte(), t >= 2 && (x + y) % 5 == 0 ? 0 : 255));
+        const std::vector<std::shared_ptr<Image>> sprites = {sheet, s.sprite(), s.sprite()};
+        std::vector<int> cells(2 * kCols * kRows);
+        for (int& c : cells) c = s.pick(0, 3);
+        float camX = 3, camY = 2;
+        Renderer framed(W, H);
+        Renderer whole(W, H);
+        const auto frameOps = [&](float actorX) {
+            std::vector<Op> ops;
+            for (int layer = 0; layer < 2; ++layer)
+                for (int r = 0; r < kRows; ++r)
+                    for (int c = 0; c < kCols; ++c) {
+                        const int tile = cells[static_cast<size_t>((layer * kRows + r) * kCols + c)];
+                        if (layer == 1 && tile < 2) continue;  // the upper layer is mostly empty
+                        Op draw = opOf(Op::Draw);
+                        draw.src = Rect(static_cast<float>(tile * kTile), 0, kTile, kTile);
+                        draw.quad = Size(kTile, kTile);
+                        draw.t = AffineTransform{1, 0, 0, 1, camX - 20 + static_cast<float>(c * kTile),
+                                                 camY - 30 + static_cast<float>(r * kTile)};
+                        draw.color = Color4B(255, 255, 255, 255);
+                        draw.nearest = true;
+                        ops.push_back(draw);
+                    }
+            Op actor = opOf(Op::Draw);
+            actor.sprite = 1;
+            actor.src = Rect(0, 0, static_cast<float>(sprites[1]->width()), static_cast<float>(sprites[1]->height()));
+            actor.quad = Size(actor.src.size.width * 2.5f, actor.src.size.height * 2.5f);
+            actor.t = AffineTransform{1, 0, 0, 1, actorX, 40};
+            actor.color = Color4B(255, 255, 255, 255);
+            actor.nearest = true;
+            ops.push_back(actor);
+            // The light: a stencil that stays, and what shows through it.
+            Op disc = opOf(Op::Fill);
+            disc.quad = Size(50, 40);
+            disc.t = AffineTransform{1, 0, 0, 1, 35, 30};
+            disc.color = Color4B(255, 255, 255, 255);
+            Op shade = opOf(Op::Fill);
+            shade.quad = Size(W, H);
+            shade.color = Color4B(0, 0, 0, 160);
+            Op end = opOf(Op::End);
+            end.inverted = true;
+            ops.insert(ops.end(), {opOf(Op::Begin), disc, end, shade, opOf(Op::Pop)});
+            Op panel = opOf(Op::Fill);
+            panel.quad = Size(W, 22);
+            panel.color = Color4B(30, 40, 50, 255);
+            ops.push_back(panel);
+            return ops;
+        };
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE(frame);
+            const float wasX = camX, wasY = camY;
+            switch (s.pick(0, 5)) {
+                case 0: camX += static_cast<float>(s.pick(-6, 6)); break;
+                case 1: camY += static_cast<float>(s.pick(-6, 6)); break;
+                case 2:
+                    camX += s.real(-6, 6);
+                    camY += s.real(-6, 6);
+                    break;
+                case 3: camX += static_cast<float>(camX > -100 ? -W - 7 : W + 7); break;
+                default: break;
+            }
+            // The floor covers the canvas but now and then an edge of it.
+            camX = std::clamp(camX, -250.0f, 25.0f);
+            camY = std::clamp(camY, -140.0f, 35.0f);
+            if ((camX != wasX || camY != wasY) && std::abs(camX - wasX) < 8 && std::abs(camY - wasY) < 8) ++smallMoves;
+            const std::vector<Op> ops = frameOps(30 + static_cast<float>(frame % 7));
+            const Color4B clearColour(9, 9, 9, 255);
+            framed.beginFrame();
+            framed.clear(clearColour);
+            whole.clear(clearColour);
+            play(framed, ops, sprites);
+            play(whole, ops, sprites);
+            framed.endFrame();
+            const int diff = firstDifference(framed.canvas(), whole.canvas());
+            ASSERT_EQ(diff, -1) << "pixel (" << diff % W << ", " << diff / W << ")";
+        }
+        scrolls += framed.keptHeadScrolls();
+    }
+    // A move right after one the kept floor could not follow keeps it anew.
+    EXPECT_GE(scrolls * 2, smallMoves) << "the kept floor moved with the camera";
+}

@@ -1,9 +1,11 @@
 // The window's frames are drawn only where they changed since the last one;
 // each must still be the picture of drawing the whole scene afresh: in town,
-// on a plain floor and on a floor under scrolling fog, standing and walking.
+// on a plain floor and on a floor under scrolling fog, standing and walking
+// (where the floor's kept picture moves with the camera).
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Director.h"
@@ -24,8 +26,10 @@ engine::Image wholePicture() {
     return fresh.canvas();
 }
 
-void expectFramesMatchWholePictures(Harness& h, const std::string& where) {
+// `scrolled`: the frames whose kept floor moved with the camera.
+void expectFramesMatchWholePictures(Harness& h, const std::string& where, uint64_t* scrolled = nullptr) {
     engine::Director& director = engine::Director::getInstance();
+    const uint64_t scrolls = director.getRenderer().keptHeadScrolls();
     // Drawing the scene whole is slow in a debug build: a dozen frames each.
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(where + ", frame " + std::to_string(i));
@@ -36,6 +40,7 @@ void expectFramesMatchWholePictures(Harness& h, const std::string& where) {
         director.drawScene();
         ASSERT_TRUE(director.getRenderer().canvas() == wholePicture());
     }
+    if (scrolled) *scrolled = director.getRenderer().keptHeadScrolls() - scrolls;
 }
 
 TEST(FramePictures, EveryFrameIsTheWholeScenesPicture) {
@@ -48,7 +53,9 @@ TEST(FramePictures, EveryFrameIsTheWholeScenesPicture) {
     for (const char* floor : {"floor 1 1", "floor 4 1"}) {
         Harness h;
         h.commands({"wait 3", "tap 320 568", "wait 120", floor, "wait 30"});
-        expectFramesMatchWholePictures(h, floor);
+        uint64_t scrolled = 0;
+        expectFramesMatchWholePictures(h, floor, &scrolled);
+        EXPECT_GT(scrolled, 0u) << floor << ": the kept floor moved with the walking camera";
     }
 }
 

@@ -44,6 +44,10 @@ public:
     // Opens the audio device through SDL_mixer. On failure logs and keeps the
     // silent backend; returns whether the device is in use.
     bool useSdlMixer();
+    // The same, once the first sound or music file that exists is played:
+    // opening the device costs the window's start its time, and a game with
+    // nothing to hear never needs it.
+    void useSdlMixerWhenHeard();
     // Closes the device (the desktop shell calls this before SDL_Quit).
     void useNullBackend();
     bool isUsingSdlMixer() const;
@@ -60,6 +64,7 @@ private:
     // Resolved path, or "" (logged once) when the file is missing. Looked
     // up once per name and search path: effects play many times a turn.
     const std::string& resolve(const std::string& name) const;
+    void openWantedDevice();
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<std::string> calls_;
@@ -68,6 +73,7 @@ private:
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     unsigned lastEffectId_ = 0;
+    bool deviceWanted_ = false;
     mutable std::map<std::string, std::string> resolved_;
     mutable std::vector<std::string> resolvedIn_;  // the search paths of resolved_
 };

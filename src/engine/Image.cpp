@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -76,114 +78,208 @@ bool unfilterRow(int filter, uint8_t* row, const uint8_t* prev, size_t size, siz
 
 enum class Decoded { Done, Unsupported, Broken };
 
-// The common case decoded straight into the picture: 8-bit RGBA or RGB, not
-// interlaced, no transparent colour key. Rows are inflated one at a time
-// into the picture itself, so there is no intermediate copy of the whole
-// picture. Anything else is left to SDL_image.
-Decoded decodePlainPNG(const unsigned char* data, size_t size, const std::function<uint8_t*(int, int)>& allocate) {
+// What the chunks of a plain PNG (8-bit RGBA or RGB, not interlaced, no
+// transparent colour key) say: its size, its pixel format and where its
+// compressed rows are (one IDAT chunk in place, several joined).
+struct PlainChunks {
+    int width = 0, height = 0;
+    size_t bpp = 0;
+    const unsigned char* rows = nullptr;
+    size_t rowsSize = 0;
+    std::vector<unsigned char> joined;
+};
+
+Decoded readChunks(const unsigned char* data, size_t size, PlainChunks& out) {
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return Decoded::Unsupported;
     size_t at = 8;
-    int width = 0, height = 0;
-    size_t bpp = 0;
     bool header = false;
-    z_stream z{};
-    bool zOpen = false;
-    bool zlibHeaderSkipped = false;
-    unsigned char zlibHeader[2];
-    size_t zlibHeaderHave = 0;
-    std::vector<uint8_t> rows[2];  // the row being inflated (filter byte first) and the one above
-    size_t rowSize = 0;
-    int y = 0;
-    uint8_t* pixels = nullptr;
-    Decoded result = Decoded::Broken;
-    auto finish = [&](Decoded r) {
-        if (zOpen) inflateEnd(&z);
-        return r;
-    };
+    int idats = 0;
     while (at + 12 <= size) {
         const uint32_t length = bigEndian32(data + at);
         const unsigned char* type = data + at + 4;
-        if (length > size - at - 12) return finish(Decoded::Broken);
+        if (length > size - at - 12) return Decoded::Broken;
         const unsigned char* body = data + at + 8;
         at += 12 + static_cast<size_t>(length);
         if (std::memcmp(type, "IHDR", 4) == 0) {
-            if (length != 13 || header) return finish(Decoded::Broken);
+            if (length != 13 || header) return Decoded::Broken;
             const uint32_t w = bigEndian32(body), h = bigEndian32(body + 4);
             const unsigned depth = body[8], colour = body[9];
             if (depth != 8 || (colour != 6 && colour != 2) || body[10] != 0 || body[11] != 0 || body[12] != 0)
-                return finish(Decoded::Unsupported);
+                return Decoded::Unsupported;
             if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxSide) || h > static_cast<uint32_t>(kMaxSide))
-                return finish(Decoded::Unsupported);
-            width = static_cast<int>(w);
-            height = static_cast<int>(h);
-            bpp = colour == 6 ? 4 : 3;
-            rowSize = static_cast<size_t>(width) * bpp;
+                return Decoded::Unsupported;
+            out.width = static_cast<int>(w);
+            out.height = static_cast<int>(h);
+            out.bpp = colour == 6 ? 4 : 3;
             header = true;
         } else if (!header) {
-            return finish(Decoded::Unsupported);
+            return Decoded::Unsupported;
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
-            return finish(Decoded::Unsupported);
+            return Decoded::Unsupported;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            size_t used = 0;
-            if (!zlibHeaderSkipped) {
-                // Raw inflate after the two-byte zlib header: the picture's
-                // rows are checked by their filters and sizes, not by adler32.
-                while (zlibHeaderHave < 2 && used < length) zlibHeader[zlibHeaderHave++] = body[used++];
-                if (zlibHeaderHave < 2) continue;
-                if ((zlibHeader[0] & 0x0F) != 8 || (zlibHeader[1] & 0x20) != 0 ||
-                    ((zlibHeader[0] << 8) | zlibHeader[1]) % 31 != 0)
-                    return finish(Decoded::Broken);
-                if (inflateInit2(&z, -15) != Z_OK) return finish(Decoded::Broken);
-                zOpen = true;
-                zlibHeaderSkipped = true;
-                rows[0].assign(rowSize + 1, 0);
-                rows[1].assign(rowSize + 1, 0);
-                pixels = allocate(width, height);
-                z.next_out = rows[0].data();
-                z.avail_out = static_cast<uInt>(rowSize + 1);
-            }
-            if (y >= height) continue;  // trailing data after the last row
-            z.next_in = const_cast<Bytef*>(body + used);
-            z.avail_in = static_cast<uInt>(length - used);
-            while (z.avail_in > 0 && y < height) {
-                const int status = inflate(&z, Z_NO_FLUSH);
-                if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return finish(Decoded::Broken);
-                if (z.avail_out == 0) {
-                    std::vector<uint8_t>& row = rows[y & 1];
-                    const std::vector<uint8_t>& prev = rows[(y + 1) & 1];
-                    if (!unfilterRow(row[0], row.data() + 1, prev.data() + 1, rowSize, bpp))
-                        return finish(Decoded::Broken);
-                    uint8_t* dst = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-                    if (bpp == 4) {
-                        std::memcpy(dst, row.data() + 1, rowSize);
-                    } else {
-                        const uint8_t* src = row.data() + 1;
-                        for (int x = 0; x < width; ++x) {
-                            dst[4 * x] = src[3 * x];
-                            dst[4 * x + 1] = src[3 * x + 1];
-                            dst[4 * x + 2] = src[3 * x + 2];
-                            dst[4 * x + 3] = 255;
-                        }
-                    }
-                    ++y;
-                    std::vector<uint8_t>& next = rows[y & 1];
-                    z.next_out = next.data();
-                    z.avail_out = static_cast<uInt>(rowSize + 1);
-                }
-                if (status == Z_STREAM_END) break;
-                if (status == Z_BUF_ERROR && z.avail_in > 0 && z.avail_out > 0) return finish(Decoded::Broken);
+            if (++idats == 1) {
+                out.rows = body;
+                out.rowsSize = length;
+            } else {
+                if (idats == 2) out.joined.assign(out.rows, out.rows + out.rowsSize);
+                out.joined.insert(out.joined.end(), body, body + length);
             }
         } else if (std::memcmp(type, "IEND", 4) == 0) {
-            result = y == height && height > 0 ? Decoded::Done : Decoded::Broken;
-            break;
+            if (idats > 1) {
+                out.rows = out.joined.data();
+                out.rowsSize = out.joined.size();
+            }
+            return idats > 0 ? Decoded::Done : Decoded::Broken;
         }
     }
-    return finish(result);
+    return Decoded::Broken;
+}
+
+// The zlib header the rows start with: deflate, no preset dictionary. The
+// rows are checked by their filters and sizes, not by adler32.
+bool zlibHeaderSound(const PlainChunks& c) {
+    if (c.rowsSize < 2) return false;
+    const unsigned char h0 = c.rows[0], h1 = c.rows[1];
+    return (h0 & 0x0F) == 8 && (h1 & 0x20) == 0 && ((h0 << 8) | h1) % 31 == 0;
+}
+
+// Rows inflated one at a time into the picture, as far as they are wanted
+// and no further: what nobody draws is neither decoded nor in memory. Also
+// the slow road of a whole decode, for what libdeflate does not take (bytes
+// past the last row).
+class RowInflater {
+public:
+    RowInflater(const PlainChunks& c, uint8_t* pixels)
+        : c_(c), pixels_(pixels), rowSize_(static_cast<size_t>(c.width) * c.bpp) {}
+    RowInflater(const RowInflater&) = delete;
+    RowInflater& operator=(const RowInflater&) = delete;
+    ~RowInflater() {
+        if (open_) inflateEnd(&z_);
+    }
+    int rowsDone() const { return y_; }
+    bool broken() const { return broken_; }
+
+    // Inflates rows until `rows` of them are done; false once the data broke.
+    bool upTo(int rows) {
+        if (broken_) return false;
+        if (!open_ && !open()) return broken_ = true, false;
+        rows = std::min(rows, c_.height);
+        while (y_ < rows) {
+            if (z_.avail_in == 0 && z_.avail_out > 0) return broken_ = true, false;  // the rows end early
+            const int status = inflate(&z_, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return broken_ = true, false;
+            if (z_.avail_out == 0 && !rowDone()) return broken_ = true, false;
+            if (status == Z_STREAM_END && y_ < c_.height && z_.avail_out > 0) return broken_ = true, false;
+            if (status == Z_BUF_ERROR && z_.avail_in > 0 && z_.avail_out > 0) return broken_ = true, false;
+        }
+        return true;
+    }
+
+private:
+    bool open() {
+        if (!zlibHeaderSound(c_) || inflateInit2(&z_, -15) != Z_OK) return false;
+        open_ = true;
+        rows_[0].assign(rowSize_ + 1, 0);
+        rows_[1].assign(rowSize_ + 1, 0);
+        z_.next_in = const_cast<Bytef*>(c_.rows + 2);
+        z_.avail_in = static_cast<uInt>(c_.rowsSize - 2);
+        z_.next_out = rows_[0].data();
+        z_.avail_out = static_cast<uInt>(rowSize_ + 1);
+        return true;
+    }
+    // The row just inflated, unfiltered into the picture.
+    bool rowDone() {
+        std::vector<uint8_t>& row = rows_[y_ & 1];
+        const std::vector<uint8_t>& prev = rows_[(y_ + 1) & 1];
+        if (!unfilterRow(row[0], row.data() + 1, prev.data() + 1, rowSize_, c_.bpp)) return false;
+        uint8_t* dst = pixels_ + static_cast<size_t>(y_) * static_cast<size_t>(c_.width) * 4;
+        if (c_.bpp == 4) {
+            std::memcpy(dst, row.data() + 1, rowSize_);
+        } else {
+            const uint8_t* src = row.data() + 1;
+            for (int x = 0; x < c_.width; ++x) {
+                dst[4 * x] = src[3 * x];
+                dst[4 * x + 1] = src[3 * x + 1];
+                dst[4 * x + 2] = src[3 * x + 2];
+                dst[4 * x + 3] = 255;
+            }
+        }
+        ++y_;
+        z_.next_out = rows_[y_ & 1].data();
+        z_.avail_out = static_cast<uInt>(rowSize_ + 1);
+        return true;
+    }
+
+    const PlainChunks& c_;
+    uint8_t* pixels_;
+    size_t rowSize_;
+    z_stream z_{};
+    bool open_ = false;
+    bool broken_ = false;
+    std::vector<uint8_t> rows_[2];  // the row being inflated (filter byte first) and the one above
+    int y_ = 0;
+};
+
+// The compressed rows inflated at once (libdeflate, several times zlib's
+// speed on a large sheet) into `out`, which holds exactly the filtered rows.
+bool inflateAtOnce(const PlainChunks& c, uint8_t* out, size_t expected) {
+    if (!zlibHeaderSound(c)) return false;
+    static libdeflate_decompressor* const inflater = libdeflate_alloc_decompressor();
+    if (!inflater) return false;
+    size_t got = 0;
+    const libdeflate_result r = libdeflate_deflate_decompress(inflater, c.rows + 2, c.rowsSize - 2, out, expected, &got);
+    return r == LIBDEFLATE_SUCCESS && got == expected;
+}
+
+Decoded inflateRows(const PlainChunks& c, uint8_t* pixels) {
+    RowInflater rows(c, pixels);
+    return rows.upTo(c.height) ? Decoded::Done : Decoded::Broken;
+}
+
+// A plain PNG decoded straight into the picture; anything else is left to
+// SDL_image. `allocate(width, height, slack)` gives the picture's bytes with
+// room for slack bytes more.
+Decoded decodePlainPNG(const PlainChunks& c, const std::function<uint8_t*(int, int, size_t)>& allocate) {
+    const size_t rowSize = static_cast<size_t>(c.width) * c.bpp;
+    const size_t stride = static_cast<size_t>(c.width) * 4;
+    const size_t filtered = (rowSize + 1) * static_cast<size_t>(c.height);
+    const std::vector<uint8_t> zeros(rowSize, 0);
+    if (c.bpp == 4) {
+        // Inflated into the picture's own bytes, a filter byte before each
+        // row; each row then moves up into place and is unfiltered there.
+        uint8_t* pixels = allocate(c.width, c.height, static_cast<size_t>(c.height));
+        if (!inflateAtOnce(c, pixels, filtered)) return inflateRows(c, pixels);
+        for (int y = 0; y < c.height; ++y) {
+            uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+            const uint8_t* from = pixels + static_cast<size_t>(y) * (rowSize + 1);
+            const int filter = from[0];
+            std::memmove(row, from + 1, rowSize);
+            if (!unfilterRow(filter, row, y == 0 ? zeros.data() : row - stride, rowSize, 4)) return Decoded::Broken;
+        }
+        return Decoded::Done;
+    }
+    std::vector<uint8_t> rows(filtered);
+    uint8_t* pixels = allocate(c.width, c.height, 0);
+    if (!inflateAtOnce(c, rows.data(), filtered)) return inflateRows(c, pixels);
+    for (int y = 0; y < c.height; ++y) {
+        uint8_t* src = rows.data() + static_cast<size_t>(y) * (rowSize + 1);
+        const uint8_t* prev = y == 0 ? zeros.data() : src - rowSize;
+        if (!unfilterRow(src[0], src + 1, prev, rowSize, 3)) return Decoded::Broken;
+        uint8_t* dst = pixels + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < c.width; ++x) {
+            dst[4 * x] = src[1 + 3 * x];
+            dst[4 * x + 1] = src[1 + 3 * x + 1];
+            dst[4 * x + 2] = src[1 + 3 * x + 2];
+            dst[4 * x + 3] = 255;
+        }
+    }
+    return Decoded::Done;
 }
 }  // namespace
 
 Image::Image(int width, int height, Color4B fill) { reset(width, height, fill); }
+
 
 uint64_t Image::contentSerial() const {
     static std::atomic<uint64_t> next{0};
@@ -195,12 +291,14 @@ uint64_t Image::contentSerial() const {
     return serial;
 }
 
-void Image::allocate(int width, int height) {
+void Image::allocate(int width, int height, size_t slack) {
     changed();
+    pending_.reset();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
     bytes_.clear();
+    bytes_.reserve(stride() * static_cast<size_t>(height_) + slack);
     bytes_.resize(stride() * static_cast<size_t>(height_));
 }
 
@@ -210,9 +308,21 @@ void Image::reset(int width, int height, Color4B color) {
 }
 
 void Image::fill(Color4B color) {
+    settle();
     changed();
     const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
     pixels::fillRow(bytes_.data(), bytes_.size() / kBytesPerPixel, rgba);
+}
+
+bool Image::opaque() const {
+    const uint64_t serial = contentSerial();
+    if (opaqueSerial_ == serial) return opaque_;
+    settle();
+    bool all = !bytes_.empty();
+    for (size_t i = 3; i < bytes_.size() && all; i += kBytesPerPixel) all = bytes_[i] == 255;
+    opaque_ = all;
+    opaqueSerial_ = serial;
+    return all;
 }
 
 Color4B Image::getPixel(int x, int y) const {
@@ -233,19 +343,37 @@ void Image::setPixel(int x, int y, Color4B color) {
 bool Image::loadPNGFromMemory(const unsigned char* data, size_t size, Image& out) {
     out = Image();
     if (!data || size == 0) return false;
-    const Decoded plain = decodePlainPNG(data, size, [&out](int w, int h) {
-        out.allocate(w, h);
-        return out.data();
-    });
-    if (plain == Decoded::Done) return true;
+    PlainChunks chunks;
+    Decoded plain = readChunks(data, size, chunks);
+    if (plain == Decoded::Done) {
+        plain = decodePlainPNG(chunks, [&out](int w, int h, size_t slack) {
+            out.allocate(w, h, slack);
+            out.bytes_.resize(out.bytes_.size() + slack);
+            return out.data();
+        });
+    }
+    if (plain == Decoded::Done) {
+        out.bytes_.resize(out.stride() * static_cast<size_t>(out.height_));
+        return true;
+    }
     out = Image();
     if (plain == Decoded::Broken) {
         SDL_SetError("damaged PNG data");
         return false;
     }
+    // SDL_image is loaded the first time a picture needs it: the pack's own
+    // pictures never do, so a start does not load its decoders.
+    static const auto load = [] {
+        void* library = ::dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        return library ? reinterpret_cast<decltype(&::IMG_Load_RW)>(::dlsym(library, "IMG_Load_RW")) : nullptr;
+    }();
+    if (!load) {
+        SDL_SetError("no picture library for this kind of picture");
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
     if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_Surface* loaded = load(rw, 1);
     if (!loaded) return false;
     // RGBA32 is R, G, B, A in memory whatever the byte order of the machine:
     // a PNG with alpha usually decodes to it already, and is then not converted.
@@ -291,6 +419,47 @@ bool Image::loadPNG(const std::string& path, Image& out) {
         return false;
     }
     return true;
+}
+
+bool Image::loadPNGWhenUsed(const std::string& path, Image& out, std::function<void()> failed) {
+    out = Image();
+    FileUtils& files = FileUtils::getInstance();
+    std::string full = files.fullPathForFilename(path);
+    if (full.empty() || !files.isFileExist(full)) {
+        logError(kTag, "missing image " + path);
+        return false;
+    }
+    std::vector<unsigned char> data = files.getDataFromFile(full);
+    PlainChunks chunks;
+    if (readChunks(data.data(), data.size(), chunks) != Decoded::Done) {
+        // Anything but a sound plain PNG is decoded now, and fails now.
+        if (!loadPNGFromMemory(data.data(), data.size(), out)) {
+            logError(kTag, "cannot decode image " + full + " (" + IMG_GetError() + ")");
+            return false;
+        }
+        return true;
+    }
+    out.width_ = chunks.width;
+    out.height_ = chunks.height;
+    out.pending_ = std::make_unique<Pending>(Pending{std::move(data), std::move(full), std::move(failed)});
+    return true;
+}
+
+void Image::decodeNow() {
+    std::unique_ptr<Pending> pending = std::move(pending_);
+    const int width = width_, height = height_;
+    // The pixels were these all along: their name does not change.
+    const uint64_t serial = serial_.load(std::memory_order_relaxed);
+    Image decoded;
+    if (loadPNGFromMemory(pending->file.data(), pending->file.size(), decoded) && decoded.width_ == width &&
+        decoded.height_ == height) {
+        bytes_ = std::move(decoded.bytes_);
+    } else {
+        logError(kTag, "cannot decode image " + pending->fullPath + " (" + IMG_GetError() + ")");
+        if (pending->failed) pending->failed();
+        bytes_.assign(stride() * static_cast<size_t>(height_), 0);
+    }
+    serial_.store(serial, std::memory_order_relaxed);
 }
 
 std::vector<unsigned char> Image::encodePNG() const {

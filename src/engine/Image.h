@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -45,17 +46,20 @@ public:
 
     Image() = default;
     Image(int width, int height, Color4B fill = {0, 0, 0, 0});
-    Image(const Image& o) : width_(o.width_), height_(o.height_), bytes_(o.bytes_) {}
-    Image(Image&& o) noexcept : width_(o.width_), height_(o.height_), bytes_(std::move(o.bytes_)) {
+    Image(const Image& o) : width_(o.width_), height_(o.height_), bytes_((o.settle(), o.bytes_)) {}
+    Image(Image&& o) noexcept
+        : width_(o.width_), height_(o.height_), bytes_(std::move(o.bytes_)), pending_(std::move(o.pending_)) {
         o.width_ = o.height_ = 0;
         o.bytes_.clear();
         o.changed();
     }
     Image& operator=(const Image& o) {
         if (this != &o) {
+            o.settle();
             width_ = o.width_;
             height_ = o.height_;
             bytes_ = o.bytes_;
+            pending_.reset();
             changed();
         }
         return *this;
@@ -65,6 +69,7 @@ public:
             width_ = o.width_;
             height_ = o.height_;
             bytes_ = std::move(o.bytes_);
+            pending_ = std::move(o.pending_);
             o.width_ = o.height_ = 0;
             o.bytes_.clear();
             changed();
@@ -72,6 +77,7 @@ public:
         }
         return *this;
     }
+    ~Image() = default;
 
     // Resizes to width x height (negative sizes count as 0) and fills every pixel.
     void reset(int width, int height, Color4B fill = {0, 0, 0, 0});
@@ -84,18 +90,29 @@ public:
     size_t stride() const { return static_cast<size_t>(width_) * kBytesPerPixel; }
 
     uint8_t* data() {
+        settle();
         changed();
         return bytes_.data();
     }
-    const uint8_t* data() const { return bytes_.data(); }
+    const uint8_t* data() const {
+        settle();
+        return bytes_.data();
+    }
     using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
-    const Bytes& bytes() const { return bytes_; }
+    const Bytes& bytes() const {
+        settle();
+        return bytes_;
+    }
     // First byte (red) of pixel (x, y); unchecked, for inner loops.
     uint8_t* pixelAt(int x, int y) {
+        settle();
         changed();
         return bytes_.data() + offset(x, y);
     }
-    const uint8_t* pixelAt(int x, int y) const { return bytes_.data() + offset(x, y); }
+    const uint8_t* pixelAt(int x, int y) const {
+        settle();
+        return bytes_.data() + offset(x, y);
+    }
 
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     // Outside the picture a read gives transparent black and a write does nothing.
@@ -107,12 +124,24 @@ public:
     static bool loadPNG(const std::string& path, Image& out);
     // The same from bytes in memory; silent, the caller knows what to name.
     static bool loadPNGFromMemory(const unsigned char* data, size_t size, Image& out);
+    // As loadPNG, but a plain PNG (8-bit RGB or RGBA, as the pack's are) is
+    // only read: its size comes from its header and its pixels are decoded
+    // the first time anything reads them, so a picture that is never drawn
+    // costs neither the time nor the memory. A PNG that fails then logs its
+    // line, calls `failed` and shows transparent pixels of its size.
+    static bool loadPNGWhenUsed(const std::string& path, Image& out, std::function<void()> failed = {});
+    // Whether the pixels wait to be decoded.
+    bool decodePending() const { return pending_ != nullptr; }
+    // Whether every pixel's alpha is 255 (worked out once per content).
+    bool opaque() const;
     // PNG bytes of the picture (empty for an empty picture).
     std::vector<unsigned char> encodePNG() const;
     // Written atomically: the old file stays whole if anything fails.
     bool savePNG(const std::string& path) const;
 
     bool operator==(const Image& o) const {
+        settle();
+        o.settle();
         return width_ == o.width_ && height_ == o.height_ && bytes_ == o.bytes_;
     }
     bool operator!=(const Image& o) const { return !(*this == o); }
@@ -123,19 +152,34 @@ public:
     uint64_t contentSerial() const;
 
 private:
-    // Sizes the picture, its bytes left for the caller to write, every one.
-    void allocate(int width, int height);
+    // Sizes the picture, its bytes left for the caller to write, every one;
+    // room for `slack` bytes more is reserved.
+    void allocate(int width, int height, size_t slack = 0);
     size_t offset(int x, int y) const {
         return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) *
                kBytesPerPixel;
     }
 
     void changed() { serial_.store(0, std::memory_order_relaxed); }
+    // Decodes the pixels of a picture read by loadPNGWhenUsed, once.
+    void settle() const {
+        if (pending_) const_cast<Image*>(this)->decodeNow();
+    }
+    void decodeNow();
 
+    // A PNG read by loadPNGWhenUsed, waiting for its pixels to be wanted.
+    struct Pending {
+        std::vector<unsigned char> file;
+        std::string fullPath;
+        std::function<void()> failed;
+    };
     int width_ = 0;
     int height_ = 0;
     Bytes bytes_;
+    std::unique_ptr<Pending> pending_;
     mutable std::atomic<uint64_t> serial_{0};  // 0: not named since the last change
+    mutable uint64_t opaqueSerial_ = 0;           // the content opaque_ was worked out for
+    mutable bool opaque_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include "engine/Label.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +120,12 @@ public:
         auto key = std::make_tuple(path, size, outline);
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+        TTF_Font* f = nullptr;
+        if (const FontFile* file = mapped(path)) {
+            f = TTF_OpenFontRW(SDL_RWFromConstMem(file->bytes, static_cast<int>(file->size)), 1, size);
+        } else {
+            f = TTF_OpenFont(path.c_str(), size);
+        }
         if (!f) {
             logOnce(LogLevel::Error, kTag, "cannot open font " + path + ": " + TTF_GetError());
         } else {
@@ -132,9 +141,31 @@ public:
         for (auto& [key, f] : fonts_)
             if (f) TTF_CloseFont(f);
         if (initialised_) TTF_Quit();
+        for (auto& [path, file] : files_)
+            if (file.bytes) ::munmap(file.bytes, file.size);
     }
 
 private:
+    // A font file mapped into memory once for all its sizes: opened from a
+    // file, each size would read it again, seek by seek.
+    struct FontFile {
+        void* bytes = nullptr;
+        size_t size = 0;
+    };
+    const FontFile* mapped(const std::string& path) {
+        auto [it, made] = files_.try_emplace(path);
+        if (made) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st{};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < INT32_MAX) {
+                void* bytes = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                if (bytes != MAP_FAILED) it->second = FontFile{bytes, static_cast<size_t>(st.st_size)};
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        return it->second.bytes ? &it->second : nullptr;
+    }
+
     bool ready() {
         if (initialised_) return true;
         if (failed_) return false;
@@ -164,6 +195,7 @@ private:
     bool failed_ = false;
     std::map<std::string, std::string> paths_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::map<std::string, FontFile> files_;
 };
 
 int pointSize(float size) { return std::max(1, static_cast<int>(std::lround(size))); }

@@ -773,10 +773,12 @@ void Renderer::drawFrame() {
         const Following f = followingHead(frameOps_, frameKeys_, shownOps_, shownKeys_, shownOps_.size());
         if (f.shift.none() || f.now >= kMovedHeadCalls) head = std::max(head, f.now);
     }
-    const size_t keepAt = large && head > (headKept_ ? keptHeadAt_ : 0) ? head : 0;
+    const size_t cover = coveringCall();
+    size_t keepAt = large && head > (headKept_ ? keptHeadAt_ : 0) ? head : 0;
+    if (keepAt <= cover) keepAt = 0;  // the calls before the cover are not drawn
     if (keepAt > 0) markDirty(Box{0, 0, width_, height_});
-    size_t first = 0;
-    if (headKept_) {
+    size_t first = cover;
+    if (headKept_ && keptHeadAt_ > cover) {
         keptToCanvas(dirty_, dirtyBox_);
         first = keptHeadAt_;
     }
@@ -791,6 +793,23 @@ void Renderer::drawFrame() {
     drawOps(first, frameOps_.size());
     clip_ = nullptr;
     states_ = std::move(outside);
+}
+
+bool Renderer::coversEverything(const FrameOp& op) const {
+    if (op.kind == FrameOp::Kind::Clear) return true;
+    if (op.kind == FrameOp::Kind::Rect) return op.wholeCanvas && op.colour.a == 255;
+    const ImagePlan& p = op.plan;
+    if (op.mask || !p.upright || p.tint[3] != 255 || p.sx0 != 0 || p.sx1 != width_ || p.y0 != 0 || p.y1 != height_)
+        return false;
+    for (int y = 0; y < height_; ++y)
+        if (uprightRowTexel(p, y) < 0) return false;
+    return p.image->opaque();
+}
+
+size_t Renderer::coveringCall() const {
+    for (size_t i = frameOps_.size(); i > 0; --i)
+        if (coversEverything(frameOps_[i - 1])) return i - 1;
+    return 0;
 }
 
 void Renderer::drawOps(size_t first, size_t last) {

@@ -249,6 +249,11 @@ private:
     void drawFrame();
     // Draws frameOps_[first, last) within clip_.
     void drawOps(size_t first, size_t last);
+    // The last call of the frame that gives every pixel of the canvas a
+    // colour of its own (a clear, an opaque fill or picture over all of it):
+    // nothing before it shows, so nothing before it is drawn (nor decoded).
+    size_t coveringCall() const;
+    bool coversEverything(const FrameOp& op) const;
 
     // The kept head (src/engine/KeptHead.cpp). How a frame's first calls
     // follow an earlier frame's first `wasLimit` ones: each left as it was, or

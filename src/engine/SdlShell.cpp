@@ -272,7 +272,7 @@ int runDesktopShell(Application& app, std::string& error, const ShellOptions& op
     setMessageBoxHandler([w = window.window](const std::string& message, const std::string& title) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), w);
     });
-    AudioEngine::getInstance().useSdlMixer();
+    AudioEngine::getInstance().useSdlMixerWhenHeard();
     app.initGLContextAttrs();
     bool quit = false;
     if (!app.applicationDidFinishLaunching()) {

@@ -40,8 +40,10 @@ Texture* TextureCache::addImage(const std::string& path) {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
     auto image = std::make_shared<Image>();
     ++decoded_;
-    if (full.empty() || !Image::loadPNG(full, *image)) {
-        logOnce(LogLevel::Error, "texture", "missing or unreadable image: " + path);
+    // Decoded when first drawn: a scene's textures, not every sheet a map names.
+    const auto unreadable = [path] { logOnce(LogLevel::Error, "texture", "missing or unreadable image: " + path); };
+    if (full.empty() || !Image::loadPNGWhenUsed(full, *image, unreadable)) {
+        unreadable();
         return nullptr;
     }
     Texture* t = Texture::createWithImage(std::move(image));

@@ -39,14 +39,15 @@ class TextureCache {
 public:
     static TextureCache& getInstance();
     // Loads through the asset search path; a missing or unreadable file logs once
-    // and gives nullptr.
+    // and gives nullptr. A plain PNG is decoded when first drawn (its pixels
+    // first read); one that fails then logs the same line and draws nothing.
     Texture* addImage(const std::string& path);
     Texture* getTextureForKey(const std::string& path) const;
     void removeAll();
     // Drops the textures nothing but the cache holds any more (a floor's tile
     // sheets once its maps are gone).
     void removeUnusedTextures();
-    // Images decoded from files since start (a sheet decoded twice shows here).
+    // Images read from files since start (a sheet read twice shows here).
     size_t decodedCount() const { return decoded_; }
 
 private:

@@ -169,4 +169,34 @@ TEST_F(Audio, DeviceBackendRecordsTheSameCallsOrFallsBackSilently) {
     }
 }
 
+// The window asks for the device at start; it opens with the first sound
+// that exists, not with a missing one and not before.
+TEST_F(Audio, TheWantedDeviceOpensWithTheFirstSoundThatExists) {
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    std::string savedValue = saved ? saved : "";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio().useSdlMixerWhenHeard();
+    audio().setEffectsVolume(0.5f);
+    audio().playBackgroundMusic("bgm_missing.mp3", true);
+    audio().playEffect("se_missing.wav");
+    EXPECT_FALSE(audio().isUsingSdlMixer()) << "nothing to hear yet";
+    audio().playEffect("se_present.wav");
+    const bool device = audio().isUsingSdlMixer();
+    // Without a device the attempt is told once and sound stays off.
+    if (!device) {
+        EXPECT_GE(countLinesContaining("sound is off"), 1u);
+    }
+    audio().playEffect("se_present.wav");
+    EXPECT_EQ(audio().isUsingSdlMixer(), device) << "tried once";
+    EXPECT_EQ(audio().calls().back(), "effect se_present.wav");
+    audio().useNullBackend();
+    audio().playEffect("se_present.wav");
+    EXPECT_FALSE(audio().isUsingSdlMixer()) << "closed for good";
+    if (saved) {
+        ::setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
+    } else {
+        ::unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
 }  // namespace

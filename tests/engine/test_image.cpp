@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "support/Harness.h"
 
 namespace fs = std::filesystem;
@@ -79,8 +80,11 @@ TEST_F(Pictures, PngRoundTripKeepsEveryByteAndRowOrder) {
 }
 
 // A PNG written the way other tools write them: every row filter, RGB or
-// RGBA, the compressed stream cut over several IDAT chunks.
-std::vector<unsigned char> pngWithFilters(const Image& image, bool withAlpha, int chunkSize) {
+// RGBA, the compressed stream cut over several IDAT chunks; `pastLastRow`
+// bytes more after the rows, and the row filter `badFilter` on row 1 when
+// it is not -1.
+std::vector<unsigned char> pngWithFilters(const Image& image, bool withAlpha, int chunkSize, int pastLastRow = 0,
+                                          int badFilter = -1) {
     const int w = image.width(), h = image.height();
     const size_t bpp = withAlpha ? 4 : 3, rowSize = static_cast<size_t>(w) * bpp;
     std::vector<unsigned char> raw, prev(rowSize, 0), row(rowSize);
@@ -103,6 +107,8 @@ std::vector<unsigned char> pngWithFilters(const Image& image, bool withAlpha, in
         }
         prev = row;
     }
+    if (badFilter >= 0) raw[rowSize + 1] = static_cast<unsigned char>(badFilter);
+    raw.insert(raw.end(), static_cast<size_t>(pastLastRow), 0x5a);
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<unsigned char> packed(packedSize);
     EXPECT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
@@ -150,6 +156,83 @@ TEST_F(Pictures, PngOfEveryRowFilterAndChunkingDecodesToItsPixels) {
             }
         }
     }
+}
+
+// Bytes past the last row are left over, as they always were; a row filter
+// PNG does not have fails the picture.
+TEST_F(Pictures, PngWithBytesPastItsRowsDecodesAndOneWithABadFilterFails) {
+    for (bool withAlpha : {true, false}) {
+        SCOPED_TRACE(withAlpha);
+        Image original = testPattern(31, 17);
+        if (!withAlpha)
+            for (int y = 0; y < 17; ++y)
+                for (int x = 0; x < 31; ++x) original.pixelAt(x, y)[3] = 255;
+        for (int past : {1, 500}) {
+            const std::vector<unsigned char> png = pngWithFilters(original, withAlpha, 1 << 20, past);
+            Image decoded;
+            ASSERT_TRUE(Image::loadPNGFromMemory(png.data(), png.size(), decoded)) << past;
+            EXPECT_TRUE(decoded == original) << past;
+        }
+        const std::vector<unsigned char> png = pngWithFilters(original, withAlpha, 1 << 20, 0, 5);
+        Image decoded = testPattern(2, 2);
+        EXPECT_FALSE(Image::loadPNGFromMemory(png.data(), png.size(), decoded));
+        EXPECT_TRUE(decoded.empty());
+    }
+}
+
+// A picture read for later is decoded when a frame first draws it, to the
+// pixels of decoding it at once; under a picture that hides the whole canvas
+// it is neither drawn nor decoded.
+TEST_F(Pictures, APictureReadForLaterIsDecodedWhenAFrameFirstShowsIt) {
+    constexpr int W = 40, H = 30;
+    Image cover(W, H, Color4B(10, 20, 30, 255));
+    ASSERT_TRUE(testPattern(23, 17).savePNG(path("sprite.png")));
+    ASSERT_TRUE(cover.savePNG(path("cover.png")));
+    Image now, later, hiding;
+    ASSERT_TRUE(Image::loadPNG(path("sprite.png"), now));
+    ASSERT_TRUE(Image::loadPNGWhenUsed(path("sprite.png"), later));
+    ASSERT_TRUE(Image::loadPNGWhenUsed(path("cover.png"), hiding));
+    EXPECT_TRUE(later.decodePending());
+    EXPECT_EQ(later.width(), 23);
+    EXPECT_EQ(later.height(), 17);
+    const auto frame = [&](engine::Renderer& r, const Image& sprite, bool hidden) {
+        r.beginFrame();
+        r.clear(Color4B(0, 0, 0, 255));
+        r.drawImage(sprite, engine::Rect(0, 0, 23, 17), engine::Size(46, 34), engine::AffineTransform::identity(),
+                    Color4B(255, 255, 255, 255), true);
+        if (hidden)
+            r.drawImage(hiding, engine::Rect(0, 0, W, H), engine::Size(W, H), engine::AffineTransform::identity(),
+                        Color4B(255, 255, 255, 255), true);
+        r.endFrame();
+        return r.canvas();
+    };
+    engine::Renderer framed(W, H), reference(W, H);
+    EXPECT_TRUE(frame(framed, later, true) == frame(reference, now, true));
+    EXPECT_TRUE(later.decodePending()) << "hidden under the cover";
+    EXPECT_TRUE(frame(framed, later, false) == frame(reference, now, false));
+    EXPECT_FALSE(later.decodePending());
+    EXPECT_TRUE(later == now);
+}
+
+// A PNG whose header is sound but whose rows are damaged fails when first
+// used: its line is logged then, and it shows transparent pixels of its size.
+TEST_F(Pictures, APictureReadForLaterThatFailsLogsWhenUsedAndShowsNothing) {
+    ASSERT_TRUE(testPattern(16, 12).savePNG(path("good.png")));
+    std::string bytes = readBytes(path("good.png"));
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (size_t i = idat + 10; i < idat + 30 && i + 12 < bytes.size(); ++i) bytes[i] = static_cast<char>(0xff);
+    std::ofstream(path("damaged.png"), std::ios::binary) << bytes;
+    Image later;
+    int told = 0;
+    ASSERT_TRUE(Image::loadPNGWhenUsed(path("damaged.png"), later, [&told] { ++told; }));
+    EXPECT_TRUE(engine::logLines().empty()) << "nothing is wrong yet as far as anyone knows";
+    EXPECT_EQ(later.getPixel(3, 3), (Color4B{0, 0, 0, 0}));
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(engine::logLines().size(), 1u);
+    EXPECT_NE(engine::logLines()[0].find("damaged.png"), std::string::npos);
+    EXPECT_EQ(later.width(), 16);
+    EXPECT_EQ(later.height(), 12);
 }
 
 TEST_F(Pictures, DamagedOrMissingPngFailsWithALogLine) {

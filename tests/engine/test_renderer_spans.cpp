@@ -552,7 +552,8 @@ TEST(RendererSpans, MaskedColourBlendMatchesMaskingThenBlending) {
 // calls drawn whole every frame: scenes that change a little each frame (a
 // layer scrolling by a fraction of a pixel, a sprite stepping, tints, calls
 // coming and going, a picture's pixels, stencils moving, opaque fills over
-// the changes) and now and then a frame drawn over the last without a clear.
+// the changes or over the whole canvas) and now and then a frame drawn over
+// the last without a clear.
 TEST(RendererSpans, FramesDrawnWhereTheyChangeMatchDrawingEveryCall) {
     constexpr int W = 97, H = 89;
     for (unsigned seed = 1; seed <= 120; ++seed) {
@@ -602,14 +603,23 @@ TEST(RendererSpans, FramesDrawnWhereTheyChangeMatchDrawingEveryCall) {
                 band.color = Color4B(s.byte(), s.byte(), s.byte(), 255);
                 ops.push_back(band);
             }
+            // For this frame only, an opaque fill of the whole canvas: nothing before it shows.
+            std::vector<Op> shown = ops;
+            if (change == 7 && at > 1) {
+                Op cover = opOf(Op::Fill);
+                cover.quad = Size(W + 6, H + 6);
+                cover.t = AffineTransform{1, 0, 0, 1, -3, -3};
+                cover.color = Color4B(s.byte(), s.byte(), s.byte(), 255);
+                shown.insert(shown.begin() + at, cover);
+            }
             const bool cleared = s.pick(0, 9) != 0;
             framed.beginFrame();
             if (cleared) {
                 framed.clear(clearColour);
                 whole.clear(clearColour);
             }
-            play(framed, ops, sprites);
-            play(whole, ops, sprites);
+            play(framed, shown, sprites);
+            play(whole, shown, sprites);
             // Now and then the masks stay pushed into the next frame, under its clear.
             if (frame % 3 != 0) {
                 while (framed.maskDepth() > 0) framed.popMask();

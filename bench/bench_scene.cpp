@@ -1,7 +1,8 @@
 // Whole frames of the real game, headless, each one a full turn of the frame
 // loop with its drawing: the title, the town once its story is read, and a
 // generated dungeon floor of each tileset (fog, sight clipping, the hero and
-// a dozen monsters in view), plus a cold start up to the first drawn frame.
+// a dozen monsters in view), the floor with the pouch open, plus a cold start
+// up to the first drawn frame.
 // A frame has 1/60 s; the "realtime" counter says how many frames fit in that.
 // The renderer draws only what changed since the last frame, so still frames
 // cost less than frames where everything moves; both are measured.
@@ -12,8 +13,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "app/Driver.h"
 #include "catalogue/Enemy.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -32,6 +36,9 @@ using testing_support::Harness;
 constexpr float kEntryX = 640.0f / 2 - 150 + 20;  // the title's Start entry
 constexpr float kStartY = 1136.0f / 2 - 15;
 constexpr int kConfirmButton = 10;
+constexpr int kPouchButton = 12;
+constexpr int kUpButton = 2;
+constexpr int kDownButton = 6;
 constexpr int kMonstersInView = 12;
 
 void realtime(benchmark::State& state) {
@@ -169,6 +176,50 @@ BENCHMARK(BM_DungeonFloorFrame)
     ->ArgNames({"tileset", "camera"})
     ->ArgsProduct({{1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// A dungeon floor (the first tileset) with the pouch open on eight items,
+// as the pad's pouch button opens it: still, or with the cursor moving a row
+// every frame. It measures whatever the pouch window draws: while the item
+// windows draw nothing, this is the floor's frame under an open window.
+void BM_PouchOpenFrame(benchmark::State& state) {
+    const FloorPick pick = generatedFloorOf(1);
+    Harness h;
+    enterTown(h);
+    Hud& hud = *Hud::getInstance();
+    hud.dungeonId = pick.dungeon;
+    hud.floorNumber = 1 - pick.depth;
+    hud.uiMode = UiMode::StairPrompt43;
+    GameScene::running()->stairDownUp(true);
+    h.step(70);
+    h.commands({"empty-pouch"});
+    for (int id = 1100; id < 1108; ++id) h.commands({"give " + std::to_string(id)});
+    h.press(kPouchButton);
+    h.step(10);
+    if (hud.uiMode != UiMode::ItemList) {
+        state.SkipWithError("the pouch did not open");
+        return;
+    }
+    state.counters["items"] = static_cast<double>(hud.pouch.size());
+    if (state.range(0) == 0) {
+        runFrames(state);
+        return;
+    }
+    // A touch on down, then on up, every other frame: the cursor walks the
+    // list and back, one row each time.
+    const std::optional<engine::Vec2> down = app::padButtonCentre(kDownButton);
+    const std::optional<engine::Vec2> up = app::padButtonCentre(kUpButton);
+    if (!down || !up) {
+        state.SkipWithError("no up and down buttons on the pad");
+        return;
+    }
+    engine::Director& director = engine::Director::getInstance();
+    runFrames(state, [&](int64_t frame) {
+        using Phase = engine::Director::TouchPhase;
+        const engine::Vec2 at = frame % 16 < 8 ? *down : *up;
+        director.queueTouch(frame % 2 == 0 ? Phase::Began : Phase::Ended, 0, at);
+    });
+}
+BENCHMARK(BM_PouchOpenFrame)->ArgName("cursor")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Launch with nothing cached, one frame of the loop, then its picture.
 void BM_StartUpToFirstFrame(benchmark::State& state) {

@@ -122,6 +122,10 @@ bool HelloWorld::init() {
             engine::TintTo::create(1.0f, 255, 40, 255),
             engine::Spawn::create(engine::FadeOut::create(0.3f), engine::ScaleTo::create(0.3f, 1.5f)),
             engine::RemoveSelf::create(true)));
+        // The splash's picture is not kept once the splash is gone.
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(1.4f),
+            engine::CallFunc::create([] { engine::TextureCache::getInstance().removeUnusedTextures(); })));
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("_sheet_Zentharo.plist",
                                                                         "_sheet_Zentharo.png");
         Hud::getInstance();

@@ -5,6 +5,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Scheduler.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 
 namespace engine {
@@ -127,6 +128,7 @@ void Director::setNextScene() {
     if (outgoing) {
         outgoing->onExit();
         outgoing->cleanup();
+        sceneEnded_ = true;
     }
     running_ = incoming;
     incoming->onEnter();
@@ -165,6 +167,7 @@ void Director::mainLoop(bool drawFrame) {
             if (out) {
                 out->onExit();
                 out->cleanup();
+                sceneEnded_ = true;
             }
             dispatcher.setEnabled(true);
         }
@@ -172,6 +175,10 @@ void Director::mainLoop(bool drawFrame) {
 
     if (drawFrame) drawScene();
     AutoreleasePool::getInstance().clear();
+    if (sceneEnded_) {
+        sceneEnded_ = false;
+        TextureCache::getInstance().removeUnusedTextures();
+    }
     ++frames_;
     for (auto& hook : frameEndHooks_) hook();
 }

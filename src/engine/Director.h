@@ -115,6 +115,8 @@ private:
     std::vector<QueuedTouch> touches_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
+    // A scene ended this frame: the textures only it drew go once it is gone.
+    bool sceneEnded_ = false;
     bool animating_ = true;
     unsigned long long frames_ = 0;
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;

@@ -278,6 +278,21 @@ Decoded decodePlainPNG(const PlainChunks& c, const std::function<uint8_t*(int, i
 }
 }  // namespace
 
+// Pictures this large are decoded as far as their rows are drawn: the sheet,
+// most of whose monsters a scene never shows.
+constexpr size_t kRowsAsDrawnBytes = 8u << 20;
+
+struct Image::Pending {
+    std::vector<unsigned char> file;
+    PlainChunks chunks;  // points into file
+    std::string fullPath;
+    std::function<void()> failed;
+    bool byRows = false;
+    std::unique_ptr<RowInflater> rows;  // once the first rows were wanted
+};
+
+void Image::PendingDelete::operator()(Pending* p) const { delete p; }
+
 Image::Image(int width, int height, Color4B fill) { reset(width, height, fill); }
 
 
@@ -429,9 +444,10 @@ bool Image::loadPNGWhenUsed(const std::string& path, Image& out, std::function<v
         logError(kTag, "missing image " + path);
         return false;
     }
-    std::vector<unsigned char> data = files.getDataFromFile(full);
-    PlainChunks chunks;
-    if (readChunks(data.data(), data.size(), chunks) != Decoded::Done) {
+    auto pending = std::unique_ptr<Pending, PendingDelete>(new Pending{});
+    pending->file = files.getDataFromFile(full);
+    const std::vector<unsigned char>& data = pending->file;
+    if (readChunks(data.data(), data.size(), pending->chunks) != Decoded::Done) {
         // Anything but a sound plain PNG is decoded now, and fails now.
         if (!loadPNGFromMemory(data.data(), data.size(), out)) {
             logError(kTag, "cannot decode image " + full + " (" + IMG_GetError() + ")");
@@ -439,27 +455,60 @@ bool Image::loadPNGWhenUsed(const std::string& path, Image& out, std::function<v
         }
         return true;
     }
-    out.width_ = chunks.width;
-    out.height_ = chunks.height;
-    out.pending_ = std::make_unique<Pending>(Pending{std::move(data), std::move(full), std::move(failed)});
+    out.width_ = pending->chunks.width;
+    out.height_ = pending->chunks.height;
+    pending->byRows = out.stride() * static_cast<size_t>(out.height_) >= kRowsAsDrawnBytes;
+    pending->fullPath = std::move(full);
+    pending->failed = std::move(failed);
+    out.pending_ = std::move(pending);
     return true;
 }
 
 void Image::decodeNow() {
-    std::unique_ptr<Pending> pending = std::move(pending_);
-    const int width = width_, height = height_;
+    if (pending_->byRows) {
+        decodeRows(height_);
+        return;
+    }
+    std::unique_ptr<Pending, PendingDelete> pending = std::move(pending_);
     // The pixels were these all along: their name does not change.
     const uint64_t serial = serial_.load(std::memory_order_relaxed);
     Image decoded;
-    if (loadPNGFromMemory(pending->file.data(), pending->file.size(), decoded) && decoded.width_ == width &&
-        decoded.height_ == height) {
+    if (loadPNGFromMemory(pending->file.data(), pending->file.size(), decoded) && decoded.width_ == width_ &&
+        decoded.height_ == height_) {
         bytes_ = std::move(decoded.bytes_);
     } else {
-        logError(kTag, "cannot decode image " + pending->fullPath + " (" + IMG_GetError() + ")");
-        if (pending->failed) pending->failed();
-        bytes_.assign(stride() * static_cast<size_t>(height_), 0);
+        pending_ = std::move(pending);
+        decodeFailed(IMG_GetError());
     }
     serial_.store(serial, std::memory_order_relaxed);
+}
+
+void Image::decodeRows(int rows) {
+    Pending& p = *pending_;
+    if (!p.byRows) {
+        decodeNow();
+        return;
+    }
+    if (!p.rows) {
+        // Every byte is written by its row's decoding; rows never decoded
+        // are never touched, so they take no memory.
+        bytes_.clear();
+        bytes_.resize(stride() * static_cast<size_t>(height_));
+        p.rows = std::make_unique<RowInflater>(p.chunks, bytes_.data());
+    }
+    if (!p.rows->upTo(rows)) {
+        decodeFailed("damaged PNG data");
+        return;
+    }
+    if (p.rows->rowsDone() == height_) pending_.reset();
+}
+
+// As a picture that failed at once: one line, and transparent pixels.
+void Image::decodeFailed(const std::string& why) {
+    std::unique_ptr<Pending, PendingDelete> pending = std::move(pending_);
+    logError(kTag, "cannot decode image " + pending->fullPath + " (" + why + ")");
+    if (pending->failed) pending->failed();
+    bytes_.assign(stride() * static_cast<size_t>(height_), 0);
 }
 
 std::vector<unsigned char> Image::encodePNG() const {

@@ -132,6 +132,13 @@ public:
     static bool loadPNGWhenUsed(const std::string& path, Image& out, std::function<void()> failed = {});
     // Whether the pixels wait to be decoded.
     bool decodePending() const { return pending_ != nullptr; }
+    // The bytes with at least the first `rows` rows decoded (all of them but
+    // in a large picture read for later, whose rows are decoded as far as
+    // they are drawn): for the renderer, which reads no row below.
+    const uint8_t* rowsData(int rows) const {
+        if (pending_) const_cast<Image*>(this)->decodeRows(rows);
+        return bytes_.data();
+    }
     // Whether every pixel's alpha is 255 (worked out once per content).
     bool opaque() const;
     // PNG bytes of the picture (empty for an empty picture).
@@ -166,17 +173,19 @@ private:
         if (pending_) const_cast<Image*>(this)->decodeNow();
     }
     void decodeNow();
+    void decodeRows(int rows);
+    void decodeFailed(const std::string& why);
 
-    // A PNG read by loadPNGWhenUsed, waiting for its pixels to be wanted.
-    struct Pending {
-        std::vector<unsigned char> file;
-        std::string fullPath;
-        std::function<void()> failed;
+    // A PNG read by loadPNGWhenUsed, waiting for its pixels to be wanted
+    // (src/engine/Image.cpp).
+    struct Pending;
+    struct PendingDelete {
+        void operator()(Pending* p) const;
     };
     int width_ = 0;
     int height_ = 0;
     Bytes bytes_;
-    std::unique_ptr<Pending> pending_;
+    std::unique_ptr<Pending, PendingDelete> pending_;
     mutable std::atomic<uint64_t> serial_{0};  // 0: not named since the last change
     mutable uint64_t opaqueSerial_ = 0;           // the content opaque_ was worked out for
     mutable bool opaque_ = false;

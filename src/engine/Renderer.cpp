@@ -311,7 +311,7 @@ void Renderer::drawUpright(const ImagePlan& p) {
     // Each row's texel row first (-1: none), in a loop of its own that
     // does not wait on the blends.
     uprightRowTexels(p, rowTexels_);
-    const uint8_t* texels = p.image->data();
+    const uint8_t* texels = p.image->rowsData(p.texMaxY + 1);
     const size_t stride = p.image->stride();
     const uint8_t* gathered = nullptr;
     for (int py = p.y0; py < p.y1; ++py) {
@@ -340,7 +340,7 @@ void Renderer::drawUpright(const ImagePlan& p) {
 // Every other drawing, row by row: under masks, into stencils, turned,
 // sheared or smoothly sampled.
 void Renderer::drawRows(const ImagePlan& p) {
-    const uint8_t* texels = p.image->data();
+    const uint8_t* texels = p.image->rowsData(p.texMaxY + 1);
     const size_t stride = p.image->stride();
     // Scaled sprites repeat a gathered row on the next canvas rows.
     const uint8_t* gatheredFrom = nullptr;
@@ -419,7 +419,7 @@ void Renderer::smoothRow(const ImagePlan& p, double u, double v, int skip, int n
         u += p.a;
         v += p.d;
     }
-    const uint8_t* texels = p.image->data();
+    const uint8_t* texels = p.image->rowsData(p.texMaxY + 1);
     const size_t stride = p.image->stride();
     uint8_t* out = rowBuffer(n);
     for (int i = 0; i < n; ++i, u += p.a, v += p.d) {

@@ -576,7 +576,7 @@ bool TileMap::tileOpaque(uint32_t gid, const TileRef& ref) const {
     const int x0 = static_cast<int>(ref.src.origin.x), y0 = static_cast<int>(ref.src.origin.y);
     const int w = static_cast<int>(ref.src.size.width), h = static_cast<int>(ref.src.size.height);
     for (int y = y0; y < y0 + h && opaque; ++y) {
-        const uint8_t* row = ref.image->data() + static_cast<size_t>(y) * ref.image->stride();
+        const uint8_t* row = ref.image->rowsData(y0 + h) + static_cast<size_t>(y) * ref.image->stride();
         for (int x = x0; x < x0 + w; ++x)
             if (row[4 * x + 3] != 255) {
                 opaque = false;

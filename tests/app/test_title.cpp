@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
@@ -111,6 +112,10 @@ TEST(TitleScene, SplashCoversTheTitleForOnePointThreeSecondsOnceAProcess) {
     EXPECT_TRUE(splashShown());
     h.step(2);
     EXPECT_FALSE(splashShown());
+    EXPECT_NE(engine::TextureCache::getInstance().getTextureForKey("launch_title_p.png"), nullptr);
+    h.step(8);
+    EXPECT_EQ(engine::TextureCache::getInstance().getTextureForKey("launch_title_p.png"), nullptr)
+        << "the splash's picture is not kept once the splash is gone";
 
     // Back from the dungeon: no second splash, the same Hud.
     Hud* hud = Hud::getInstance();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -214,25 +215,57 @@ TEST_F(Pictures, APictureReadForLaterIsDecodedWhenAFrameFirstShowsIt) {
     EXPECT_TRUE(later == now);
 }
 
+// A sheet as large as the actor sheet is decoded only as far down as frames
+// drawn from it reach, to the pixels of decoding it at once.
+TEST_F(Pictures, ALargePictureIsDecodedAsFarAsItsDrawnRowsReach) {
+    constexpr int W = 2048, H = 1100, kFrame = 32;
+    Image sheet(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; x += 7) sheet.setPixel(x, y, Color4B(static_cast<uint8_t>(y), 9, static_cast<uint8_t>(x), 200));
+    ASSERT_TRUE(sheet.savePNG(path("sheet.png")));
+    Image now, later;
+    ASSERT_TRUE(Image::loadPNG(path("sheet.png"), now));
+    ASSERT_TRUE(Image::loadPNGWhenUsed(path("sheet.png"), later));
+    const auto frameAt = [&](engine::Renderer& r, const Image& from, int row) {
+        r.beginFrame();
+        r.clear(Color4B(0, 0, 0, 255));
+        r.drawImage(from, engine::Rect(64, static_cast<float>(row), kFrame, kFrame), engine::Size(80, 80),
+                    engine::AffineTransform{1, 0, 0, 1, 10, 10}, Color4B(255, 255, 255, 255), true);
+        r.endFrame();
+        return r.canvas();
+    };
+    engine::Renderer framed(120, 100), reference(120, 100);
+    EXPECT_TRUE(frameAt(framed, later, 40) == frameAt(reference, now, 40));
+    EXPECT_TRUE(later.decodePending()) << "the rows below the frame wait";
+    EXPECT_TRUE(frameAt(framed, later, H - kFrame) == frameAt(reference, now, H - kFrame));
+    EXPECT_FALSE(later.decodePending());
+    EXPECT_TRUE(later == now);
+}
+
 // A PNG whose header is sound but whose rows are damaged fails when first
 // used: its line is logged then, and it shows transparent pixels of its size.
 TEST_F(Pictures, APictureReadForLaterThatFailsLogsWhenUsedAndShowsNothing) {
-    ASSERT_TRUE(testPattern(16, 12).savePNG(path("good.png")));
-    std::string bytes = readBytes(path("good.png"));
-    const size_t idat = bytes.find("IDAT");
-    ASSERT_NE(idat, std::string::npos);
-    for (size_t i = idat + 10; i < idat + 30 && i + 12 < bytes.size(); ++i) bytes[i] = static_cast<char>(0xff);
-    std::ofstream(path("damaged.png"), std::ios::binary) << bytes;
-    Image later;
-    int told = 0;
-    ASSERT_TRUE(Image::loadPNGWhenUsed(path("damaged.png"), later, [&told] { ++told; }));
-    EXPECT_TRUE(engine::logLines().empty()) << "nothing is wrong yet as far as anyone knows";
-    EXPECT_EQ(later.getPixel(3, 3), (Color4B{0, 0, 0, 0}));
-    EXPECT_EQ(told, 1);
-    ASSERT_EQ(engine::logLines().size(), 1u);
-    EXPECT_NE(engine::logLines()[0].find("damaged.png"), std::string::npos);
-    EXPECT_EQ(later.width(), 16);
-    EXPECT_EQ(later.height(), 12);
+    // A small picture decodes at once when used, a large one row by row.
+    for (const auto& [w, h] : {std::pair{16, 12}, std::pair{2048, 1100}}) {
+        SCOPED_TRACE(w);
+        engine::clearLogLines();
+        ASSERT_TRUE(testPattern(w, h).savePNG(path("good.png")));
+        std::string bytes = readBytes(path("good.png"));
+        const size_t idat = bytes.find("IDAT");
+        ASSERT_NE(idat, std::string::npos);
+        for (size_t i = idat + 10; i < idat + 30 && i + 12 < bytes.size(); ++i) bytes[i] = static_cast<char>(0xff);
+        std::ofstream(path("damaged.png"), std::ios::binary | std::ios::trunc) << bytes;
+        Image later;
+        int told = 0;
+        ASSERT_TRUE(Image::loadPNGWhenUsed(path("damaged.png"), later, [&told] { ++told; }));
+        EXPECT_TRUE(engine::logLines().empty()) << "nothing is wrong yet as far as anyone knows";
+        EXPECT_EQ(later.getPixel(3, 3), (Color4B{0, 0, 0, 0}));
+        EXPECT_EQ(told, 1);
+        ASSERT_EQ(engine::logLines().size(), 1u);
+        EXPECT_NE(engine::logLines()[0].find("damaged.png"), std::string::npos);
+        EXPECT_EQ(later.width(), w);
+        EXPECT_EQ(later.height(), h);
+    }
 }
 
 TEST_F(Pictures, DamagedOrMissingPngFailsWithALogLine) {

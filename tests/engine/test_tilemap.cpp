@@ -455,4 +455,25 @@ TEST_F(TileMaps, AFloorChangeDropsOnlyTheTexturesNothingElseHolds) {
     cache.removeAll();
 }
 
+// A scene that ends takes the textures only it drew with it, once it is gone.
+TEST_F(TileMaps, TexturesOnlyAnEndedSceneDrewGoAfterItsLastFrame) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAll();
+    Director& director = Director::getInstance();
+    director.reset();
+    Scene* first = Scene::create();
+    first->addChild(Sprite::create("ground.png"));
+    first->addChild(Sprite::create("markers.png"));
+    director.runWithScene(first);
+    director.mainLoop(false);
+    Scene* second = Scene::create();
+    second->addChild(Sprite::create("ground.png"));
+    director.replaceScene(second);
+    director.mainLoop(false);
+    EXPECT_NE(cache.getTextureForKey("ground.png"), nullptr) << "the new scene draws it too";
+    EXPECT_EQ(cache.getTextureForKey("markers.png"), nullptr);
+    director.reset();
+    cache.removeAll();
+}
+
 }  // namespace

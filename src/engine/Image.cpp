@@ -136,6 +136,20 @@ Decoded readChunks(const unsigned char* data, size_t size, PlainChunks& out) {
     return Decoded::Broken;
 }
 
+// One unfiltered row of the PNG into the picture's RGBA row.
+void putRow(uint8_t* dst, const uint8_t* src, size_t bpp, int width) {
+    if (bpp == 4) {
+        std::memcpy(dst, src, static_cast<size_t>(width) * 4);
+        return;
+    }
+    for (int x = 0; x < width; ++x) {
+        dst[4 * x] = src[3 * x];
+        dst[4 * x + 1] = src[3 * x + 1];
+        dst[4 * x + 2] = src[3 * x + 2];
+        dst[4 * x + 3] = 255;
+    }
+}
+
 // The zlib header the rows start with: deflate, no preset dictionary. The
 // rows are checked by their filters and sizes, not by adler32.
 bool zlibHeaderSound(const PlainChunks& c) {
@@ -193,18 +207,8 @@ private:
         std::vector<uint8_t>& row = rows_[y_ & 1];
         const std::vector<uint8_t>& prev = rows_[(y_ + 1) & 1];
         if (!unfilterRow(row[0], row.data() + 1, prev.data() + 1, rowSize_, c_.bpp)) return false;
-        uint8_t* dst = pixels_ + static_cast<size_t>(y_) * static_cast<size_t>(c_.width) * 4;
-        if (c_.bpp == 4) {
-            std::memcpy(dst, row.data() + 1, rowSize_);
-        } else {
-            const uint8_t* src = row.data() + 1;
-            for (int x = 0; x < c_.width; ++x) {
-                dst[4 * x] = src[3 * x];
-                dst[4 * x + 1] = src[3 * x + 1];
-                dst[4 * x + 2] = src[3 * x + 2];
-                dst[4 * x + 3] = 255;
-            }
-        }
+        putRow(pixels_ + static_cast<size_t>(y_) * static_cast<size_t>(c_.width) * 4, row.data() + 1, c_.bpp,
+               c_.width);
         ++y_;
         z_.next_out = rows_[y_ & 1].data();
         z_.avail_out = static_cast<uInt>(rowSize_ + 1);
@@ -228,7 +232,8 @@ bool inflateAtOnce(const PlainChunks& c, uint8_t* out, size_t expected) {
     static libdeflate_decompressor* const inflater = libdeflate_alloc_decompressor();
     if (!inflater) return false;
     size_t got = 0;
-    const libdeflate_result r = libdeflate_deflate_decompress(inflater, c.rows + 2, c.rowsSize - 2, out, expected, &got);
+    const libdeflate_result r =
+        libdeflate_deflate_decompress(inflater, c.rows + 2, c.rowsSize - 2, out, expected, &got);
     return r == LIBDEFLATE_SUCCESS && got == expected;
 }
 
@@ -266,13 +271,7 @@ Decoded decodePlainPNG(const PlainChunks& c, const std::function<uint8_t*(int, i
         uint8_t* src = rows.data() + static_cast<size_t>(y) * (rowSize + 1);
         const uint8_t* prev = y == 0 ? zeros.data() : src - rowSize;
         if (!unfilterRow(src[0], src + 1, prev, rowSize, 3)) return Decoded::Broken;
-        uint8_t* dst = pixels + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < c.width; ++x) {
-            dst[4 * x] = src[1 + 3 * x];
-            dst[4 * x + 1] = src[1 + 3 * x + 1];
-            dst[4 * x + 2] = src[1 + 3 * x + 2];
-            dst[4 * x + 3] = 255;
-        }
+        putRow(pixels + static_cast<size_t>(y) * stride, src + 1, 3, c.width);
     }
     return Decoded::Done;
 }

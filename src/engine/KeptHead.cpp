@@ -154,7 +154,8 @@ Renderer::Following Renderer::followingHead(const std::vector<FrameOp>& now, con
     if (start.now == now.size() || start.was == m) return start;
     const FrameOp& first = now[start.now];
     Following best = start;
-    if (sameOp(first, nowKeys, was[start.was], wasKeys)) best = alignedBy(Shift{}, start, now, nowKeys, was, wasKeys, m);
+    if (sameOp(first, nowKeys, was[start.was], wasKeys))
+        best = alignedBy(Shift{}, start, now, nowKeys, was, wasKeys, m);
     if (best.was == m || !movable(first)) return best;
     // The first tile's picture among the next kept calls (tiles that came
     // into view or went out of it may stand between them), nearest first: a
@@ -180,11 +181,16 @@ void Renderer::keepHead(size_t at) {
     keptHead_.resize(canvas_.bytes().size());
     std::memcpy(keptHead_.data(), canvas_.data(), keptHead_.size());
     keptX_ = keptY_ = 0;
-    keptOps_.assign(frameOps_.begin(), frameOps_.begin() + static_cast<std::ptrdiff_t>(at));
-    const FrameOp& last = frameOps_[at - 1];
-    keptKeys_.assign(frameKeys_.begin(), frameKeys_.begin() + static_cast<std::ptrdiff_t>(last.keyAt + last.keyLength));
-    keptHeadAt_ = at;
+    keptCalls(at);
     headKept_ = true;
+}
+
+void Renderer::keptCalls(size_t calls) {
+    keptOps_.assign(frameOps_.begin(), frameOps_.begin() + static_cast<std::ptrdiff_t>(calls));
+    const FrameOp& last = frameOps_[calls - 1];
+    const auto keys = static_cast<std::ptrdiff_t>(last.keyAt + last.keyLength);
+    keptKeys_.assign(frameKeys_.begin(), frameKeys_.begin() + keys);
+    keptHeadAt_ = calls;
 }
 
 void Renderer::keptToCanvas(const std::vector<RowSpan>& spans, const Box& box) {
@@ -239,10 +245,7 @@ void Renderer::scrollKeptHead(const Shift& d, size_t calls) {
         }
         box.cover(Box{span.lo, y, span.hi, y + 1});
     }
-    keptHeadAt_ = calls;
-    keptOps_.assign(frameOps_.begin(), frameOps_.begin() + static_cast<std::ptrdiff_t>(calls));
-    const FrameOp& last = frameOps_[calls - 1];
-    keptKeys_.assign(frameKeys_.begin(), frameKeys_.begin() + static_cast<std::ptrdiff_t>(last.keyAt + last.keyLength));
+    keptCalls(calls);
     ++keptHeadScrolls_;
     // The canvas under the strip, row by row.
     stripSaved_.clear();

@@ -289,6 +289,8 @@ private:
     void scrollKeptHead(const Shift& d, size_t calls);
     // The canvas after frameOps_[0, at) becomes the kept head.
     void keepHead(size_t at);
+    // The kept head is now the picture of frameOps_[0, calls).
+    void keptCalls(size_t calls);
     // Copies between the kept head and the canvas where `spans` say.
     void keptToCanvas(const std::vector<RowSpan>& spans, const Box& box);
     void canvasToKept(const std::vector<RowSpan>& spans, const Box& box);

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
 #include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
+#include "text/LocalizedString.h"
 
 namespace fs = std::filesystem;
 using engine::ValueMap;
@@ -44,6 +46,7 @@ protected:
     void playFloor(int turn) {
         platform::seedRandom(static_cast<uint32_t>(turn + 1));  // the same floor every time
         hud().dungeonId = 2;
+        hud().inTown = false;
         hud().floorNumber = -(3 + turn);
         hud().floorStateRecords = {
             {400, 500, 0, 0}, {-1, -1, -1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}, {1500, 0, 0, 0}, {0, 0, 0, 0},
@@ -125,7 +128,7 @@ protected:
 
 TEST_F(SaveFaults, AKilledRunSaveResumesTheOldOrTheNewSaveWhole) {
     playFloor(0);
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto before = saveFiles();
     playFloor(1);
     gOps = 0;
@@ -174,7 +177,7 @@ TEST_F(SaveFaults, AKilledRunSaveResumesTheOldOrTheNewSaveWhole) {
 
 TEST_F(SaveFaults, TheRealStartResumesThePreviousSaveWhenAFileOfTheLastIsDamaged) {
     playFloor(0);
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto first = saveFiles();
     playFloor(1);
     MapTile::saveMap(false);
@@ -226,7 +229,7 @@ TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesResumesAWholeSave) {
     MapTile::saveItem(runsave::ItemListSlot::Town2);
     MapTile::saveItem(runsave::ItemListSlot::Resale);
     hud().storageBox.clear();
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto first = mainFiles(saveFiles());
     playFloor(2);
     hud().identifyLabels = {"", "label"};
@@ -320,9 +323,9 @@ struct SmallDisk {
 };
 }  // namespace
 
-TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
+TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWholeAndALaterSaveWritesWhatItOwes) {
     playFloor(0);
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto before = saveFiles();
     playFloor(1);
     MapTile::saveMap(false);
@@ -333,11 +336,14 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
         GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why << "): the full-disk test is skipped";
     }
     auto& files = engine::FileUtils::getInstance();
+    const std::string said = LocalizedString("save_1");
+    const auto shown = [&] {
+        const auto& h = hud();
+        return std::count(h.messageHistory.begin(), h.messageHistory.end(), said) +
+               std::count(h.messageQueue.begin(), h.messageQueue.end(), said);
+    };
     int failed = 0;
     int saved = 0;
-    int told = 0;
-    int streaks = 0;
-    bool lastOk = true;
     for (size_t pages = 0; pages <= 24; ++pages) {
         SCOPED_TRACE(pages);
         for (const auto& e : fs::directory_iterator(disk.at)) fs::remove(e.path());
@@ -345,36 +351,54 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
         disk.fill(pages);
         files.setWritablePath(disk.at.string());
         engine::clearLogLines();
+        hud().messageHistory.clear();
+        hud().messageQueue.clear();
         playFloor(1);
         MapTile::saveMap(false);
         const bool ok = savecommit::lastCommitSucceeded();
         (ok ? saved : failed) += 1;
-        streaks += !ok && lastOk ? 1 : 0;
-        lastOk = ok;
-        told += logHas("the run could not be saved") ? 1 : 0;
+        const auto folder = [&] {
+            std::map<std::string, std::string> now;
+            for (const auto& e : fs::directory_iterator(disk.at)) {
+                if (e.path().filename() != "filler") now[e.path().filename().string()] = testing_support::readBytes(e.path());
+            }
+            return now;
+        };
+        if (!ok) {
+            EXPECT_EQ(folder(), before) << "the old save stays whole, byte for byte";
+            // Tried again on the full disk: logged again, not shown again.
+            MapTile::saveMap(false);
+            EXPECT_FALSE(savecommit::lastCommitSucceeded());
+            EXPECT_EQ(shown(), 1) << "the player is told once";
+            int logged = 0;
+            for (const std::string& line : engine::logLines()) {
+                logged += line.find("the run could not be saved") != std::string::npos ? 1 : 0;
+                EXPECT_EQ(line.find("SAVE_END"), std::string::npos) << "a failed save never says it ended";
+            }
+            EXPECT_EQ(logged, 2) << "every failed attempt is logged";
+            // Space back: the next write, of one file, brings the whole save it owes.
+            fs::remove(disk.at / "filler");
+            MapTile::saveItem(runsave::ItemListSlot::Pouch);
+            EXPECT_TRUE(savecommit::lastCommitSucceeded());
+            EXPECT_EQ(mainFiles(folder()), after) << "the files owed went with it";
+        }
         fs::remove(disk.at / "filler");
         startAgain();
-        std::map<std::string, std::string> now;
-        for (const auto& e : fs::directory_iterator(disk.at)) {
-            now[e.path().filename().string()] = testing_support::readBytes(e.path());
-        }
+        const auto now = folder();
         for (const auto& [name, bytes] : now) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-        if (ok) {
-            EXPECT_EQ(mainFiles(now), after);
-        } else {
-            EXPECT_EQ(now, before) << "the old save stays whole, byte for byte";
-        }
+        EXPECT_EQ(mainFiles(now), after);
         files.setWritablePath(dir_.string());
     }
     EXPECT_GT(failed, 0);
-    EXPECT_EQ(told, streaks) << "said once each time saving stops working";
-    std::printf("full-disk test: 0 to 24 free pages: %d saves refused with the old save whole, %d saved whole\n",
+    EXPECT_GT(saved, 0);
+    std::printf("full-disk test: 0 to 24 free pages: %d saves refused with the old save whole and written whole "
+                "once space was back, %d saved whole at once\n",
                 failed, saved);
 }
 
 TEST_F(SaveFaults, AnEmptiedUserFileNeverResumesOnAFloorThatDoesNotExist) {
     playFloor(0);
-    MapTile::saveMap(false);
+    saveNewFloor();
     playFloor(1);
     MapTile::saveMap(false);
     const auto whole = saveFiles();

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -39,6 +40,8 @@ std::map<std::string, std::string> gOwed;
 bool gLastCommitOk = true;
 bool gToldFailure = false;
 int gFailedInARow = 0;
+// A read since the last commit found no folder to read from.
+bool gReadFromLostFolder = false;
 StartReport gLastStart;
 // The last record this process wrote, with its text.
 struct KnownRecord {
@@ -250,6 +253,14 @@ enum class Before {
 // then the moves. `removed` files leave the generation.
 bool commit(Hud& hud, std::map<std::string, std::string>& staged, const std::set<std::string>& removed,
             Before before) {
+    if (gReadFromLostFolder && !(staged.empty() && removed.empty())) {
+        // Made from files that read as empty: worse than nothing to owe.
+        gReadFromLostFolder = false;
+        engine::logError(kTag, "the save folder " + folder() + " is not a folder");
+        tellFailure(hud);
+        staged.clear();
+        return false;
+    }
     if (!gOwed.empty()) {
         // This commit's files are the newest; the ones owed go with them.
         owe(staged);
@@ -594,11 +605,23 @@ const std::string* staged(const std::string& fileKey) {
 
 bool unsaved() { return !gOwed.empty(); }
 
+bool folderLost(const Hud&) {
+    std::string path = folder();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::error_code ec;
+    // A folder removed is made again by the next write; only something else in its place is lost.
+    const auto there = std::filesystem::symlink_status(path, ec);
+    if (ec || !std::filesystem::exists(there) || std::filesystem::is_directory(path, ec)) return false;
+    gReadFromLostFolder = true;
+    return true;
+}
+
 void forgetUnsaved() {
     gOwed.clear();
     gToldFailure = false;
     gFailedInARow = 0;
     gLastCommitOk = true;
+    gReadFromLostFolder = false;
 }
 
 Batch::Batch(Hud& hud) : hud_(hud) {

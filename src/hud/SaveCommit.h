@@ -60,6 +60,10 @@ const std::string* staged(const std::string& fileKey);
 // A start drops them and reads the disk.
 bool unsaved();
 void forgetUnsaved();
+// True when something other than a folder stands where the writable folder
+// was: every file then reads as empty. Noted, so the next commit, whose
+// bytes may rest on such reads, is refused rather than owed.
+bool folderLost(const Hud& hud);
 
 // Groups writes into one transaction, committed when the outermost batch ends.
 class Batch {

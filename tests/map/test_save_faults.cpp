@@ -3,10 +3,10 @@
 // whole, or the previous save where a file of the last one is damaged; it
 // never mixes two saves and never crashes.
 #include "SaveFixture.h"
+#include "support/Harness.h"
+#include "support/SmallDisk.h"
 
 #include <signal.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,34 +294,7 @@ TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesResumesAWholeSave) {
                 cases, restored, previous, lost, rebuilt);
 }
 
-namespace {
-// A small tmpfs of its own, unmounted when the test ends.
-struct SmallDisk {
-    fs::path at;
-    bool mounted = false;
-    std::string why;
-    explicit SmallDisk(fs::path where) : at(std::move(where)) {
-        fs::create_directories(at);
-        mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0;
-        if (!mounted) why = std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (mounted) ::umount2(at.c_str(), MNT_DETACH);
-    }
-    // Leaves `pages` pages free.
-    void fill(size_t pages) const {
-        struct statvfs s {};
-        ::statvfs(at.c_str(), &s);
-        const size_t free = static_cast<size_t>(s.f_bavail) * s.f_frsize;
-        const size_t keep = pages * static_cast<size_t>(s.f_frsize);
-        std::ofstream out(at / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        for (size_t n = 0; n + keep < free; n += block.size()) {
-            out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), free - keep - n)));
-        }
-    }
-};
-}  // namespace
+using testing_support::SmallDisk;
 
 TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWholeAndALaterSaveWritesWhatItOwes) {
     playFloor(0);
@@ -377,12 +350,12 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWholeAndALaterSaveWritesWhatItOwes) {
             }
             EXPECT_EQ(logged, 2) << "every failed attempt is logged";
             // Space back: the next write, of one file, brings the whole save it owes.
-            fs::remove(disk.at / "filler");
+            disk.unfill();
             MapTile::saveItem(runsave::ItemListSlot::Pouch);
             EXPECT_TRUE(savecommit::lastCommitSucceeded());
             EXPECT_EQ(mainFiles(folder()), after) << "the files owed went with it";
         }
-        fs::remove(disk.at / "filler");
+        disk.unfill();
         startAgain();
         const auto now = folder();
         for (const auto& [name, bytes] : now) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
@@ -429,5 +402,112 @@ TEST_F(SaveFaults, AnEmptiedUserFileNeverResumesOnAFloorThatDoesNotExist) {
             const ValueMap rows = readMap(savefiles::kVecListFiles[0]);
             EXPECT_EQ(rows.at("4").asString().rfind("0,0,", 0), 0u);
         }
+    }
+}
+
+namespace {
+
+// The save files of a folder as a start reads them (no record, no copies, no filler).
+std::map<std::string, std::string> startFiles(const fs::path& dir) {
+    std::map<std::string, std::string> all;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.is_regular_file()) all[e.path().filename().string()] = testing_support::readBytes(e.path());
+    }
+    return mainFiles(all);
+}
+
+testing_support::HarnessOptions seeded(const fs::path& data) {
+    testing_support::HarnessOptions o;
+    o.seed = 9;
+    o.dataDir = data;
+    return o;
+}
+
+nlohmann::json resumedFrom(const fs::path& data) {
+    testing_support::Harness h(seeded(data));
+    h.commands(testing_support::resumeLines());
+    return testing_support::runShown(h.dump());
+}
+
+}  // namespace
+
+// The floor change writes the new floor's lists and the run in one save; on a
+// full disk that save fails, and the run goes on on the new floor. The next
+// save, with space back, writes all of it; without, nothing: a start never
+// finds the new floor's items on the old floor's walls, nor a floor without walls.
+TEST(StairsOnAFullDisk, NoSaveMixesTwoFloorsAndTheNextOneWithSpaceWritesTheNewFloorWhole) {
+    const fs::path root = testing_support::makeTempDir("stairs-full");
+    struct RemovedAfter {
+        fs::path at;
+        ~RemovedAfter() {
+            std::error_code ec;
+            fs::remove_all(at, ec);
+        }
+    } removed{root};
+    SmallDisk disk(root / "disk", "size=2m");
+    if (!disk.mounted) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why << "): the full-disk test is skipped";
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"from floor 1 3 down to floor 1 4", {"floor 1 3", "wait 5", "background", "foreground"}, "floor 1 4"},
+        {"from the town into floor 1 1", {"background", "foreground"}, "floor 1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same play on a disk with room: the save before the change and the one after.
+        const fs::path reference = root / "reference";
+        fs::remove_all(reference);
+        std::map<std::string, std::string> oldSave;
+        std::map<std::string, std::string> newSave;
+        {
+            testing_support::Harness h(seeded(reference));
+            h.commands(testing_support::newGameLines());
+            h.commands(c.before);
+            oldSave = startFiles(reference);
+            h.commands({c.change, "wait 5", "background"});
+            newSave = startFiles(reference);
+        }
+        ASSERT_NE(oldSave, newSave);
+        const nlohmann::json newResumed = resumedFrom(reference);
+        int failedChanges = 0;
+        int changes = 0;
+        for (size_t pages = 0; pages <= 48; pages += 4) {
+            for (bool spaceBack : {true, false}) {
+                SCOPED_TRACE(std::to_string(pages) + (spaceBack ? " free pages, then space back" : " free pages"));
+                const fs::path data = disk.at / "data";
+                fs::remove_all(data);
+                bool changeSaved = true;
+                {
+                    testing_support::Harness h(seeded(data));
+                    h.commands(testing_support::newGameLines());
+                    h.commands(c.before);
+                    ASSERT_EQ(startFiles(data), oldSave);
+                    disk.fill(pages);
+                    h.commands({c.change, "wait 5"});
+                    changeSaved = savecommit::lastCommitSucceeded();
+                    if (spaceBack) disk.unfill();
+                    h.commands({"background"});
+                }
+                disk.unfill();
+                failedChanges += changeSaved ? 0 : 1;
+                ++changes;
+                const auto now = startFiles(data);
+                ASSERT_TRUE(now == oldSave || now == newSave) << "a start finds two saves mixed";
+                if (spaceBack || changeSaved) {
+                    EXPECT_EQ(now, newSave) << "the next save wrote what it owed";
+                }
+                if (now == newSave) {
+                    EXPECT_EQ(resumedFrom(data), newResumed);
+                }
+            }
+        }
+        EXPECT_GT(failedChanges, 0) << "some floor change met the full disk";
+        std::printf("stairs on a full disk, %s: %d of %d floor changes could not be saved, none mixed\n", c.name,
+                    failedChanges, changes);
     }
 }

@@ -263,6 +263,41 @@ TEST_F(RunSave, ValuesAFloorCannotHoldMakeTheSaveDamaged) {
     }
 }
 
+TEST_F(RunSave, AFloorsSaveWithoutOneOfItsListsIsDamagedNotAnEmptyList) {
+    struct Case {
+        const char* name;
+        bool withRecord;  // the list never written, as after a floor build that failed
+    };
+    for (const Case& c : {Case{"left out of the save and its record", true}, Case{"gone, with no record", false}}) {
+        for (const runsave::GeometryFile& f : runsave::kGeometryFiles) {
+            SCOPED_TRACE(std::string(c.name) + ": " + f.fileKey);
+            TearDown();
+            SetUp();
+            floorOfDungeon(2);
+            if (c.withRecord) {
+                // A save of the floor's run without one of the floor build's lists.
+                MapTile::saveMap(false);
+                if (std::filesystem::exists(path(f.fileKey))) continue;  // one the run save writes itself
+                for (const runsave::GeometryFile& g : runsave::kGeometryFiles) {
+                    if (&g != &f && !std::filesystem::exists(path(g.fileKey))) MapTile::saveMap1({}, {}, g.fileKey);
+                }
+                ASSERT_EQ(runsave::checkManifest(hud()).state, runsave::FilesState::Agree);
+            } else {
+                // Without the floor state nothing names a floor: a first start's folder.
+                if (f.slot == runsave::VecListSlot::FloorState) continue;
+                saveNewFloor();
+                std::filesystem::remove(path(runsave::kManifestFile));
+                std::filesystem::remove(path(f.fileKey));
+            }
+            const runsave::FilesCheck check = runsave::checkRunFiles(hud());
+            EXPECT_EQ(check.state, runsave::FilesState::Damaged);
+            EXPECT_EQ(check.file, f.fileKey);
+            EXPECT_EQ(check.detail, "missing");
+            EXPECT_EQ(runsave::startChoice(2, 0, check), runsave::StartChoice::RebuildFloor);
+        }
+    }
+}
+
 TEST_F(RunSave, RoomsMustLieInsideTheMapAndHandMadeFloorsMayBeLarger) {
     floorOfDungeon(3);
     saveNewFloor();

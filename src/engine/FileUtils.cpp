@@ -481,8 +481,9 @@ bool FileUtils::isFileExist(const std::string& path) const {
 
 std::string FileUtils::nonFileAt(const std::string& path) const {
     std::error_code ec;
+    // One look-up in the usual cases (a file, or nothing): saves ask before each write.
     const fs::file_status link = fs::symlink_status(path, ec);
-    if (ec || !fs::exists(link)) return {};
+    if (ec || !fs::exists(link) || fs::is_regular_file(link)) return {};
     const fs::file_status target = fs::status(path, ec);
     if (!ec && fs::is_regular_file(target)) return {};
     if (fs::is_symlink(link) && (ec || !fs::exists(target))) return "a link to nowhere";

@@ -145,8 +145,6 @@ public:
     void playerNormal();
     void enemyNormal(Enemy* unit, int mark);
 
-    // ----------------------------------- (src/scene/SceneStandins.cpp for now)
-    void enemyHakkaku();
     // (src/scene/TownFlow.cpp) The four steps of the scripted boss event.
     void eventYusha(int step);
     // (src/scene/DefeatOutcome.cpp) The end of a defeated actor's hurt flash,
@@ -298,6 +296,8 @@ public:
     bool shopBuy();
     // Takes back every unpaid item carried, also from inside pots.
     void shopItemBoshu();
+    // Every actor but the hero runs its noticing step, in list order.
+    void enemyHakkaku();
 
     // ------------------------------------------------------------ companions
     // (src/scene/Companions.cpp)

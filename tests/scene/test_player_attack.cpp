@@ -226,6 +226,19 @@ TEST_F(PlayerAttack, ABlowAtRoomWaterDrainsTheRoom) {
     EXPECT_EQ(hud().turnCounter, 1);
 }
 
+TEST_F(PlayerAttack, AWeaponOfTheObjectsElementBreaksItInOneBlow) {
+    Enemy* object = addMonster(28, {10, 9});
+    ASSERT_TRUE(object->isFixture);
+    ASSERT_EQ(object->element1, 1426);
+    const engine::RefPtr<Enemy> held(object);
+    wearWeaponWith(1426, 1);
+    hero().facing = 6;
+    h_->press(10);
+    for (int n = 0; n < 600 && !inputReady(); ++n) frame();
+    ASSERT_TRUE(inputReady());
+    EXPECT_FALSE(object->onFloor()) << "broken by the first blow, not the third";
+}
+
 TEST_F(PlayerAttack, AMimicWeaponWakesAndLeavesTheFloorListAsItWas) {
     hero().maxHitPoints = hero().hitPoints = 2000;  // the awakened mimic strikes back
     Item* sword = wearWeaponWith(0, 0);

@@ -454,8 +454,6 @@ private:
     void initTouch();
     // A defeated actor's item flies to a free cell near it (src/combat/death.cpp).
     void dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind);
-    // The worn mimic weapon wakes as a monster beside the hero (src/combat/player_attack.cpp).
-    void mimicWeaponAwakes(Item* weapon);
     // The parts of a zap (src/combat/wands.cpp): the wands acting at once, the
     // judgement of a tile the bolt entered (true: it flies on), its endings.
     void zapAtOnce(Enemy* zapper, Item* shot);

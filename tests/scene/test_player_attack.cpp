@@ -261,6 +261,23 @@ TEST_F(PlayerAttack, AMimicWeaponWakesAndLeavesTheFloorListAsItWas) {
     EXPECT_EQ(hud().turnCounter, 1);
 }
 
+// A worn mimic wakes when it is used: the message and the smoke, a monster
+// beside the hero, and the item gone as the item ledger hears it.
+const testing_support::ScriptCase kWakingMimics[] = {
+    {"a mimic weapon at the blow",
+     {"set /turn/actors/0/maxHitPoints 900", "set /turn/actors/0/hitPoints 900", "give 1500 equip",
+      "set /hud/pouch/0/mimicState 1", "press 10", "turn", "expect /hud/messageHistory has \"was a mimic!\"",
+      "expect /hud/floorMonsters size 2", "expect /turn/pouch size 0", "check"}},
+    {"a mimic wand at the zap",
+     {"set /turn/actors/0/maxHitPoints 900", "set /turn/actors/0/hitPoints 900", "give 1402 equip",
+      "set /hud/pouch/0/quantity 3", "set /hud/pouch/0/mimicState 1", "press 11", "turn",
+      "expect /hud/floorMonsters size 2", "expect /turn/pouch size 0", "check"}},
+};
+
+TEST(PlayerAttackScripts, AWornMimicWakesAtItsUseAndLeavesThePouchNoted) {
+    testing_support::expectEveryLinePasses(kWakingMimics);
+}
+
 TEST_F(PlayerAttack, WhatDrainedWaterTurnsUpIsNotedAsMade) {
     long noted = 0;
     // The probe's listener comes back however the test ends.

@@ -9,6 +9,7 @@
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "combat/monster_rules.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -38,7 +39,7 @@ bool releaseRecord(std::vector<Record4>& records, int friendTag) {
 bool houseCalms(const std::vector<TilePos>& livingHeadings, TilePos hero) {
     if (static_cast<int>(livingHeadings.size()) > kCalmMaxLeft) return false;
     return std::none_of(livingHeadings.begin(), livingHeadings.end(), [&](const TilePos& p) {
-        return std::max(std::abs(p.x - hero.x), std::abs(p.y - hero.y)) < kCalmDistance;
+        return combatrules::cellDistance(p, hero) < static_cast<float>(kCalmDistance);
     });
 }
 

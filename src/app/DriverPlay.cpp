@@ -10,6 +10,7 @@
 #include "map/MapTile.h"
 #include "map/RoomRules.h"
 #include "scene/GameScene.h"
+#include "text/TextFormat.h"
 
 namespace app {
 
@@ -49,11 +50,12 @@ bool wholeNumbers(const std::vector<std::string>& words, std::vector<int>& out, 
 // The cells x..x+w-1 by y..y+h-1 lie on the loaded floor map.
 bool onMap(const MapTile& map, int x, int y, int w, int h, std::string& error) {
     const engine::Size& size = map.floorMap->getMapSize();
-    if (x + w <= static_cast<int>(size.width) && y + h <= static_cast<int>(size.height)) return true;
-    error = "(" + std::to_string(x) + ", " + std::to_string(y) + ")" +
-            (w > 1 || h > 1 ? " to (" + std::to_string(x + w - 1) + ", " + std::to_string(y + h - 1) + ")" : "") +
-            " lies outside the floor's " + std::to_string(static_cast<int>(size.width)) + " x " +
-            std::to_string(static_cast<int>(size.height)) + " cells";
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    if (x + w <= width && y + h <= height) return true;
+    const std::string cells = w > 1 || h > 1 ? stringf("(%d, %d) to (%d, %d)", x, y, x + w - 1, y + h - 1)
+                                             : stringf("(%d, %d)", x, y);
+    error = stringf("%s lies outside the floor's %d x %d cells", cells.c_str(), width, height);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "app/DriverProbe.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -115,15 +116,16 @@ ActorField actorField(const std::string& pointer) {
     ActorField out;
     const Hud* hud = Hud::hud_Singleton;
     if (!hud) return out;
-    for (const std::string list : {"/turn/actors/", "/hud/floorMonsters/"}) {
+    for (const std::string_view list : {"/turn/actors/", "/hud/floorMonsters/"}) {
         if (pointer.compare(0, list.size(), list) != 0) continue;
-        const std::string rest = pointer.substr(list.size());
+        const char* rest = pointer.c_str() + list.size();
         char* end = nullptr;
-        const long n = std::strtol(rest.c_str(), &end, 10);
-        if (end == rest.c_str() || *end != '/' || n < 0 || static_cast<size_t>(n) >= hud->floorMonsters.size()) return out;
+        const long n = std::strtol(rest, &end, 10);
+        if (end == rest || *end != '/' || n < 0 || static_cast<size_t>(n) >= hud->floorMonsters.size()) return out;
         out.actor = hud->floorMonsters.at(static_cast<size_t>(n));
         out.index = static_cast<int>(n);
         out.field = end + 1;
+        return out;
     }
     return out;
 }

@@ -103,7 +103,7 @@ void Hud::hatenaOpen() {
     for (int r = 0; r < kTopicCount; ++r) {
         const char* caption = kHelpTopics[r].caption;
         engine::Label* row = placeLabel(window, menuLabel(*this, LocalizedString(caption), 30), kRowTag + r,
-                                        engine::Vec2(0, 1), engine::Vec2(31, top - 45 * r));
+                                        engine::Vec2(0, 1), engine::Vec2(31, top - 45 * (r + 1)));
         row->setName(caption);
         if (r == 0) {
             valueCursorSprite = spSelectMake();

@@ -41,7 +41,7 @@ void addRows(Hud& hud) {
     const float top = hud.menuWindow->getContentSize().height + 26;
     for (int r = 0; r < kRows; ++r) {
         engine::Label* row = placeLabel(hud.menuWindow, menuLabel(hud, LocalizedString(keys[r]), kRowSize),
-                                        kRowTag + r, engine::Vec2(0, 1), engine::Vec2(33, top - kRowStep * r));
+                                        kRowTag + r, engine::Vec2(0, 1), engine::Vec2(33, top - kRowStep * (r + 1)));
         row->setName(keys[r]);
         if (r == 0) {
             hud.cursorSprite = hud.spSelectMake();
@@ -79,7 +79,7 @@ void addSummary(Hud& hud) {
     for (int n = 0; n < 8; ++n) {
         const float x = n < 4 ? kLeftColumn : kRightColumn;
         engine::Label* line = placeLabel(window, menuLabel(hud, texts[n], kSummarySize), kRowTag + n,
-                                         engine::Vec2(0, 1), engine::Vec2(x, top - kLineStep * (n % 4)));
+                                         engine::Vec2(0, 1), engine::Vec2(x, top - kLineStep * (n % 4 + 1)));
         line->setName(texts[n]);
         if (n == kNameLine) line->setScale(menus::stepScale(line->getContentSize().width, kNameRoom));
     }

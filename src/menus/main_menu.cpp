@@ -92,10 +92,9 @@ void addSummary(Hud& hud) {
 
 void addDungeonName(Hud& hud) {
     if (hud.dungeonId == 0) return;
-    engine::Label* name = engine::Label::createWithTTF(LocalizedString(stringf("dungeon_%d", hud.dungeonId)),
-                                                       menus::kMenuFont, 20);
+    engine::Label* name = menuLabel(hud, LocalizedString(stringf("dungeon_%d", hud.dungeonId)), 20);
+    // Over the bright map the name needs a dark edge.
     name->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
-    if (hud.setShadow != 0) name->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(2, -2), 0);
     name->setAnchorPoint(engine::Vec2(0, 0));
     name->setPosition(5, 1066);
     hud.menuBackLayer->addChild(name);

@@ -139,6 +139,15 @@ TEST_F(HelpScreens, EachTopicOpensWithItsModePagesAndColour) {
     EXPECT_TRUE(played("se_closes_2.wav"));
 }
 
+TEST_F(HelpScreens, AHeldDirectionRepeatsInTheTopicsAndTheirPages) {
+    onTheHelpSpot();
+    const std::vector<int> repeats = {0, 13, 18, 23, 28};
+    EXPECT_EQ(movesWhileHeld(6, 30, hud().cursorIndex), repeats) << "the topic list";
+    run({"press 10"});
+    ASSERT_GE(hud().uiMode, 103);
+    EXPECT_EQ(movesWhileHeld(2, 30, hud().cursorIndex), repeats) << "a topic's pages";
+}
+
 TEST_F(HelpScreens, TheControlsHelpPagesThroughSixPagesAndGoesBackToTheMenu) {
     struct Case {
         int windowAlpha;

@@ -121,11 +121,14 @@ Ending seal(Call& c) {
 Ending sleep(Call& c) {
     const StatusRow& row = rowOf(Handler::Sleep);
     if (guarded(c, row)) return resist(c, row.tint, textf("text_270", c.name()));
-    c.unit.sleepTurns = turnsOf(c, row);
+    const int turns = turnsOf(c, row);
+    c.unit.sleepTurns = turns;
     if (!c.onHero()) {
         c.scene.enemyStop(&c.unit);
         c.unit.actionsLeft = 0;
         c.scene.gameCountZero(&c.unit);
+        // Settling it on its cell counts an unseen sleeper down: not the fresh sleep.
+        c.unit.sleepTurns = turns;
     }
     takesHold(c, row);
     say(c, textf("text_40", c.name()));

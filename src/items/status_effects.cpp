@@ -68,6 +68,7 @@ void restartTheTurn(Call& c) {
     scene.heldCommand = 0;
     scene.actingUnit.reset();
     scene.actionTarget.reset();
+    scene.trace.cutShort();
     scene.turnEnd();
     scene.turnStart1(true);
     scene.suppressRepeat = false;

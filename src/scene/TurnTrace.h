@@ -23,6 +23,12 @@ public:
         ++ends_;
         note("turnEnd");
     }
+    // The turn the player acted in ends before its rounds began (the speed-up
+    // cuts it short): it counts as started, so its end is not an extra one.
+    void cutShort() {
+        ++starts_;
+        note("turn cut short");
+    }
     void attackEnded() {
         ++attackEnds_;
         note("attack ended");

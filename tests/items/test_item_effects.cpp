@@ -222,13 +222,18 @@ TEST_F(ItemEffects, TheSpeedHerbRestartsTheTurnAtOnceWithTheHeroQuick) {
     useFirst();
     ASSERT_TRUE(stepUntil([] { return hero().actionsPerTurn == 2; }));
     EXPECT_EQ(scene().trace.ends(), ends + 1) << "the turn ended in the same call";
-    EXPECT_EQ(scene().trace.starts(), starts + 1) << "and the next one started";
+    EXPECT_EQ(scene().trace.starts(), starts + 2) << "cut short before its rounds, and the next one started";
     const std::vector<std::string> live = scene().liveContinuationNames();
     EXPECT_EQ(std::count(live.begin(), live.end(), "turnNext"), 0) << "no delayed continuation";
     EXPECT_TRUE(hud().pouch.empty());
     EXPECT_EQ(hero().speedState, SpeedState::Fast);
     untilIdle();
     EXPECT_EQ(hero().actionsPerTurn, 2);
+    // His second action ends the new turn, once.
+    run({"pass"});
+    untilIdle();
+    EXPECT_EQ(scene().trace.ends(), ends + 2);
+    EXPECT_EQ(scene().trace.starts(), starts + 2);
 }
 
 TEST_F(ItemEffects, TheRageHerbLocksThePadAndTheHeroActsByHimself) {

@@ -215,6 +215,28 @@ TEST_F(ItemEffects, AScrollWithoutAnEffectSaysNothingHappenedAndIsUsedUp) {
     EXPECT_EQ(hud().turnCounter, 1);
 }
 
+TEST_F(ItemEffects, UnpaidGoodsUsedUpGoOnTheBillAndAnUnpaidPotIsBilledForItsUse) {
+    run({"give 1200", "set /hud/pouch/0/isShopGoods true"});
+    const int price = hud().shopItemPrice(hud().pouch.at(0), false, false);
+    ASSERT_GT(price, 0);
+    useFirst();
+    untilIdle();
+    EXPECT_TRUE(hud().pouch.empty());
+    EXPECT_EQ(hud().shopDebt, price);
+    run({"give 2009", "set /hud/pouch/0/isShopGoods true", "set /hud/pouch/0/quantity 2"});
+    const int share = hud().pouch.at(0)->basePrice / 20;
+    run({"press 12", "press 10"});
+    const std::vector<std::string> keys = hud().subMenuKeys;
+    const auto row = std::find(keys.begin(), keys.end(), "word_32");
+    ASSERT_NE(row, keys.end());
+    for (auto k = keys.begin(); k != row; ++k) run({"press 6"});
+    run({"press 10"});
+    untilIdle();
+    EXPECT_EQ(hud().shopDebt, price + share);
+    ASSERT_EQ(hud().pouch.size(), 1u) << "the pot stays, unpaid";
+    EXPECT_TRUE(hud().pouch.at(0)->isShopGoods);
+}
+
 TEST_F(ItemEffects, TheSpeedHerbRestartsTheTurnAtOnceWithTheHeroQuick) {
     run({"give 1221"});
     const long ends = scene().trace.ends();

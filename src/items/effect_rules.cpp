@@ -66,10 +66,10 @@ Healing healing(int itemId, bool atFullHealth, bool boost) {
     return {};
 }
 
-bool raise(Stat& stat, int n) {
-    const bool atMax = stat.value == stat.max;
-    if (atMax) stat.max = std::min(kStatCap, stat.max + n);
-    stat.value = std::min(stat.max, stat.value + n);
+bool raise(int& value, int& max, int n) {
+    const bool atMax = value == max;
+    if (atMax) max = std::min(kStatCap, max + n);
+    value = std::min(max, value + n);
     return atMax;
 }
 

@@ -75,14 +75,9 @@ Healing healing(int itemId, bool atFullHealth, bool boost);
 
 // ------------------------------------------------------------------ stats
 
-struct Stat {
-    int value = 0;
-    int max = 0;
-    friend bool operator==(const Stat&, const Stat&) = default;
-};
 // The stat grows by n; a stat that stood at its maximum raises the maximum
 // too (capped at 99). True when the maximum rose.
-bool raise(Stat& stat, int n);
+bool raise(int& value, int& max, int n);
 constexpr int lowered(int value, int n) { return value - n < 0 ? 0 : value - n; }
 // A monster's strength grown by half, or halved; whole numbers, towards zero.
 constexpr int grownByHalf(int value) { return static_cast<int>(value * 1.5); }

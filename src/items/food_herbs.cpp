@@ -103,22 +103,20 @@ void surprise(Call& c) {
 void kindsOwnEffect(Call& c) {
     Hud& hud = c.hud;
     switch (c.item.itemId) {
-        case kSmallStrength: {
-            effectrules::Stat s{hud.strength, hud.strengthMax};
-            const bool rose = effectrules::raise(s, 1);
-            hud.strength = s.value;
-            hud.strengthMax = s.max;
-            say(c, rose ? textf("text_135", c.name()) : textf("text_134", c.name()));
+        case kSmallStrength:
+            if (effectrules::raise(hud.strength, hud.strengthMax, 1)) {
+                say(c, textf("text_135", c.name()));
+            } else {
+                say(c, textf("text_134", c.name()));
+            }
             break;
-        }
-        case kSmallDefence: {
-            effectrules::Stat s{hud.defense, hud.defenseMax};
-            const bool rose = effectrules::raise(s, 1);
-            hud.defense = s.value;
-            hud.defenseMax = s.max;
-            say(c, rose ? textf("text_137", c.name()) : textf("text_136", c.name()));
+        case kSmallDefence:
+            if (effectrules::raise(hud.defense, hud.defenseMax, 1)) {
+                say(c, textf("text_137", c.name()));
+            } else {
+                say(c, textf("text_136", c.name()));
+            }
             break;
-        }
         case kSurpriseMeal: surprise(c); break;
         case kHugeMeal: say(c, LocalizedString("text_88")); break;
         case kMuzzlingMeal:
@@ -181,12 +179,8 @@ Ending statHerb(Call& c, bool strength) {
     Enemy& u = c.unit;
     if (c.onHero()) {
         const int n = c.boost() ? 2 : 1;
-        int& value = strength ? c.hud.strength : c.hud.defense;
-        int& max = strength ? c.hud.strengthMax : c.hud.defenseMax;
-        effectrules::Stat s{value, max};
-        const bool rose = effectrules::raise(s, n);
-        value = s.value;
-        max = s.max;
+        const bool rose = strength ? effectrules::raise(c.hud.strength, c.hud.strengthMax, n)
+                                   : effectrules::raise(c.hud.defense, c.hud.defenseMax, n);
         if (strength) {
             say(c, rose ? textf("text_68", c.name(), n) : textf("text_69", c.name(), n));
         } else {
@@ -203,7 +197,9 @@ Ending statHerb(Call& c, bool strength) {
 
 Ending weakeningHerb(Call& c, bool strength) {
     Enemy& u = c.unit;
-    if (c.onHero() && heroGuarded(c.hud, kWeakeningGuard, 0)) return resist(c, 0, textf("text_325", c.name()));
+    if (c.onHero() && heroGuarded(c.hud, kWeakeningGuard, 0)) {
+        return resist(c, 0, textf("text_325", c.name()));
+    }
     if (c.onHero()) {
         const int n = c.boost() ? 2 : 1;
         say(c, strength ? textf("text_111", c.name(), n) : textf("text_112", c.name(), n));
@@ -373,7 +369,8 @@ Ending statPoison(Call& c) {
     const bool strong = c.item.itemId == 1218;
     const int n = strong ? 3 : 1;
     if (c.onHero()) {
-        const bool guarded = c.hud.abilityPercent(1, kPoisonGuard) != 0 || heroGuarded(c.hud, kWeakeningGuard, kPoisonCharm);
+        const bool guarded =
+            c.hud.abilityPercent(1, kPoisonGuard) != 0 || heroGuarded(c.hud, kWeakeningGuard, kPoisonCharm);
         if (guarded) return resist(c, 0, textf("text_342", c.name()));
         poisonHero(c, n);
     } else {

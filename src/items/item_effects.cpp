@@ -93,7 +93,9 @@ bool inList(const engine::RefVector<Item>& list, const Item& item) {
     return false;
 }
 
-bool inAPlace(const Hud& hud, const Item& item) { return inList(hud.pouch, item) || inList(hud.floorItems, item); }
+bool inAPlace(const Hud& hud, const Item& item) {
+    return inList(hud.pouch, item) || inList(hud.floorItems, item);
+}
 
 // A herb reaching the hero feeds him, unless it is a bolt's copy; every herb
 // leaves him no fuller than his maximum. Any effect wakes a sleeper.
@@ -202,8 +204,8 @@ void dispose(GameScene& scene, Hud& hud, Item& item) {
 
 }  // namespace itemeffect
 
-void GameScene::itemKouka2(Enemy* unit, Item* item, bool monsterThrowHitOther, bool usedOrThrown, bool usedByPlayer,
-                           bool fromCombat) {
+void GameScene::itemKouka2(Enemy* unit, Item* item, bool monsterThrowHitOther, bool usedOrThrown,
+                           bool usedByPlayer, bool fromCombat) {
     if (!item) return;
     Hud& hud = *Hud::getInstance();
     const engine::RefPtr<Item> keepItem(item);

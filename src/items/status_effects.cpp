@@ -43,14 +43,31 @@ bool boostedHerb(const Call& c) {
     return c.onHero() && c.item.itemCategory == ItemCategory::Herb && c.boost();
 }
 
-int turnsOf(const Call& c, const StatusRow& row) { return effectrules::statusTurns(row, targetOf(c), boostedHerb(c)); }
+int turnsOf(const Call& c, const StatusRow& row) {
+    return effectrules::statusTurns(row, targetOf(c), boostedHerb(c));
+}
 
-bool guarded(Call& c, const StatusRow& row) { return c.onHero() && heroGuarded(c.hud, row.wand, row.accessory); }
+bool guarded(Call& c, const StatusRow& row) {
+    return c.onHero() && heroGuarded(c.hud, row.wand, row.accessory);
+}
 
 // The mark and the sound of a status that took hold.
 void takesHold(Call& c, const StatusRow& row) {
     mark(c, row.mark);
     c.hud.soundEffect(row.sound);
+}
+
+// A status that only counts its turns: the guarded hero resists; otherwise it
+// takes hold, and anybody but the hero stops where he stands.
+Ending countedStatus(Call& c, Handler handler, int32_t Enemy::*turns, const std::string& resisted,
+                     const std::string& tookHold) {
+    const StatusRow& row = rowOf(handler);
+    if (guarded(c, row)) return resist(c, row.tint, resisted);
+    c.unit.*turns = turnsOf(c, row);
+    if (!c.onHero()) c.scene.enemyStop(&c.unit);
+    takesHold(c, row);
+    say(c, tookHold);
+    return Ending::Common;
 }
 
 // Everybody on the floor has done his part of the turn; the next one starts
@@ -96,13 +113,8 @@ void rageTakesTheHero(Call& c) {
 }  // namespace
 
 Ending freeze(Call& c) {
-    const StatusRow& row = rowOf(Handler::Freeze);
-    if (guarded(c, row)) return resist(c, row.tint, textf("text_271", c.name()));
-    if (!c.onHero()) c.scene.enemyStop(&c.unit);
-    c.unit.frozenTurns = turnsOf(c, row);
-    takesHold(c, row);
-    say(c, textf("text_44", c.name()));
-    return Ending::Common;
+    return countedStatus(c, Handler::Freeze, &Enemy::frozenTurns, textf("text_271", c.name()),
+                         textf("text_44", c.name()));
 }
 
 Ending seal(Call& c) {
@@ -137,13 +149,8 @@ Ending sleep(Call& c) {
 }
 
 Ending confusion(Call& c) {
-    const StatusRow& row = rowOf(Handler::Confusion);
-    if (guarded(c, row)) return resist(c, row.tint, textf("text_272", c.name()));
-    c.unit.confusedTurns = turnsOf(c, row);
-    if (!c.onHero()) c.scene.enemyStop(&c.unit);
-    takesHold(c, row);
-    say(c, textf("text_49", c.name()));
-    return Ending::Common;
+    return countedStatus(c, Handler::Confusion, &Enemy::confusedTurns, textf("text_272", c.name()),
+                         textf("text_49", c.name()));
 }
 
 Ending blindness(Call& c) {
@@ -162,13 +169,8 @@ Ending blindness(Call& c) {
 }
 
 Ending paralysis(Call& c) {
-    const StatusRow& row = rowOf(Handler::Paralysis);
-    if (guarded(c, row)) return resist(c, row.tint, textf("text_269", c.name()));
-    c.unit.paralysisTurns = turnsOf(c, row);
-    if (!c.onHero()) c.scene.enemyStop(&c.unit);
-    takesHold(c, row);
-    say(c, textf("text_43", c.name()));
-    return Ending::Common;
+    return countedStatus(c, Handler::Paralysis, &Enemy::paralysisTurns, textf("text_269", c.name()),
+                         textf("text_43", c.name()));
 }
 
 Ending weakness(Call& c) {

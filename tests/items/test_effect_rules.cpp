@@ -192,19 +192,21 @@ TEST(HealingHerbs, HealAndRaiseTheMaximumOnlyAtFullHealth) {
 
 TEST(Stats, ARiseAtTheMaximumRaisesItUpToNinetyNine) {
     struct Case {
-        effectrules::Stat before;
-        int n;
-        effectrules::Stat after;
+        int value, max, n;
+        int valueAfter, maxAfter;
         bool maxRose;
     };
     const Case cases[] = {
-        {{8, 8}, 1, {9, 9}, true},    {{5, 8}, 1, {6, 8}, false}, {{7, 8}, 2, {8, 8}, false},
-        {{98, 98}, 2, {99, 99}, true}, {{99, 99}, 1, {99, 99}, true},
+        {8, 8, 1, 9, 9, true},     {5, 8, 1, 6, 8, false},    {7, 8, 2, 8, 8, false},
+        {98, 98, 2, 99, 99, true}, {99, 99, 1, 99, 99, true},
     };
     for (const Case& c : cases) {
-        effectrules::Stat s = c.before;
-        EXPECT_EQ(effectrules::raise(s, c.n), c.maxRose) << c.before.value << "/" << c.before.max;
-        EXPECT_EQ(s, c.after) << c.before.value << "/" << c.before.max;
+        SCOPED_TRACE(testing::Message() << c.value << "/" << c.max << " + " << c.n);
+        int value = c.value;
+        int max = c.max;
+        EXPECT_EQ(effectrules::raise(value, max, c.n), c.maxRose);
+        EXPECT_EQ(value, c.valueAfter);
+        EXPECT_EQ(max, c.maxAfter);
     }
     EXPECT_EQ(effectrules::lowered(1, 3), 0);
     EXPECT_EQ(effectrules::lowered(5, 3), 2);

@@ -90,6 +90,14 @@ protected:
     void untilIdle() { run({"turn", "check"}); }
     // The first row of the pouch's first item's sub-menu: eat, drink, read.
     void useFirst() { run({"press 12", "press 10", "press 10"}); }
+    // In the open sub-menu, the row of `key`.
+    void choose(const std::string& key) {
+        const std::vector<std::string> keys = hud().subMenuKeys;
+        const auto row = std::find(keys.begin(), keys.end(), key);
+        ASSERT_NE(row, keys.end()) << key;
+        for (auto k = keys.begin(); k != row; ++k) run({"press 6"});
+        run({"press 10"});
+    }
 
     Enemy* monster(TilePos cell, int kind = 7) {
         run({"monster " + std::to_string(kind) + " " + std::to_string(static_cast<int>(cell.x)) + " " +
@@ -226,11 +234,7 @@ TEST_F(ItemEffects, UnpaidGoodsUsedUpGoOnTheBillAndAnUnpaidPotIsBilledForItsUse)
     run({"give 2009", "set /hud/pouch/0/isShopGoods true", "set /hud/pouch/0/quantity 2"});
     const int share = hud().pouch.at(0)->basePrice / 20;
     run({"press 12", "press 10"});
-    const std::vector<std::string> keys = hud().subMenuKeys;
-    const auto row = std::find(keys.begin(), keys.end(), "word_32");
-    ASSERT_NE(row, keys.end());
-    for (auto k = keys.begin(); k != row; ++k) run({"press 6"});
-    run({"press 10"});
+    ASSERT_NO_FATAL_FAILURE(choose("word_32"));
     untilIdle();
     EXPECT_EQ(hud().shopDebt, price + share);
     ASSERT_EQ(hud().pouch.size(), 1u) << "the pot stays, unpaid";
@@ -336,11 +340,7 @@ TEST_F(ItemEffects, AnItemThrownFromUnderTheHeroLeavesTheTileWhereItStruckAlone)
     ASSERT_NE(struckCell, 0);
     hero().facing = 4;
     run({"press 12", "press 8", "press 10"});
-    const std::vector<std::string> keys = hud().subMenuKeys;
-    const auto row = std::find(keys.begin(), keys.end(), "word_13");
-    ASSERT_NE(row, keys.end());
-    for (auto k = keys.begin(); k != row; ++k) run({"press 6"});
-    run({"press 10"});
+    ASSERT_NO_FATAL_FAILURE(choose("word_13"));
     untilIdle();
     ASSERT_EQ(hud().floorItems.size(), 1u) << "the thrown food hit and was used up";
     EXPECT_EQ(hud().floorItems.at(0)->itemId, 1101);
@@ -1035,11 +1035,7 @@ TEST_F(EffectRows, AHerbFeedsTheHeroOnlyWhenItReachedHimItself) {
 TEST_F(ItemEffects, APotUsedLosesAChargeTheSummoningPotGoesAndATrapStays) {
     auto useByKey = [this] {
         run({"press 12", "press 10"});
-        const std::vector<std::string> keys = hud().subMenuKeys;
-        const auto row = std::find(keys.begin(), keys.end(), "word_32");
-        ASSERT_NE(row, keys.end());
-        for (auto k = keys.begin(); k != row; ++k) run({"press 6"});
-        run({"press 10"});
+        ASSERT_NO_FATAL_FAILURE(choose("word_32"));
         untilIdle();
     };
     run({"give 2009", "set /hud/pouch/0/quantity 0"});

@@ -77,6 +77,8 @@ bool heroGuarded(Hud& hud, int wand, int accessory);
 Ending resist(Call& c, int tint, const std::string& message);
 // The status mark on the unit.
 void mark(Call& c, int statusMark);
+// A line of the effect in the message window.
+void say(Call& c, const std::string& text);
 // The item leaves for good: a temporary one is let go, a trap stays, a pot
 // loses a charge, anything else leaves its list (its tile first when it lay
 // where it was picked from under the hero).

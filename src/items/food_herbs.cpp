@@ -52,7 +52,6 @@ constexpr int kLevelGuard = 1414;
 
 const engine::Vec2 kPopUpLift(0, 50);
 
-void say(Call& c, const std::string& text) { c.hud.labelMake(text, 0); }
 void sound(Call& c, const char* file) { c.hud.soundEffect(file); }
 void popUp(Call& c, const std::string& text, int kind) {
     c.scene.labelPopUp(text, c.unit.getPosition() + kPopUpLift, kind);

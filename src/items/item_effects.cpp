@@ -173,6 +173,8 @@ Ending resist(Call& c, int tint, const std::string& message) {
     return Ending::Common;
 }
 
+void say(Call& c, const std::string& text) { c.hud.labelMake(text, 0); }
+
 void mark(Call& c, int statusMark) {
     if (c.scene.mapLayer) c.scene.mapLayer->enemyStatusEffect(&c.unit, statusMark);
 }

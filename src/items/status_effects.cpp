@@ -29,7 +29,6 @@ constexpr int kSlowBias = -7;
 constexpr int kFastBias = 0;
 constexpr int kFlipping = 2;  // animFrameCount of a two-frame walk
 
-
 const StatusRow& rowOf(Handler handler) { return *effectrules::statusRow(handler); }
 
 Target targetOf(const Call& c) {

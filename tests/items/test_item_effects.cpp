@@ -795,7 +795,7 @@ TEST_F(EffectRows, PoisonsCalmingAndInvisibility) {
     play(rows);
 }
 
-TEST_F(EffectRows, StatusesOnTheHeroACompanionAndAMonster) {
+TEST_F(EffectRows, CountedStatusesOnTheHeroACompanionAndAMonster) {
     const Row rows[] = {
         {"freeze on a monster", 1401, On::Monster, nullptr,
          [](Enemy& u) {
@@ -875,6 +875,12 @@ TEST_F(EffectRows, StatusesOnTheHeroACompanionAndAMonster) {
              EXPECT_EQ(u.attackPower, 0);
              EXPECT_EQ(u.defencePower, 0);
          }},
+    };
+    play(rows);
+}
+
+TEST_F(EffectRows, SpeedRageAndTheDecoy) {
+    const Row rows[] = {
         {"slowing the hero", 1428, On::Hero, nullptr,
          [](Enemy& u) {
              EXPECT_EQ(u.speedTurns, 20);

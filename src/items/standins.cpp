@@ -161,12 +161,15 @@ float announceUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
 void billUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
     if (!item.isShopGoods) return;
     if (item.itemCategory == ItemCategory::Pot) {
-        hud.shopDebt += item.itemId == kSummoningPot ? hud.shopItemPrice(&item, false, false) : item.basePrice / kPotShare;
+        hud.shopDebt +=
+            item.itemId == kSummoningPot ? hud.shopItemPrice(&item, false, false) : item.basePrice / kPotShare;
         scene.effectMake(EffectId::HeroActs, hero.getPosition(), 0, nullptr);
         return;
     }
     hud.shopDebt += hud.shopItemPrice(&item, false, false);
-    if (hero.monsterKind == 0) scene.effectMake(item.itemCategory + kUseEffectBase, hero.getPosition(), 0, nullptr);
+    if (hero.monsterKind == 0) {
+        scene.effectMake(item.itemCategory + kUseEffectBase, hero.getPosition(), 0, nullptr);
+    }
 }
 
 }  // namespace

@@ -23,9 +23,11 @@ public:
         ++ends_;
         note("turnEnd");
     }
-    // The turn the player acted in ends before its rounds began (the speed-up
-    // cuts it short): it counts as started, so its end is not an extra one.
+    // The turn is ended at once (the speed-up cuts it short). When the player
+    // acted before its rounds began it counts as started, so its end is not
+    // an extra one.
     void cutShort() {
+        if (ends_ < starts_) return;
         ++starts_;
         note("turn cut short");
     }

@@ -17,6 +17,7 @@
 #include "catalogue/MonsterTable.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
+#include "menus/help_topics_table.h"
 
 namespace {
 
@@ -259,6 +260,15 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
         for (int kind : {0, 1, 2, 3, 4, 5, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
                          35, 36, 37, 38})
             numbered("spe_", kind);
+    } else if (family == "faq_%d" || family == "gou_%d" || family == "skb_%d" || family == "nak_%d") {
+        // A help topic: its title (0) and its entries, five to a page.
+        for (const menus::HelpTopic& topic : menus::kHelpTopics) {
+            if (family != topic.family) continue;
+            const std::string prefix = family.substr(0, family.size() - 2);
+            for (int n = 0; n <= topic.pages * menus::kEntriesPerPage; ++n) numbered(prefix.c_str(), n);
+        }
+    } else if (family == "sousa_%d") {
+        for (int page = 1; page <= menus::kControlsPages; ++page) numbered("sousa_", page);
     } else if (family == "sekiban_%d") {
         // Board numbers are the maps' properties: checked with the maps.
     } else {

@@ -65,6 +65,7 @@ engine::ValueMap Hud::saveFileRead(const std::string& fileKey, bool forUpdate, b
     engine::ValueMap map = files.getValueMapFromFile(path);
     bool ok = true;
     if (files.lastReadFailed() && forUpdate) ok = saveFileSetAside(path);
+    if (map.empty() && savecommit::folderLost(*this)) ok = false;
     if (writable) *writable = ok;
     return map;
 }
@@ -118,8 +119,10 @@ int Hud::companionLevel(int points) { return std::clamp(points / 10, 0, 99); }
 
 std::string Hud::questRecordKey(int floor) { return stringf("8%d4", floor); }
 
-bool Hud::questFloorCleared(int floor) {
-    return scrambledValue(saveFileRead(savefiles::kQuestRecordFile), questRecordKey(floor)) != 0;
+bool Hud::questFloorCleared(int floor) { return questFloorCleared(saveFileRead(savefiles::kQuestRecordFile), floor); }
+
+bool Hud::questFloorCleared(const engine::ValueMap& records, int floor) {
+    return scrambledValue(records, questRecordKey(floor)) != 0;
 }
 
 void Hud::questRecordStore(int floor, int marker) {

@@ -17,6 +17,7 @@
 #include "catalogue/MonsterTable.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
+#include "menus/help_topics_table.h"
 
 namespace {
 
@@ -121,6 +122,27 @@ constexpr Signature kFormatted[] = {
     {"text_244", "s"},          // the remains' name
     {"text_351", "s"},          // the boss's name: its cure
     {"text_327", "s"},          // the companion who rose a level
+    {"text_65", "ss"},          // the user's name, the item's name: eating, as for 66, 67 and 95
+    {"text_66", "ss"},
+    {"text_67", "ss"},
+    {"text_95", "ss"},
+    {"text_96", "ssss"},        // the old name, the new name, the user's name, the new name
+    {"text_86", "d"},           // the meal's amount in percent
+    {"text_87", "d"},
+    {"text_102", "sd"},         // the unit's name, the hit points healed
+    {"text_352", "d"},          // the rise of the maximum
+    {"text_103", "d"},
+    {"text_105", "sd"},
+    {"text_68", "sd"},          // the unit's name and a stat's change, as for 69, 108, 109, 111, 112
+    {"text_69", "sd"},
+    {"text_108", "sd"},
+    {"text_109", "sd"},
+    {"text_111", "sd"},
+    {"text_112", "sd"},
+    {"text_116", "sd"},
+    {"text_117", "sd"},
+    {"text_121", "sd"},
+    {"text_122", "sd"},
 };
 
 TEST(TextLint, FormattedTextsTakeWhatTheirCallersPass) {
@@ -238,6 +260,15 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
         for (int kind : {0, 1, 2, 3, 4, 5, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
                          35, 36, 37, 38})
             numbered("spe_", kind);
+    } else if (family == "faq_%d" || family == "gou_%d" || family == "skb_%d" || family == "nak_%d") {
+        // A help topic: its title (0) and its entries, five to a page.
+        for (const menus::HelpTopic& topic : menus::kHelpTopics) {
+            if (family != topic.family) continue;
+            const std::string prefix = family.substr(0, family.size() - 2);
+            for (int n = 0; n <= topic.pages * menus::kEntriesPerPage; ++n) numbered(prefix.c_str(), n);
+        }
+    } else if (family == "sousa_%d") {
+        for (int page = 1; page <= menus::kControlsPages; ++page) numbered("sousa_", page);
     } else if (family == "sekiban_%d") {
         // Board numbers are the maps' properties: checked with the maps.
     } else {

@@ -131,10 +131,9 @@ ActorField actorField(const std::string& pointer) {
 }
 
 json fieldValue(Enemy& actor, const std::string& field) {
-    json all = json::object();
-    dump::FieldWriter writer{all};
-    catalogue::visitEnemyFields(actor, writer);
-    return all.contains(field) ? all[field] : json();
+    dump::FieldReader reader{field, json()};
+    catalogue::visitEnemyFields(actor, reader);
+    return reader.value;
 }
 
 int cmdSet(const std::vector<std::string>& words, std::string& error) {
@@ -312,10 +311,11 @@ int cmdTurn(const std::vector<std::string>& words, std::string& error) {
         return kBadLineStatus;
     }
     for (long frames = 0;; ++frames) {
-        const std::string runs = turnprobe::whatStillRuns();
-        if (runs.empty()) return 0;
+        const turnprobe::Activity activity = turnprobe::activityNow();
+        if (activity.waiting()) return 0;
         if (frames >= limit) {
-            error = "turn: still not waiting for input after " + std::to_string(limit) + " frames: " + runs;
+            error = "turn: still not waiting for input after " + std::to_string(limit) +
+                    " frames: " + activity.stillRuns();
             return kMissedStatus;
         }
         ScriptRunner::stepFrames(1);

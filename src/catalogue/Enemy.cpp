@@ -1,7 +1,9 @@
 #include "catalogue/Enemy.h"
 
 #include <array>
-#include <map>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 #include "platform/Random.h"
 #include "text/LocalizedString.h"
@@ -71,8 +73,18 @@ bool Enemy::initWithEnemy(int kind) {
     return true;
 }
 
+namespace {
+struct FrameKeyHash {
+    size_t operator()(const std::array<int, 3>& k) const {
+        return std::hash<uint64_t>{}((static_cast<uint64_t>(static_cast<uint32_t>(k[0])) << 32) ^
+                                     (static_cast<uint64_t>(static_cast<uint32_t>(k[1])) << 16) ^
+                                     static_cast<uint32_t>(k[2]));
+    }
+};
+}  // namespace
+
 const std::string& Enemy::frameName(int kind, int pose, int frame) {
-    static std::map<std::array<int, 3>, std::string> names;
+    static std::unordered_map<std::array<int, 3>, std::string, FrameKeyHash> names;
     auto [at, made] = names.try_emplace({kind, pose, frame});
     if (made) at->second = stringf("obj_%03d_%d_%d.png", kind, pose, frame);
     return at->second;

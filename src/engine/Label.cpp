@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -200,11 +201,20 @@ private:
 
 int pointSize(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
 
+// Shaping a line costs far more than looking its width up, and the HUD, the
+// popups and the wrapping measure the same texts again and again. Fonts stay
+// open until the end, so a font's pointer keys its widths.
 int textWidth(TTF_Font* font, const std::string& utf8) {
     if (utf8.empty()) return 0;
+    constexpr size_t kWidthsKept = 4096;
+    static std::unordered_map<TTF_Font*, std::unordered_map<std::string, int>> widths;
+    std::unordered_map<std::string, int>& known = widths[font];
+    if (const auto it = known.find(utf8); it != known.end()) return it->second;
     int w = 0;
     int h = 0;
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
+    if (known.size() >= kWidthsKept) known.clear();
+    known.emplace(utf8, w);
     return w;
 }
 

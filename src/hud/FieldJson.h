@@ -111,6 +111,21 @@ struct FieldSetter {
     }
 };
 
+// A visitor that reads the one field called `name`; `value` stays null when
+// there is none.
+struct FieldReader {
+    const std::string& name;
+    nlohmann::json value;
+    bool found = false;
+
+    template <class T>
+    void operator()(const char* field, const T& v) {
+        if (found || name != field) return;
+        found = true;
+        value = fieldJson(v);
+    }
+};
+
 // A visitor that writes every named field into a JSON object.
 struct FieldWriter {
     nlohmann::json& out;

@@ -14,6 +14,7 @@
 #include "engine/UserDefault.h"
 #include "hud/Hud.h"
 #include "hud/MessageKind.h"
+#include "hud/SaveCommit.h"
 #include "menus/map_preview.h"
 #include "menus/menu_windows.h"
 #include "menus/settings_rules.h"
@@ -250,8 +251,12 @@ void Hud::setteiSelect2(int code) {
     if (!s) return;
     const int value = menus::settingStepValue(*s, currentValue(*this, *s), code == 4 ? 1 : -1);
     holdValue(*this, *s, value);
-    applyStep(*this, *s, value);
-    storeValue(*this, *s, value);
+    {
+        // The tablet pad stores the pad layout too: both reach the file or neither.
+        savecommit::Batch batch(*this);
+        applyStep(*this, *s, value);
+        storeValue(*this, *s, value);
+    }
     setteiPage(cursorIndex);
     soundEffect("se_item_cell.wav");
 }

@@ -17,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "hud/Hud.h"
+#include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
 #include "support/Harness.h"
 #include "text/TextFormat.h"
@@ -156,6 +157,14 @@ TEST_F(SettingsEditor, EveryTabletStepSetsThePadLayoutToTwo) {
         EXPECT_EQ(value(5),
                   s.tablet == 0 ? packText("word_81") : packText("word_124") + std::to_string(s.tablet));
     }
+    // The two keys reach the file in one write, so a kill between them cannot
+    // leave a tablet pad with a phone layout stored.
+    static std::vector<std::string> writes;
+    writes.clear();
+    savecommit::setWriteHook([](const std::string& fileKey) { writes.push_back(fileKey); });
+    run({"press 4"});
+    savecommit::setWriteHook(nullptr);
+    EXPECT_EQ(writes, (std::vector<std::string>{savefiles::kUserFile, savecommit::kRecordFile}));
 }
 
 TEST_F(SettingsEditor, MusicStepsByTenthsToTenAndBackAndStoresWhatItShows) {

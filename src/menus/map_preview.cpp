@@ -54,6 +54,7 @@ namespace menus {
 
 void openMapPreview(Hud& hud) {
     if (!hud.menuBackLayer) return;
+    closeMapPreview(hud);
     engine::TileMap* sample = engine::TileMap::create(kSampleMap);
     if (!sample) {
         engine::logWarn(kTag, std::string("no minimap preview: ") + kSampleMap + " did not load");

@@ -2,7 +2,6 @@
 // file. The windows are inert: they draw nothing, but keep the modes and
 // cursors the pad reads.
 
-
 #include "catalogue/CompanionRecord.h"
 #include "catalogue/Enemy.h"
 #include "hud/Hud.h"

@@ -123,6 +123,17 @@ FloorPick generatedFloorOf(int tileset) {
     return {};
 }
 
+// A new game, down the town's stairs to the picked floor, its sweep in over.
+void enterFloor(Harness& h, const FloorPick& pick) {
+    enterTown(h);
+    Hud& hud = *Hud::getInstance();
+    hud.dungeonId = pick.dungeon;
+    hud.floorNumber = 1 - pick.depth;
+    hud.uiMode = UiMode::StairPrompt43;
+    GameScene::running()->stairDownUp(true);
+    h.step(70);
+}
+
 // Monsters on the free cells nearest the hero, so all of them are in view.
 void surroundHero(MapTile& map, int wanted) {
     Hud& hud = *Hud::getInstance();
@@ -149,13 +160,8 @@ void BM_DungeonFloorFrame(benchmark::State& state) {
         return;
     }
     Harness h;
-    enterTown(h);
+    enterFloor(h, pick);
     Hud& hud = *Hud::getInstance();
-    hud.dungeonId = pick.dungeon;
-    hud.floorNumber = 1 - pick.depth;
-    hud.uiMode = UiMode::StairPrompt43;
-    GameScene::running()->stairDownUp(true);
-    h.step(70);  // the sweep into the floor
     MapTile& map = *GameScene::running()->mapLayer;
     surroundHero(map, kMonstersInView);
     h.step(2);
@@ -182,15 +188,9 @@ BENCHMARK(BM_DungeonFloorFrame)
 // every frame. It measures whatever the pouch window draws: while the item
 // windows draw nothing, this is the floor's frame under an open window.
 void BM_PouchOpenFrame(benchmark::State& state) {
-    const FloorPick pick = generatedFloorOf(1);
     Harness h;
-    enterTown(h);
+    enterFloor(h, generatedFloorOf(1));
     Hud& hud = *Hud::getInstance();
-    hud.dungeonId = pick.dungeon;
-    hud.floorNumber = 1 - pick.depth;
-    hud.uiMode = UiMode::StairPrompt43;
-    GameScene::running()->stairDownUp(true);
-    h.step(70);
     h.commands({"empty-pouch"});
     for (int id = 1100; id < 1108; ++id) h.commands({"give " + std::to_string(id)});
     h.press(kPouchButton);

@@ -27,16 +27,18 @@ void loadTable(const std::string& content, std::map<std::string, std::string>& t
     }
 }
 
+// The table, read from the file on the first lookup that finds it.
+std::map<std::string, std::string>& loadedTable() {
+    auto& table = textTable();
+    if (table.empty()) loadTable(engine::FileUtils::getInstance().getStringFromFile(kTextFile), table);
+    return table;
+}
+
 }  // namespace
 
 std::string LocalizedString(const char* key) {
     std::string k = key ? key : "";
-    auto& table = textTable();
-    if (table.empty()) {
-        std::string content = engine::FileUtils::getInstance().getStringFromFile(kTextFile);
-        if (content.empty()) return k;
-        loadTable(content, table);
-    }
+    auto& table = loadedTable();
     auto found = table.find(k);
     const std::string& text = found != table.end() ? found->second : k;
     return stringReplace(text, "\\n", "\n");
@@ -77,3 +79,5 @@ std::string stringReplace(std::string s, std::string from, std::string to) {
 size_t localizedTableSize() { return textTable().size(); }
 
 void resetLocalizedTable() { textTable().clear(); }
+
+void overrideLocalizedText(const std::string& key, const std::string& text) { loadedTable()[key] = text; }

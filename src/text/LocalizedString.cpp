@@ -39,6 +39,7 @@ std::map<std::string, std::string>& loadedTable() {
 std::string LocalizedString(const char* key) {
     std::string k = key ? key : "";
     auto& table = loadedTable();
+    if (table.empty()) return k;
     auto found = table.find(k);
     const std::string& text = found != table.end() ? found->second : k;
     return stringReplace(text, "\\n", "\n");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,75 @@ TEST_F(ListPicker, TwelveInTheScrollListClosesThePouchToo) {
     EXPECT_EQ(hud().menuState, MenuState::None);
     EXPECT_EQ(hud().keyboardWindow, nullptr);
     EXPECT_EQ(hud().pouch.at(0)->itemId, 1399);
+}
+
+// Random presses and slides in every naming window, the windows opened again
+// whenever they close: no item may appear or vanish but by a choice, and the
+// turn's checks hold whenever the game waits.
+TEST_F(ListPicker, RandomInputInEveryNamingWindowKeepsTheItemsCounted) {
+    struct Case {
+        const char* name;
+        int itemId;
+        const char* option;
+        bool flick;
+    };
+    const Case cases[] = {
+        {"keyboard", 1204, "word_15", false}, {"flick keypad", 1204, "word_15", true},
+        {"scroll kinds", 1399, "word_37", false}, {"companion kinds", 1224, "word_213", false},
+        {"storage labels", 2000, "word_15", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        hud().identifyTable.push_back(Record4{1204, 0, 3, 0});
+        hud().identifyLabels.push_back("");
+        for (int kind = 1300; kind < 1340; kind += 3) hud().knownScrollStore(kind, 1);
+        for (int kind = 2; kind < 12; kind += 2) hud().monsterRecordStore(kind, 990);
+        if (c.flick) h->commands({"set /hud/setKeyFrick 1"});
+        std::mt19937 rng(7);
+        int opened = 0;
+        int changed = 0;
+        for (int step = 0; step < 300; ++step) {
+            const Item* held = hud().pouch.empty() ? nullptr : hud().pouch.at(0);
+            if (!held || held->itemId != c.itemId || held->abilitySlots[0] != 0) {
+                if (held) ++changed;
+                h->commands({"empty-pouch", "give " + std::to_string(c.itemId)});
+                hud().pouch.at(0)->identifyState =
+                    c.itemId == 1204 ? IdentifyState::Unidentified : IdentifyState::Known;
+            }
+            if (hud().uiMode == UiMode::Free) {
+                // The items are counted whenever a turn has ended.
+                h->commands({"pass", "turn", "check"});
+                choose(c.option);
+                ++opened;
+                continue;
+            }
+            if (hud().uiMode == UiMode::ItemList || hud().uiMode == UiMode::FootItemMenu) {
+                h->press(12);
+                continue;
+            }
+            const int button = static_cast<int>(rng() % 15) + 1;
+            const int slide = static_cast<int>(rng() % 3);
+            const engine::Vec2 at = hud().padButtonCentre(button);
+            if (slide == 0) {
+                h->press(button);
+            } else {
+                const float dx = static_cast<float>(rng() % 81) - 40;
+                const float dy = static_cast<float>(rng() % 81) - 40;
+                h->touch(at.x, at.y);
+                h->move(at.x + dx, at.y + dy);
+                h->release();
+            }
+        }
+        EXPECT_GT(opened, 3) << "the window was opened again and again";
+        if (c.itemId == 1399 || c.itemId == 1224) {
+            EXPECT_GT(changed, 0) << "some choice was made";
+        }
+        for (int i = 0; i < 4 && hud().uiMode != UiMode::Free; ++i) h->press(12);
+        EXPECT_EQ(hud().uiMode, UiMode::Free);
+        h->commands({"pass", "turn", "check"});
+    }
 }
 
 }  // namespace

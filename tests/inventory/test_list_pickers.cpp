@@ -15,41 +15,17 @@
 #include "engine/Audio.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "inventory/NamingFixture.h"
 #include "support/Harness.h"
 #include "text/Utf8.h"
 
 namespace {
 
-using testing_support::Harness;
-
-class ListPicker : public ::testing::Test {
+class ListPicker : public NamingFixture {
 protected:
     void SetUp() override {
-        Hud::resetForTests();
-        h = std::make_unique<Harness>();
-        h->commands(testing_support::playFloorPrelude());
-        hud().dungeonId = 2;
-    }
-    void TearDown() override {
-        h.reset();
-        Hud::resetForTests();
-    }
-    Item* carry(int itemId) {
-        h->commands({"give " + std::to_string(itemId)});
-        return hud().pouch.back();
-    }
-    // The pouch, the first row's sub-menu and its option `key`.
-    void choose(const std::string& key) {
-        h->press(12);
-        h->press(10);
-        const auto& keys = hud().subMenuKeys;
-        const auto at = std::find(keys.begin(), keys.end(), key);
-        ASSERT_NE(at, keys.end()) << key << " is not offered";
-        for (auto i = keys.begin(); i != at; ++i) h->press(6);
-        h->press(10);
-    }
-    void presses(int button, int times) {
-        for (int i = 0; i < times; ++i) h->press(button);
+        NamingFixture::SetUp();
+        start();
     }
     static engine::Label* row(int tag) {
         return hud().keyboardWindow ? hud().keyboardWindow->getChildByTag<engine::Label>(tag) : nullptr;
@@ -58,13 +34,6 @@ protected:
         const engine::Label* label = row(tag);
         return label ? label->getString() : "<no row " + std::to_string(tag) + ">";
     }
-    static Hud& hud() { return *Hud::getInstance(); }
-    static void clearSounds() { engine::AudioEngine::getInstance().clearCalls(); }
-    static bool played(const std::string& sound) {
-        const auto& calls = engine::AudioEngine::getInstance().calls();
-        return std::find(calls.begin(), calls.end(), "effect " + sound) != calls.end();
-    }
-    std::unique_ptr<Harness> h;
 };
 
 TEST_F(ListPicker, TheBlankScrollBecomesAReadKindAndOnlyThat) {

@@ -16,31 +16,16 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "scene/GameScene.h"
+#include "inventory/NamingFixture.h"
 #include "support/Harness.h"
 #include "text/LocalizedString.h"
 
 namespace {
 
-using testing_support::Harness;
-
-class NameKeyboard : public ::testing::Test {
+class NameKeyboard : public NamingFixture {
 protected:
-    void SetUp() override { Hud::resetForTests(); }
-    void TearDown() override {
-        h.reset();
-        Hud::resetForTests();
-        resetLocalizedTable();
-    }
-    // The play floor of a dungeon whose kinds go unidentified, in the Japanese
-    // text setting or in the pack's own.
-    void start(bool japanese) {
-        h = std::make_unique<Harness>();
-        h->commands(testing_support::playFloorPrelude());
-        if (japanese) overrideLocalizedText("en", "jp");
-        hud().dungeonId = 2;
-    }
     // An unidentified item of a kind recorded in the identification table
-    // with `label`, after `before` records of other kinds; the pouch's first row.
+    // with `label`, after `before` records of other kinds; the pouch's last row.
     Item* carryUnknown(int itemId, const std::string& label = "", int before = 0) {
         for (int i = 0; i < before; ++i) {
             hud().identifyTable.push_back(Record4{static_cast<float>(1100 + i), 0, 1, 0});
@@ -48,21 +33,9 @@ protected:
         }
         hud().identifyTable.push_back(Record4{static_cast<float>(itemId), 0, 3, 0});
         hud().identifyLabels.push_back(label);
-        h->commands({"give " + std::to_string(itemId)});
-        Item* item = hud().pouch.back();
+        Item* item = carry(itemId);
         item->identifyState = IdentifyState::Unidentified;
         return item;
-    }
-    // The pouch, the first row's sub-menu, and its option `key`.
-    void choose(const std::string& key) {
-        h->press(12);
-        h->press(10);
-        const auto& keys = hud().subMenuKeys;
-        const auto at = std::find(keys.begin(), keys.end(), key);
-        ASSERT_NE(at, keys.end()) << key << " is not offered";
-        for (auto i = keys.begin(); i != at; ++i) h->press(6);
-        clearSounds();
-        h->press(10);
     }
     void goTo(int column, int row) {
         hud().keyCursorCell = TilePos(static_cast<float>(column), static_cast<float>(row));
@@ -71,20 +44,6 @@ protected:
         return hud().keyboardTextLabel ? hud().keyboardTextLabel->getString() : std::string("<no keyboard>");
     }
     static TilePos cell() { return hud().keyCursorCell; }
-    // Touch a pad button, slide by (dx, dy), lift.
-    void slide(int button, float dx, float dy) {
-        const engine::Vec2 at = hud().padButtonCentre(button);
-        h->touch(at.x, at.y);
-        h->move(at.x + dx, at.y + dy);
-        h->release();
-    }
-    static Hud& hud() { return *Hud::getInstance(); }
-    static void clearSounds() { engine::AudioEngine::getInstance().clearCalls(); }
-    static bool played(const std::string& sound) {
-        const auto& calls = engine::AudioEngine::getInstance().calls();
-        return std::find(calls.begin(), calls.end(), "effect " + sound) != calls.end();
-    }
-    std::unique_ptr<Harness> h;
 };
 
 TEST_F(NameKeyboard, TypingDeletingAndClosingStoreTheHerbsName) {
@@ -354,9 +313,7 @@ TEST_F(NameKeyboard, ANameStopsAtTheWidthOfItsBox) {
         if (hud().setShadow != 0) probe->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(2, -2), 0);
         EXPECT_GT(probe->getContentSize().width, 295.99f) << "one more would not have fitted";
         EXPECT_GT(kept, 0u);
-        h.reset();
-        Hud::resetForTests();
-        resetLocalizedTable();
+        TearDown();
     }
 }
 
@@ -425,9 +382,7 @@ TEST_F(NameKeyboard, LabelsFromTheFileAreEditedByWholeCharactersOfAnyLength) {
         h->press(10);
         h->press(12);
         EXPECT_EQ(hud().identifyLabels.back(), c.afterDelete + "あ");
-        h.reset();
-        Hud::resetForTests();
-        resetLocalizedTable();
+        TearDown();
     }
 }
 

@@ -140,7 +140,17 @@ void openKeyGrid(Hud& hud, const std::string& name) {
     textentry::setName(hud, utf8Clean(name));
 }
 
-std::string startingName(Hud& hud, int index) { return hud.identifyLabels[static_cast<size_t>(index)]; }
+// The key grid in `gridMode`, or the flick keypad over it in `flickMode`
+// while the setting asks for it, starting from the label at `index`.
+void startTyping(Hud& hud, int index, int gridMode, int flickMode) {
+    hud.uiMode = gridMode;
+    hud.menuState = MenuState::Keyboard;
+    openKeyGrid(hud, hud.identifyLabels[static_cast<size_t>(index)]);
+    if (hud.setKeyFrick == 0) return;
+    hud.uiMode = flickMode;
+    hud.menuState = MenuState::FlickKeyboard66;
+    textentry::putKeypadUp(hud);
+}
 
 }  // namespace
 
@@ -161,14 +171,7 @@ void Hud::keyboardOpen() {
         textentry::openListPicker(*this, *item);
         return;
     }
-    uiMode = UiMode::NameKeyboard;
-    menuState = MenuState::Keyboard;
-    openKeyGrid(*this, startingName(*this, index));
-    if (setKeyFrick != 0) {
-        uiMode = UiMode::FlickKeyboard;
-        menuState = MenuState::FlickKeyboard66;
-        textentry::putKeypadUp(*this);
-    }
+    startTyping(*this, index, UiMode::NameKeyboard, UiMode::FlickKeyboard);
 }
 
 void Hud::keyboardOpenSC() {
@@ -180,14 +183,7 @@ void Hud::keyboardOpenSC() {
         return;
     }
     textentry::showItemWindows(*this, false);
-    uiMode = UiMode::KeyboardShotSlot;
-    menuState = MenuState::Keyboard;
-    openKeyGrid(*this, startingName(*this, index));
-    if (setKeyFrick != 0) {
-        uiMode = UiMode::FlickKeyboardShotSlot;
-        menuState = MenuState::FlickKeyboard66;
-        textentry::putKeypadUp(*this);
-    }
+    startTyping(*this, index, UiMode::KeyboardShotSlot, UiMode::FlickKeyboardShotSlot);
 }
 
 void Hud::keyboardClose() {

@@ -27,19 +27,23 @@ void loadTable(const std::string& content, std::map<std::string, std::string>& t
     }
 }
 
-// The table, read from the file on the first lookup that finds it.
-std::map<std::string, std::string>& loadedTable() {
+// Reads the file into the table on the first lookup that finds one; false
+// while there is no file to read.
+bool tableRead() {
     auto& table = textTable();
-    if (table.empty()) loadTable(engine::FileUtils::getInstance().getStringFromFile(kTextFile), table);
-    return table;
+    if (!table.empty()) return true;
+    const std::string content = engine::FileUtils::getInstance().getStringFromFile(kTextFile);
+    if (content.empty()) return false;
+    loadTable(content, table);
+    return true;
 }
 
 }  // namespace
 
 std::string LocalizedString(const char* key) {
     std::string k = key ? key : "";
-    auto& table = loadedTable();
-    if (table.empty()) return k;
+    if (!tableRead()) return k;
+    const auto& table = textTable();
     auto found = table.find(k);
     const std::string& text = found != table.end() ? found->second : k;
     return stringReplace(text, "\\n", "\n");
@@ -81,4 +85,7 @@ size_t localizedTableSize() { return textTable().size(); }
 
 void resetLocalizedTable() { textTable().clear(); }
 
-void overrideLocalizedText(const std::string& key, const std::string& text) { loadedTable()[key] = text; }
+void overrideLocalizedText(const std::string& key, const std::string& text) {
+    tableRead();
+    textTable()[key] = text;
+}

@@ -116,13 +116,11 @@ TEST(NameWidth, ANameIsCutBackByWholeCharactersToTheLimit) {
     EXPECT_EQ(textentry::fitToWidth("ab", 80, forty), "ab") << "exactly the limit fits";
     // The integer part of the width is what counts.
     EXPECT_EQ(textentry::fitToWidth("a", 40, [](const std::string&) { return 40.9f; }), "a");
-    // A width that never comes down stops at the empty name instead of spinning.
+    // A width that does not come down stops at the empty name instead of
+    // spinning (this one gives in after ten tries, so a spin shows as calls).
     int calls = 0;
     EXPECT_EQ(textentry::fitToWidth("あいう", 295,
-                                    [&calls](const std::string&) {
-                                        ++calls;
-                                        return 1000.0f;
-                                    }),
+                                    [&calls](const std::string&) { return ++calls <= 10 ? 1000.0f : 0.0f; }),
               "");
     EXPECT_EQ(calls, 3);
     // A broken tail goes a byte at a time, never leaving half a character.

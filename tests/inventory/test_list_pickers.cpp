@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/TurnProbe.h"
 #include "catalogue/Item.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
@@ -29,6 +30,12 @@ protected:
     }
     static engine::Label* row(int tag) {
         return hud().keyboardWindow ? hud().keyboardWindow->getChildByTag<engine::Label>(tag) : nullptr;
+    }
+    // What changed in the item lists since the last count is what the game noted.
+    static void expectItemsCounted() {
+        turnprobe::Violations found;
+        turnprobe::watch().ledger.check(hud(), found);
+        EXPECT_TRUE(found.empty()) << turnprobe::describe(found);
     }
     static std::string text(int tag) {
         const engine::Label* label = row(tag);
@@ -221,19 +228,23 @@ TEST_F(ListPicker, RandomInputInEveryNamingWindowKeepsTheItemsCounted) {
         for (int kind = 1300; kind < 1340; kind += 3) hud().knownScrollStore(kind, 1);
         for (int kind = 2; kind < 12; kind += 2) hud().monsterRecordStore(kind, 990);
         if (c.flick) h->commands({"set /hud/setKeyFrick 1"});
+        // The count starts on this floor, as the game waits on it.
+        turnprobe::watch().ledger.start(hud());
         std::mt19937 rng(7);
         int opened = 0;
         int changed = 0;
         for (int step = 0; step < 300; ++step) {
             const Item* held = hud().pouch.empty() ? nullptr : hud().pouch.at(0);
             if (!held || held->itemId != c.itemId || held->abilitySlots[0] != 0) {
+                // The choice is counted before the pouch is made afresh.
                 if (held) ++changed;
+                expectItemsCounted();
                 h->commands({"empty-pouch", "give " + std::to_string(c.itemId)});
                 hud().pouch.at(0)->identifyState =
                     c.itemId == 1204 ? IdentifyState::Unidentified : IdentifyState::Known;
             }
             if (hud().uiMode == UiMode::Free) {
-                // The items are counted whenever a turn has ended.
+                expectItemsCounted();
                 h->commands({"pass", "turn", "check"});
                 choose(c.option);
                 ++opened;
@@ -262,6 +273,7 @@ TEST_F(ListPicker, RandomInputInEveryNamingWindowKeepsTheItemsCounted) {
         }
         for (int i = 0; i < 4 && hud().uiMode != UiMode::Free; ++i) h->press(12);
         EXPECT_EQ(hud().uiMode, UiMode::Free);
+        expectItemsCounted();
         h->commands({"pass", "turn", "check"});
     }
 }

@@ -115,6 +115,10 @@ TEST_F(NameKeyboard, AHeldDirectionRepeatsFourteenFramesAfterThePressThenEveryFi
     h->release();
     EXPECT_EQ(moved, (std::vector<int>{0, 14, 19, 24, 29}));
     EXPECT_EQ(cell(), TilePos(6, 0)) << "0, 1, 2, 3, 4 and over the gap to 6";
+    // The script's hold of as many frames moves as far.
+    goTo(0, 0);
+    h->commands({"hold 4 30"});
+    EXPECT_EQ(cell(), TilePos(6, 0));
     goTo(0, 3);
     h->press(8);
     EXPECT_EQ(cell(), TilePos(10, 3));

@@ -440,16 +440,23 @@ std::string resumedPouch(const fs::path& cwd) {
 // step of the start resumes the town with the pouch of the last save or the
 // one carried at the start, whole; never an empty pouch, never a part of one.
 TEST_F(SaveKills, AKillAtAnyStepOfAQuestStartLeavesThePouchWhole) {
-    writeText(root_ / "prelude.txt", std::string(kQuestPrelude) + "quit\n");
+    // The prelude stops on a missed expectation: a script's end would save the run once more.
+    writeText(root_ / "prelude.txt", std::string(kQuestPrelude) + "expect /hud/uiMode -1\n");
     writeText(root_ / "quest.txt", std::string(kQuestPrelude) + "press 10\nwait 90\nexpect /hud/dungeonId 70\nquit\n");
     const fs::path before = root_ / "keep-before";
     const fs::path keep = root_ / "keep-quest";
-    for (const auto& [script, kept] : {std::pair{"prelude.txt", before}, std::pair{"quest.txt", keep}}) {
-        const fs::path cwd = root_ / (std::string("run-") + script);
+    struct Run {
+        const char* script;
+        fs::path kept;
+        int status;
+    };
+    for (const Run& run : {Run{"prelude.txt", before, 3}, Run{"quest.txt", keep, 0}}) {
+        const fs::path cwd = root_ / (std::string("run-") + run.script);
         fs::create_directories(cwd);
-        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / script,
-                                               {"DUNGEON_KILL_EACH_FILE_OP=" + kept.string()}));
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::readBytes(cwd / "out.txt");
+        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / run.script,
+                                               {"DUNGEON_KILL_EACH_FILE_OP=" + run.kept.string()}));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == run.status)
+            << testing_support::readBytes(cwd / "out.txt");
     }
     // The runs are the same up to the start: its steps are the ones the prelude never took.
     const size_t first = keptSteps(before).size() + 1;
@@ -489,23 +496,18 @@ TEST_F(SaveKills, AKillAtAnyStepOfAQuestStartLeavesThePouchWhole) {
 
 namespace {
 
-const char* kNewGame =
-    "wait 3\n"
-    "tap 320 568\n"
-    "wait 120\n"
-    "press 10\npress 10\npress 10\npress 10\npress 10\n"
-    "wait 5\n";
+// Script lines as one text.
+std::string scriptOf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 // Bumps into the town's first storage box and opens its own list.
-const char* kOpenBox =
-    "wait 3\n"
-    "tap 320 568\n"
-    "wait 120\n"
-    "arrive 5 17 2\n"
-    "press 2\n"
-    "turn\n"
-    "expect /hud/uiMode 71\n"
-    "press 10\n"
-    "expect /hud/uiMode 29\n";
+std::string openBox() {
+    return scriptOf(testing_support::resumeLines()) +
+           "arrive 5 17 2\npress 2\nturn\nexpect /hud/uiMode 71\npress 10\nexpect /hud/uiMode 29\n";
+}
 
 // Every item of a kind in the pouch and the open box, as a start shows them.
 int countOf(const nlohmann::json& state, int itemId) {
@@ -522,14 +524,14 @@ int countOf(const nlohmann::json& state, int itemId) {
 // item out of a town box, or of closing the box, leaves the item in the box or
 // in the pouch when the game starts again, never in both and never in neither.
 TEST_F(SaveKills, AKillWhileTakingOutOfABoxOrClosingItLeavesTheItemInExactlyOnePlace) {
-    writeText(root_ / "stored.txt", std::string(kNewGame) +
+    writeText(root_ / "stored.txt", scriptOf(testing_support::newGameLines()) +
                                         "give 1100\ngive 1200\narrive 5 17 2\npress 2\nturn\n"
                                         "press 12\npress 10\nexpect /hud/storageBox size 1\npress 12\n"
                                         "expect /hud/uiMode 0\nquit\n");
-    writeText(root_ / "open.txt", std::string(kOpenBox) + "quit\n");
-    writeText(root_ / "take.txt", std::string(kOpenBox) +
+    writeText(root_ / "open.txt", openBox() + "quit\n");
+    writeText(root_ / "take.txt", openBox() +
                                       "press 10\nexpect /hud/pouch size 2\npress 12\nexpect /hud/uiMode 0\nquit\n");
-    writeText(root_ / "look.txt", std::string(kOpenBox) + "dump resume.json\nquit\n");
+    writeText(root_ / "look.txt", openBox() + "dump resume.json\nquit\n");
     const fs::path stored = root_ / "stored";
     fs::create_directories(stored);
     ASSERT_EQ(waitFor(startDriver(stored, stored / "data", root_ / "stored.txt", {})), 0)

@@ -528,7 +528,8 @@ TEST_F(SaveKills, AKillWhileTakingOutOfABoxOrClosingItLeavesTheItemInExactlyOneP
                                         "give 1100\ngive 1200\narrive 5 17 2\npress 2\nturn\n"
                                         "press 12\npress 10\nexpect /hud/storageBox size 1\npress 12\n"
                                         "expect /hud/uiMode 0\nquit\n");
-    writeText(root_ / "open.txt", openBox() + "quit\n");
+    // The prefix stops on a missed expectation: a script's end would save the run once more.
+    writeText(root_ / "open.txt", openBox() + "expect /hud/uiMode -1\n");
     writeText(root_ / "take.txt", openBox() +
                                       "press 10\nexpect /hud/pouch size 2\npress 12\nexpect /hud/uiMode 0\nquit\n");
     writeText(root_ / "look.txt", openBox() + "dump resume.json\nquit\n");
@@ -539,12 +540,18 @@ TEST_F(SaveKills, AKillWhileTakingOutOfABoxOrClosingItLeavesTheItemInExactlyOneP
 
     const fs::path beforeKeep = root_ / "keep-open";
     const fs::path keep = root_ / "keep-take";
-    for (const auto& [script, kept] : {std::pair{"open.txt", beforeKeep}, std::pair{"take.txt", keep}}) {
-        const fs::path cwd = root_ / (std::string("run-") + script);
+    struct Run {
+        const char* script;
+        fs::path kept;
+        int status;
+    };
+    for (const Run& run : {Run{"open.txt", beforeKeep, 3}, Run{"take.txt", keep, 0}}) {
+        const fs::path cwd = root_ / (std::string("run-") + run.script);
         copyFolder(stored / "data", cwd / "data");
-        const int status = waitFor(
-            startDriver(cwd, cwd / "data", root_ / script, {"DUNGEON_KILL_EACH_FILE_OP=" + kept.string()}));
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::readBytes(cwd / "out.txt");
+        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / run.script,
+                                               {"DUNGEON_KILL_EACH_FILE_OP=" + run.kept.string()}));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == run.status)
+            << testing_support::readBytes(cwd / "out.txt");
     }
     // The two runs are the same until the take-out: its steps and the close's come after.
     const size_t first = keptSteps(beforeKeep).size() + 1;

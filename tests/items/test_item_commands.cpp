@@ -329,7 +329,7 @@ TEST_F(ItemCommands, AThrowMissesOnALowRollUnlessTheHeroThrewAtAnEasyTarget) {
         if (c.misses) {
             EXPECT_EQ(hud().floorItems.at(0)->itemId, 1200);
             EXPECT_LE(cellsApart(hud().floorItems.at(0)->itemTilePos, {12, 8}), 2.0);
-            EXPECT_TRUE(said(packTextf("text_35", hud().nameItem(herb))));
+            EXPECT_TRUE(said(packTextf("text_35", hud().nameItem(hud().floorItems.at(0)))));
         }
         hud().dungeonId = dungeon;
         hud().abilityFlags[10] = false;
@@ -368,7 +368,7 @@ TEST_F(ItemCommands, AMissedThrowWithNoFreeCellNearIsLost) {
     for (int y = 6; y <= 10; ++y) {
         for (int x = 7; x <= 11; ++x) run({cellLine("item", 1101, {float(x), float(y)})});
     }
-    Item* herb = give(1200);
+    const engine::RefPtr<Item> herb(give(1200));
     throwAt(hero(), *m, *herb);
     nextRollMisses(true);
     scene().itemKouka(m, herb, false);

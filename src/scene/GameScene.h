@@ -498,7 +498,7 @@ private:
     };
     void schedule(engine::Node* node, const std::string& name, float seconds, std::function<void()> fn,
                   bool counted);
-    void forget(Continuation* token);
+    void forgetContinuation(Continuation* token);
     // The continuations not yet fired nor cancelled; each one's action owns it.
     std::vector<Continuation*> continuations_;
     engine::RefVector<Enemy> retired_;

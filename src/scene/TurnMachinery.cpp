@@ -24,10 +24,10 @@ GameScene::Continuation::~Continuation() {
     // takes its pending steps with it; only a step lost while play goes on
     // is worth a line.
     if (!fired && GameScene::running()) engine::logWarn("GameScene", "continuation " + name + " dropped before it fired");
-    if (owner) owner->forget(this);
+    if (owner) owner->forgetContinuation(this);
 }
 
-void GameScene::forget(Continuation* token) {
+void GameScene::forgetContinuation(Continuation* token) {
     std::erase(continuations_, token);
     token->owner = nullptr;
 }
@@ -50,7 +50,7 @@ void GameScene::schedule(engine::Node* node, const std::string& name, float seco
     node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
                                              engine::CallFunc::create([this, token, fn = std::move(fn)] {
                                                  token->fired = true;
-                                                 forget(token.get());
+                                                 forgetContinuation(token.get());
                                                  trace.note(token->name);
                                                  fn();
                                              })));

@@ -359,7 +359,7 @@ void GameScene::boxClose() {
         mapLayer->frontLayer->setTileGID(static_cast<uint32_t>(kClosedBoxTile + hud.boxNumber), cell);
     }
     hud.boxMode = false;
-    hud.boxStoreMode = false;
+    hud.boxPutMode = false;
 }
 
 // The put, exchange or use of the two items is the item rules' to check; the

@@ -73,7 +73,7 @@ void refuse(GameScene& scene, Hud& hud, const std::string& message) {
 }
 
 void hideOverlay(Hud& hud, bool hidden) {
-    if (hud.itemMenuOverlay) hud.itemMenuOverlay->setVisible(!hidden);
+    if (hud.itemWindowLayer) hud.itemWindowLayer->setVisible(!hidden);
 }
 
 void saveBoxAndPouch(Hud& hud) {
@@ -364,7 +364,7 @@ void saleOffer(Hud& hud) {
 
 After listConfirm(const PadInput& in) {
     Hud& hud = in.hud;
-    if (hud.boxStoreMode) {
+    if (hud.boxPutMode) {
         if (hud.itemListPage == kFloorPage) {
             hud.labelMake(LocalizedString("text_356"), 0);
             hud.soundEffect("se_failed.wav");
@@ -395,7 +395,7 @@ After listConfirm(const PadInput& in) {
 
 After listCancel(const PadInput& in) {
     Hud& hud = in.hud;
-    if (hud.boxStoreMode || hud.menuState == MenuState::ItemList || hud.menuState == MenuState::ShopItemList) {
+    if (hud.boxPutMode || hud.menuState == MenuState::ItemList || hud.menuState == MenuState::ShopItemList) {
         closeToMap(in.scene, hud);
     } else if (hud.menuState == MenuState::WhichItem) {
         hud.soundEffect("se_failed.wav");
@@ -406,7 +406,7 @@ After listCancel(const PadInput& in) {
 }
 
 After listClose(const PadInput& in) {
-    if (in.hud.boxStoreMode) saveBoxAndPouch(in.hud);
+    if (in.hud.boxPutMode) saveBoxAndPouch(in.hud);
     closeToMap(in.scene, in.hud);
     return After::NextButton;
 }
@@ -567,7 +567,7 @@ After boxPutIn(const PadInput& in) {
     Hud& hud = in.hud;
     if (hud.boxNumber == kLostItemsBox) return After::NextButton;
     if (in.scene.mapLayer) in.scene.mapLayer->loadItem(hud.boxNumber + 2);
-    hud.boxStoreMode = true;
+    hud.boxPutMode = true;
     in.scene.pouchOpen();
     hud.pouchtoBoxDore();
     return After::NextButton;
@@ -592,7 +592,7 @@ After boxSaleOffer(const PadInput& in) {
     if (hud.boxNumber == kLostItemsBox) return After::NextButton;
     const long index = static_cast<long>(hud.itemListPage - 1) * kRowsPerPage + hud.itemListRow;
     if (index < 0 || index >= static_cast<long>(hud.storageBox.size())) return After::NextButton;
-    if (hud.listWindow && !hud.listWindow->getChildByTag(kPickerRowTag + hud.itemListRow)) return After::NextButton;
+    if (hud.itemListWindow && !hud.itemListWindow->getChildByTag(kPickerRowTag + hud.itemListRow)) return After::NextButton;
     hud.uiMode = UiMode::Dialog80;
     Item* item = hud.storageBox.at(static_cast<size_t>(index));
     hud.saleAmount = hud.shopPriceSell(item);

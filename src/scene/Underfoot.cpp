@@ -140,6 +140,7 @@ void identifyOnPickup(Hud& hud, Item* item) {
     const std::string oldName = hud.nameItem(item);
     item->identifyState = IdentifyState::Known;
     item->customLabel = 0;
+    item->showsOwnLabel = false;
     std::string curse;
     std::string mimic;
     if (item->curseState == RevealState::Hidden) {

@@ -115,11 +115,10 @@ void pay(GameScene& scene, Hud& hud) {
 
 void payAfterSale(GameScene& scene, Hud&) { scene.shopBuy(); }
 
-void openTownSaleList(GameScene&, Hud& hud) {
+void openTownSaleList(GameScene& scene, Hud& hud) {
     hud.menuState = MenuState::ShopItemList;
-    hud.uiMode = UiMode::ItemList;
-    hud.itemListRow = 0;
-    hud.itemListPage = 1;
+    hud.boxMode = false;
+    scene.pouchOpen();
     hud.saleAmount = 0;
     if (hud.padCaption11) hud.padCaption11->setString(LocalizedString("word_38"));
     if (hud.padCaption15) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "catalogue/Item.h"
 #include "engine/Actions.h"
@@ -129,12 +130,18 @@ std::vector<Item*> pageOf(const engine::RefVector<Item>& list, int page) {
 // The remembered row beyond a short page's end: the cursor goes up to the last row.
 int directionAfterRows(int rows, int row) { return rows - 1 < row ? 2 : 0; }
 
-void drawBoxPage(Hud& hud, float shift) {
+// A page of ten rows with its caption, the cursor on the remembered row; how
+// many rows it has.
+int drawPage(Hud& hud, const engine::RefVector<Item>& list, float shift, std::string_view captionFormat) {
     placeList(hud, inventory::kPageListHeight, {27 + shift, 520});
-    setPageCaption(hud, stringf("%d／10", hud.itemListPage));
+    setPageCaption(hud, stringf(captionFormat, hud.itemListPage));
     hud.itemListRow = hud.savedListRow;
     hud.savedListRow = 0;
-    const int rows = drawRows(hud, pageOf(hud.storageBox, hud.itemListPage));
+    return drawRows(hud, pageOf(list, hud.itemListPage));
+}
+
+void drawBoxPage(Hud& hud, float shift) {
+    const int rows = drawPage(hud, hud.storageBox, shift, "%d／10");
     hud.boxCell(directionAfterRows(rows, hud.itemListRow), false);
     hud.makeLabelBoxCount();
 }
@@ -161,11 +168,7 @@ void drawItemUnderfoot(Hud& hud, float shift) {
 }
 
 int drawPouchPage(Hud& hud, float shift) {
-    placeList(hud, inventory::kPageListHeight, {27 + shift, 520});
-    setPageCaption(hud, stringf("%d／2", hud.itemListPage));
-    hud.itemListRow = hud.savedListRow;
-    hud.savedListRow = 0;
-    const int rows = drawRows(hud, pageOf(hud.pouch, hud.itemListPage));
+    const int rows = drawPage(hud, hud.pouch, shift, "%d／2");
     // Page 1 keeps the remembered row as it is, unless items are being put away.
     if (hud.itemListPage != 2 && !hud.boxPutMode) return 0;
     return directionAfterRows(rows, hud.itemListRow);

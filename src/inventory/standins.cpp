@@ -16,6 +16,7 @@
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "inventory/window_rules.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -27,12 +28,6 @@ constexpr int kPotPage = 4;
 constexpr int kPouchLimit = 20;
 constexpr int kNoMimicsKind = 29;
 constexpr int kMimicTopic = 62;
-
-int wrap(int value, int lowest, int highest) {
-    if (value < lowest) return highest;
-    if (value > highest) return lowest;
-    return value;
-}
 
 Item* pouchAt(const Hud& hud, int page, int row) {
     const long index = static_cast<long>(page - 1) * kRowsPerPage + row;
@@ -280,8 +275,8 @@ bool Hud::pouchSubOpen(bool withSound) {
 
 void Hud::pouchSubSelect(int code) {
     if (menuState != MenuState::ItemSubMenu || pageIndex <= 0) return;
-    if (code == 2) cursorIndex = wrap(cursorIndex - 1, 0, pageIndex - 1);
-    if (code == 6) cursorIndex = wrap(cursorIndex + 1, 0, pageIndex - 1);
+    if (code == 2) cursorIndex = inventory::wrapAround(cursorIndex - 1, 0, pageIndex - 1);
+    if (code == 6) cursorIndex = inventory::wrapAround(cursorIndex + 1, 0, pageIndex - 1);
 }
 
 void Hud::pouchSubClose(bool failSound) {

@@ -18,13 +18,13 @@ bool besidePrompt(int menuState) {
            menuState == MenuState::ShopItemList;
 }
 
-int wrap(int value, int lowest, int highest) {
+}  // namespace
+
+int wrapAround(int value, int lowest, int highest) {
     if (value < lowest) return highest;
     if (value > highest) return lowest;
     return value;
 }
-
-}  // namespace
 
 float listShift(int menuState) { return besidePrompt(menuState) ? kShiftedList : 0.0f; }
 
@@ -64,14 +64,14 @@ engine::Color4B boxColour(int boxNumber) {
 }
 
 int nextRow(int row, int direction) {
-    if (direction == 2) return wrap(row - 1, 0, kRowsPerPage - 1);
-    if (direction == 6) return wrap(row + 1, 0, kRowsPerPage - 1);
+    if (direction == 2) return wrapAround(row - 1, 0, kRowsPerPage - 1);
+    if (direction == 6) return wrapAround(row + 1, 0, kRowsPerPage - 1);
     return row;
 }
 
 int nextPouchPage(int page, int direction, bool itemUnderfoot) {
     if (direction == 4) {
-        const int next = wrap(page + 1, 1, kFootPage);
+        const int next = wrapAround(page + 1, 1, kFootPage);
         return next == kFootPage && !itemUnderfoot ? 1 : next;
     }
     if (direction == 8) {
@@ -82,8 +82,8 @@ int nextPouchPage(int page, int direction, bool itemUnderfoot) {
 }
 
 int nextBoxPage(int page, int direction) {
-    if (direction == 4) return wrap(page + 1, 1, kBoxPages);
-    if (direction == 8) return wrap(page - 1, 1, kBoxPages);
+    if (direction == 4) return wrapAround(page + 1, 1, kBoxPages);
+    if (direction == 8) return wrapAround(page - 1, 1, kBoxPages);
     return page;
 }
 

@@ -48,6 +48,8 @@ float rowTextLimit(int fontSize, bool groupSprites);
 engine::Color3B rowColour(const Item& item);
 engine::Color4B boxColour(int boxNumber);
 
+// A step past either end comes round to the other end.
+int wrapAround(int value, int lowest, int highest);
 // The row after a move up (2) or down (6), round the page; other moves keep it.
 int nextRow(int row, int direction);
 // The pouch page after a turn right (4) or left (8): 1, 2, the item under the

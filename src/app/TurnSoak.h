@@ -24,6 +24,7 @@ struct Options {
     long turns = 100;       // per dungeon and seed
     bool sturdy = false;    // the hero keeps 999 hit points
     bool armed = false;     // every run starts with a worn wand or worn arrows
+    bool browse = false;    // idle commands often look through the pouch first
     int frameLimit = 5000;  // frames a turn may take
     std::string outDir;     // where a failure's script and dump go; none when empty
     std::string playFloorMap;  // the play floor's map file

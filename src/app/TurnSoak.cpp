@@ -182,10 +182,10 @@ bool Segment::browsePouch() {
     if (!hud || hud->uiMode != UiMode::ItemList) return true;
     constexpr int kMoves[] = {2, 4, 6, 8};
     for (unsigned k = 2 + roll(10); k > 0; --k) {
-        const int b = kMoves[roll(4)];
+        const std::string b = std::to_string(kMoves[roll(4)]);
         const bool held = roll(5) == 0;
-        if (!exec((held ? "hold " : "press ") + std::to_string(b) + (held ? " " + std::to_string(12 + roll(30)) : "")))
-            return false;
+        const bool ok = held ? exec("hold " + b + " " + std::to_string(12 + roll(30))) : exec("press " + b);
+        if (!ok) return false;
     }
     return exec("press " + std::to_string(static_cast<int>(PadButton::Pouch)));
 }

@@ -69,7 +69,7 @@ const NameCase kNames[] = {
 TEST(ItemNameRules, EachCategoryAndStateHasItsForm) {
     for (const NameCase& c : kNames) {
         Item* item = Item::createItem(c.itemId, engine::Vec2());
-        item->itemName = "N";
+        item->itemName.assign(1, 'N');
         item->identifyState = c.state;
         item->plusValue = c.plusValue;
         item->quantity = c.quantity;

@@ -13,6 +13,7 @@
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
+#include "scene/RunFlow.h"
 #include "text/LocalizedString.h"
 
 namespace {
@@ -231,7 +232,9 @@ After menuConfirm(const PadInput& in) {
             break;
         case 29:
             // The mode stays the menu's, so the same quest floor is built again.
+            // The quest's own items stay behind with the floor.
             hud.reEquipAll();
+            runflow::notePouch(hud, -1);
             hud.pouch.clear();
             hud.settingClose();
             scene.stairDownUp(false);

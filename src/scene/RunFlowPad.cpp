@@ -9,7 +9,9 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/PadButton.h"
+#include "hud/SaveCommit.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
@@ -46,12 +48,33 @@ void refuseB(GameScene& scene, Hud&) { scene.refusalB(); }
 
 namespace runflow {
 
+namespace {
+
+void noteItems(const engine::RefVector<Item>& items, long change) {
+    for (const Item* item : items) {
+        itemledger::note(item->itemId, change);
+        noteItems(item->potContents, change);
+    }
+}
+
+}  // namespace
+
+void notePouch(const Hud& hud, long change) { noteItems(hud.pouch, change); }
+
 // The run starts on the dungeon of `dialogValue`, or the quest chosen.
 void enterDungeon(GameScene& scene, Hud& hud) {
     const bool quest = hud.uiMode == UiMode::QuestList;
     if (quest) {
-        // A quest is played with an empty pouch; the pouch waits for its end.
+        // A quest is played with an empty pouch; the pouch waits in its file
+        // for the quest's end, written on its own before anything else of the
+        // start, so a kill leaves it whole there or still in the pouch.
         MapTile::saveItem(kPouchList);
+        if (!savecommit::lastCommitSucceeded()) {
+            // Emptied now, the pouch would be lost at the quest's end.
+            hud.soundEffect("se_failed.wav");
+            return;
+        }
+        notePouch(hud, -1);
         hud.pouch.clear();
         hud.dialogValue = kQuestDungeon;
         hud.settingClose();

@@ -21,6 +21,7 @@
 #include "map/TownRules.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
+#include "scene/RunFlow.h"
 #include "scene/SceneHandle.h"
 #include "text/TextFormat.h"
 
@@ -332,6 +333,7 @@ void questGoesOn(GameScene& scene, Hud& hud) {
         return;
     }
     hud.reEquipAll();
+    runflow::notePouch(hud, -1);
     hud.pouch.clear();
     if (hud.uiMode == UiMode::QuestRunEnd87) {
         scene.sceneLock = 0;
@@ -358,8 +360,11 @@ void questBackToTown(GameScene& scene, Hud& hud) {
         if (!s) return;
         Hud& h = *Hud::getInstance();
         h.reEquipAll();
+        // The quest's items stay behind; the pouch stored at its start comes back.
+        runflow::notePouch(h, -1);
         h.pouch.clear();
         if (s->mapLayer) s->mapLayer->loadItem(kPouchList);
+        runflow::notePouch(h, 1);
         removeExitMap(h);
         h.closeSentaku(false);
         s->townRemake(true);

@@ -18,6 +18,7 @@
 #include "inventory/appearance_pools.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
+#include "menus/help_topics_table.h"
 
 namespace {
 
@@ -247,6 +248,15 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
     } else if (family == "hozon_%d") {
         // The storage pot's thirty labels go by 100 + n.
         for (int label = 100; label < 130; ++label) numbered("hozon_", label);
+    } else if (family == "faq_%d" || family == "gou_%d" || family == "skb_%d" || family == "nak_%d") {
+        // A help topic: its title (0) and its entries, five to a page.
+        for (const menus::HelpTopic& topic : menus::kHelpTopics) {
+            if (family != topic.family) continue;
+            const std::string prefix = family.substr(0, family.size() - 2);
+            for (int n = 0; n <= topic.pages * menus::kEntriesPerPage; ++n) numbered(prefix.c_str(), n);
+        }
+    } else if (family == "sousa_%d") {
+        for (int page = 1; page <= menus::kControlsPages; ++page) numbered("sousa_", page);
     } else if (family == "sekiban_%d") {
         // Board numbers are the maps' properties: checked with the maps.
     } else {

@@ -116,8 +116,9 @@ void pay(GameScene& scene, Hud& hud) {
 void payAfterSale(GameScene& scene, Hud&) { scene.shopBuy(); }
 
 void openTownSaleList(GameScene& scene, Hud& hud) {
+    // The pouch opens as the sale list: it keeps the list's menu state and
+    // takes the pad back from the question.
     hud.menuState = MenuState::ShopItemList;
-    hud.boxMode = false;
     scene.pouchOpen();
     hud.saleAmount = 0;
     if (hud.padCaption11) hud.padCaption11->setString(LocalizedString("word_38"));

@@ -63,11 +63,17 @@ int64_t slotBonusOfItem(const Item& item) {
     return bonus;
 }
 
-int64_t shopPriceOfItem(const Item& item) { return std::max<int64_t>(0, ownPrice(item) + slotBonusOfItem(item)); }
+namespace {
 
-int64_t contentPriceOfItem(const Item& item) {
-    return std::max<int64_t>(0, ownPriceInsidePot(item) + slotBonusOfItem(item));
-}
+// One item's price fits an int, so a sum over every place stays far inside
+// 64 bits whatever a damaged save holds.
+int64_t oneItemsPrice(int64_t price) { return std::clamp<int64_t>(price, 0, std::numeric_limits<int>::max()); }
+
+}  // namespace
+
+int64_t shopPriceOfItem(const Item& item) { return oneItemsPrice(ownPrice(item) + slotBonusOfItem(item)); }
+
+int64_t contentPriceOfItem(const Item& item) { return oneItemsPrice(ownPriceInsidePot(item) + slotBonusOfItem(item)); }
 
 int clampPrice(int64_t price) {
     return static_cast<int>(std::clamp<int64_t>(price, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));

@@ -48,7 +48,7 @@ const PriceCase kPrices[] = {
     {"a shield with three slots filled", 1600, 500, 0, 1, 0, 0, 3, 2500, 1250},
     {"a shield with all ten slots filled", 1600, 500, 0, 1, 0, 0, 10, 25500, 12750},
     {"a herb", 1200, 50, 0, 3, 0, 0, 0, 50, 25},
-    {"counts that would overflow an int", 1800, INT_MAX, 0, INT_MAX, 0, 0, 0, INT_MAX, INT_MAX},
+    {"counts that would overflow an int", 1800, INT_MAX, 0, INT_MAX, 0, 0, 0, INT_MAX, INT_MAX / 2},
 };
 
 TEST_F(ShopPrices, OwnPricesSaleAndTheUnpaidTotalByCategory) {
@@ -70,6 +70,17 @@ TEST_F(ShopPrices, OwnPricesSaleAndTheUnpaidTotalByCategory) {
         EXPECT_EQ(hud.shopPouchRePrice(), c.price);
         EXPECT_EQ(hud.unpaidTotal, c.price);
     }
+}
+
+TEST_F(ShopPrices, APouchOfDamagedStacksSumsToTheMostAnIntHolds) {
+    Hud& hud = makeHud();
+    for (int n = 0; n < 20; ++n) {
+        Item* arrows = make(1800, INT_MAX);
+        arrows->quantity = INT_MAX;
+        arrows->isShopGoods = true;
+        hud.pouch.pushBack(arrows);
+    }
+    EXPECT_EQ(hud.shopPouchRePrice(), INT_MAX);
 }
 
 TEST_F(ShopPrices, SlotBonusesByTheTable) {

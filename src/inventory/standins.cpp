@@ -1,12 +1,12 @@
 // Stand-ins for what the item windows build on the pouch list: the sub-menu,
 // the which-item lists, looking into pots, the detail panes and descriptions,
-// the storage-box transfers, sorting and the name keyboards, until the
-// inventory's own code replaces this file. They draw nothing of their own but
-// keep the modes, cursors and selections the pad and the item commands read,
-// and redraw the list where they change what it shows. The sub-menu offers the
-// real option rows in their real order and turns the chosen row into its
-// action code, so every command can be driven from the pad and a replay's row
-// order stays valid later.
+// the storage-box transfers and sorting, until the inventory's own code
+// replaces this file. They draw nothing of their own but keep the modes,
+// cursors and selections the pad and the item commands read, and redraw the
+// list where they change what it shows. The sub-menu offers the real option
+// rows in their real order and turns the chosen row into its action code, so
+// every command can be driven from the pad and a replay's row order stays
+// valid later.
 
 #include <algorithm>
 #include <string>
@@ -470,30 +470,3 @@ void Hud::boxtoPouch(bool sell) {
     pouchPage(false);
 }
 
-// --- keyboards and pickers ----------------------------------------------------------
-
-// The keyboards and pickers are not drawn yet: opening one leaves it at once.
-void Hud::keyboardOpen() {}
-
-// Back to the window the keyboard or picker was opened from.
-void Hud::keyboardClose() {
-    const bool keyboard = (uiMode >= UiMode::ScrollPicker && uiMode <= UiMode::KeyboardShotSlot) ||
-                          uiMode == UiMode::KeyboardPicker27 || uiMode == UiMode::KeyboardTypingEnd ||
-                          uiMode == UiMode::FlickKeyboard || uiMode == UiMode::FlickKeyboardShotSlot;
-    if (!keyboard) return;
-    uiMode = keyboardReturnMode;
-    menuState = keyboardReturnMenu;
-}
-
-void Hud::keyboardCloseSC() { subCursor = -1; }
-
-void Hud::keyboardInput(int key) {
-    if (key == 11 && (uiMode == UiMode::KeyboardShotSlot || uiMode == UiMode::FlickKeyboardShotSlot)) subCursor = -1;
-}
-
-void Hud::keyboardOpenSC() {}
-void Hud::hozonNameSelect(int code) { (void)code; }
-void Hud::keyboardKeyMove(int code) { (void)code; }
-std::string Hud::keyboardDaku(bool, bool, bool) { return {}; }
-void Hud::keybordFrickInput(int, const engine::Vec2&) {}
-void Hud::keybordFrickBtnSet(int) {}

@@ -278,7 +278,7 @@ TEST_F(PouchWindow, HeldDownRepeatsFourteenFramesAfterThePressThenEveryFifth) {
         h->step(1);
     }
     h->release();
-    const std::vector<int> expected = {1, 14, 19, 24, 29, 34, 39};
+    const std::vector<int> expected = {1, 15, 20, 25, 30, 35, 40};
     EXPECT_EQ(moves, expected);
     EXPECT_EQ(hud().itemListRow, 7);
 }

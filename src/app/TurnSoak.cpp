@@ -102,6 +102,7 @@ private:
     bool startRun();
     bool arm();
     bool idleInput();
+    bool browsePouch();
     bool settingsVisit();
     bool answer(int uiMode);
     bool pressSome(const std::vector<int>& buttons, bool hold);
@@ -226,12 +227,29 @@ bool Segment::slide(const std::vector<int>& buttons) {
     return exec("move " + at(to)) && exec("wait " + std::to_string(1 + roll(20))) && exec("release");
 }
 
+// The pouch opened, its pages turned and rows moved (a held direction now and
+// then), and closed again: looking moves no item and takes no turn.
+bool Segment::browsePouch() {
+    if (!exec("press " + std::to_string(static_cast<int>(PadButton::Pouch)))) return false;
+    const Hud* hud = Hud::hud_Singleton;
+    if (!hud || hud->uiMode != UiMode::ItemList) return true;
+    constexpr int kMoves[] = {2, 4, 6, 8};
+    for (unsigned k = 2 + roll(10); k > 0; --k) {
+        const std::string b = std::to_string(kMoves[roll(4)]);
+        const bool held = roll(5) == 0;
+        const bool ok = held ? exec("hold " + b + " " + std::to_string(12 + roll(30))) : exec("press " + b);
+        if (!ok) return false;
+    }
+    return exec("press " + std::to_string(static_cast<int>(PadButton::Pouch)));
+}
+
 bool Segment::idleInput() {
     // Monsters strike: a sturdy hero is topped up at every command, as his
     // fall would hold the turn for the death sequence.
     if (o_.sturdy &&
         !(exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999")))
         return false;
+    if (o_.browse && roll(4) == 0) return browsePouch();
     if (o_.settings && roll(50) == 0) return settingsVisit();
     const unsigned r = roll(100);
     const std::vector<int> buttons = visibleButtons();

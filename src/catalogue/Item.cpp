@@ -172,6 +172,7 @@ Item* cloneAtDepth(const Item* source, int depth) {
     clone->mimicState = source->mimicState;
     clone->abilitySlotCount = source->abilitySlotCount;
     clone->customLabel = source->customLabel;
+    clone->showsOwnLabel = source->showsOwnLabel;
     clone->itemRank = source->itemRank;
     clone->itemReserved3 = source->itemReserved3;
     clone->itemReserved4 = source->itemReserved4;

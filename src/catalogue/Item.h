@@ -92,10 +92,16 @@ public:
     int32_t containerIndex = -1;    // in a saved list, the index of the holding pot
     int32_t mimicState = RevealState::None;
     int32_t abilitySlotCount = 0;   // usable ability slots, 0..10
-    int32_t customLabel = 0;        // 1 the player's label; storage pot: 100 + label
+    // The storage pot's label, 100 + n for "hozon_%d" of n; 0 none. A save
+    // stores 1 here when the item's last name showed the player's label.
+    int32_t customLabel = 0;
     int32_t itemRank = 1;
     int32_t itemReserved3 = 0;
     int32_t itemReserved4 = 0;
+    // The last name built for the item showed the player's label for its kind
+    // (the lists colour such rows). Kept apart from customLabel so naming never
+    // overwrites a storage label.
+    bool showsOwnLabel = false;
 
 protected:
     Item() = default;

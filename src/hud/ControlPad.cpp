@@ -304,7 +304,7 @@ void Hud::hudMakeReSet() {
     engine::AudioEngine::getInstance().setEffectsVolume(setVolSE / 10);
     listCursorOffset = isCellGroupSprite != 0 ? engine::Vec2(-60, -19) : engine::Vec2(-30, -19);
     const engine::Color3B rgb(windowColor.r, windowColor.g, windowColor.b);
-    for (engine::ColorLayer* window : {messageWindow, promptWindow, detailWindow, goldWindow}) {
+    for (engine::ColorLayer* window : {messageWindow, whichItemWindow, potPreviewWindow, goldWindow}) {
         if (!window) continue;
         window->setColor(rgb);
         window->setOpacity(windowColor.a);

@@ -24,6 +24,7 @@
 #include "engine/Types.h"
 #include "engine/Value.h"
 #include "catalogue/GridTypes.h"
+#include "hud/KindRecord.h"
 
 namespace engine {
 class Label;
@@ -207,7 +208,7 @@ public:
     engine::Rect currentRoomRect;
     bool dashStopRequest = false;
     bool boxMode = false;
-    bool boxStoreMode = false;  // the pouch list puts into the open box (boxPutMode)
+    bool boxPutMode = false;  // the pouch list puts into the open box
     int messageTimer = 0;
 
     // Group 3: list cursors, input mode and dialog values
@@ -255,22 +256,24 @@ public:
     engine::ColorLayer* goldWindow = nullptr;
     engine::Label* keyboardTextLabel = nullptr;  // nameLabel of the keyboard code
     engine::Label* messageLabel = nullptr;
-    engine::Label* listTitleLabel = nullptr;
+    engine::Label* itemPageLabel = nullptr;
     engine::Label* clockLabel = nullptr;
-    engine::ColorLayer* subWindowLayer = nullptr;  // itemWindowLayer of the item screens
-    engine::ColorLayer* listWindow = nullptr;      // itemListWindow
-    engine::Node* itemMenuOverlay = nullptr;       // hidden while the facing mode shows the diagonals
-    engine::ColorLayer* listPageWindow = nullptr;  // itemPageWindow
+    // The full-screen parent of the item windows (hidden while the facing mode
+    // shows the diagonals); the list, its page caption and its two detail panes
+    // live from pouchOpen to pouchClose.
+    engine::ColorLayer* itemWindowLayer = nullptr;
+    engine::ColorLayer* itemListWindow = nullptr;
+    engine::ColorLayer* itemPageWindow = nullptr;
     engine::ColorLayer* subMenuWindow = nullptr;
-    engine::ColorLayer* detailWindow = nullptr;  // potPreviewWindow of the item screens
-    engine::ColorLayer* listSideWindow = nullptr;
-    engine::ColorLayer* listInfoWindow = nullptr;
+    engine::ColorLayer* potPreviewWindow = nullptr;
+    engine::ColorLayer* itemPowerPane = nullptr;
+    engine::ColorLayer* itemAbilityPane = nullptr;
     engine::ColorLayer* hpBarFill = nullptr;
     engine::ColorLayer* hpBarFrame = nullptr;
     engine::ColorLayer* hpBarBack = nullptr;
     engine::ColorLayer* statusBar = nullptr;
     engine::ColorLayer* infoWindow = nullptr;
-    engine::ColorLayer* promptWindow = nullptr;  // whichItemWindow of the item screens
+    engine::ColorLayer* whichItemWindow = nullptr;
     engine::ColorLayer* keyboardLabelWindow = nullptr;  // nameBox of the keyboard code
     engine::ColorLayer* keyboardWindow = nullptr;
     engine::ColorLayer* menuWindow = nullptr;
@@ -543,9 +546,80 @@ public:
     void enemyResetValue(Enemy* actor, int mode);
 
     // ------------------------------------------- inventory, item rules, keyboard
-    void wakuColor(engine::ColorLayer* window, int mode);
+    // The pouch and box window (src/inventory/pouch_window.cpp, item_rows.cpp).
+    // The list shows `itemListPage` (1, 2 the pouch pages, 3 the item under the
+    // hero, 4 a pot's contents; 1 to 10 the box pages in boxMode) with the
+    // cursor on `itemListRow`; a redraw puts it on `savedListRow` (pouch and box
+    // pages, consumed by the drawing) or `auxCursor` (a pot's contents).
+    void btnPouchSet();
+    void pouchOpen();
+    void pouchClose();
+    void pouchPage(bool withSound);
+    // The rows' names and price tags again, after a change of names or prices.
+    void pouchRePage(bool withSound);
+    // Puts the cursor on `itemListRow`; a row without a label moves it first:
+    // direction 6 to row 0, 2 to the last row there is, any other leaves it.
+    void pouchCell(int direction, bool withSound);
+    void boxCell(int direction, bool withSound);
+    // One pad move: 2 and 6 the row, 4 and 8 the page; other values nothing.
     void pouchSelect(int code, bool withSound);
     void boxSelect(int code, bool withSound);
+    // One item row: the label tagged 100 + row at `y` in `window`, coloured and
+    // marked, with its price tag, group sprite and (row 0) the list cursor.
+    void cellMake(Item* item, engine::ColorLayer* window, float y, int row, int fontSize);
+    // A row label holding as much of `text` as fits the row, cut by whole characters.
+    engine::Label* labelCell(const std::string& text, int fontSize);
+    void labelMakeShopPrice(Item* item, engine::ColorLayer* window, int fontSize, float y);
+    // Leaves a which-item list for the pouch list at the first item's place.
+    void closeDore();
+    void wakuColor(engine::ColorLayer* window, int mode);
+    void btnSetBoxSell();
+    // Takes the item out of whichever list holds it: the pouch, a pot in it,
+    // the floor or a pot lying there (the pot's count lowered); an item in no
+    // list is left alone and logged.
+    void itemRemove(Item* item);
+    // The same; false when no list held it.
+    bool itemRemoveHeld(Item* item);
+
+    // Names and identification (src/inventory/item_names.cpp, identification.cpp).
+    std::string nameItem(Item* item);
+    std::string nameGroup(Item* item);
+    // New identification tables for a run in the dungeon.
+    void sikiStart(int dungeonId);
+    // The kind's record in `identifyTable`; not found() for a known kind.
+    KindRecord sikiRet(int itemId);
+    void sikiSet(Item* item);
+    // Identifies a kind for the rest of the run, on the floor and in the pouch.
+    void sikiBetu(int itemId);
+
+    // Shop prices (src/inventory/shop_prices.cpp).
+    int shopPouchRePrice();
+    // What the shop pays for the item by itself (its contents not counted), never below 0.
+    int shopPriceSell(Item* item);
+    // The price to pay: the item itself and, unless selfOnly, every unpaid item
+    // inside it; clearUnpaid makes them the player's.
+    int shopItemPrice(Item* item, bool clearUnpaid, bool selfOnly);
+    void shopBuy(bool alsoFloor);
+
+    // Equipment (src/inventory/equipment.cpp, equip_reveal.cpp).
+    void reEquipAll();
+    // The worn item of a slot: 0 weapon, 1 shield, 2 accessory, 3 shot slot.
+    Item* getEquip(int slot);
+    // The ability id in slot 0..9 of an item; 0 for any other slot.
+    static int gouseiRetAbility(int slot, const Item* item);
+    // The percentage one ability slot of that ability gives.
+    static int abilityValue(int abilityId);
+    // How strong an ability is on the worn weapon (0) or shield (1); 0 absent.
+    int abilityPercent(int equipSlot, int abilityId);
+
+    // The arrow stack the arrows would join, or null (src/inventory/item_rules.cpp).
+    Item* yaGattaiHantei(Item* arrows);
+
+    // The sub-menu, the which-item lists, the detail panes and descriptions,
+    // boxes and sorting, equipment, the quick selectors and the keyboards
+    // (src/inventory/standins.cpp until their own code comes, with the real
+    // itemRet, potRet, doreRet and itemEquip; nameAbility in
+    // src/map/TownStandins.cpp; the equipment services in src/hud/).
     void pouchSubSelect(int code);
     void hozonNameSelect(int code);
     void keyboardKeyMove(int code);
@@ -566,24 +640,9 @@ public:
     void keyboardTouchReset();
     void keybordFrickInput(int key, const engine::Vec2& releasePoint);
     void pouchSubClose(bool backToList);
-    void pouchClose();
     void wandYaSelect(bool next);
-    std::string nameItem(Item* item);
     std::string nameAbility(int slot, Item* item);
     void gouseiIreru(Item* pot, Item* item);
-    int shopPouchRePrice();
-    // What the shop pays for the item by itself (its contents not counted), never below 0.
-    int shopPriceSell(Item* item);
-    // The price to pay: the item itself and, unless selfOnly, every unpaid item
-    // inside it; clearUnpaid makes them the player's.
-    int shopItemPrice(Item* item, bool clearUnpaid, bool selfOnly);
-    // The carried arrow stack the arrows would join, or null.
-    Item* yaGattaiHantei(Item* arrows);
-    // Identifies a kind for the rest of the run, on the floor and in the pouch.
-    void sikiBetu(int itemId);
-    // The item window (src/inventory/standins.cpp until its own code comes).
-    // Opens the list window of the pouch (or of the open box).
-    void pouchOpen();
     // Opens the sub-menu of the selected item; false when nothing opened.
     bool pouchSubOpen(bool withSound);
     // The option keys the sub-menu offers for the item, in their order.
@@ -604,18 +663,19 @@ public:
     int enterDore();
     // Equips or takes off the selected item.
     void itemEquip(bool equip);
+    // The detail panes beside the list: 0 clears the power and ability panes,
+    // 1 fills them for equipment, 2 clears the pot preview, 3 fills it.
+    void removeLc(int mode, Item* item);
     void pouchDescription(bool withSound);
     void descSelect(int code, bool withSound);
-    void btnPouchSet();
     void pouchTidy();
-    void pouchRePage(bool withSound);
     void pouchtoBox();
     void pouchtoBoxDore();
     void boxtoPouch(bool sell);
-    void btnSetBoxSell();
+    // The count of the open box beside the list.
+    void makeLabelBoxCount();
     void itemSelect();
     void itemSellSelect();
-    void closeDore();
     void closePot();
     // Looks into the selected pot; opens the which-item list (for a pot: what
     // goes in).
@@ -626,31 +686,11 @@ public:
     void keyboardInput(int key);
     void keybordFrickBtnSet(int layout);
     void pierceSelect();
-    void pouchPage(bool withSound);
-    void pouchCell(int row, bool withSound);
-    void shopBuy(bool alsoFloor);
-    void sikiSet(Item* item);
     void itemReEquip(Item* item);
-    // New identification tables for a run in the dungeon.
-    void sikiStart(int dungeonId);
-    void reEquipAll();
     void equipAbility(Item* item, bool on);
     void wandYaCount(Item* item);
     // The wand or arrows in the hero's hand and, when worn, in the shot icon.
     void changeWand(Item* item);
-    // The worn item of a slot: 0 weapon, 1 shield, 2 accessory, 3 shot slot.
-    Item* getEquip(int slot);
-    // The ability id in slot 0..9 of an item; 0 for any other slot.
-    static int gouseiRetAbility(int slot, const Item* item);
-    // The percentage one ability slot of that ability gives.
-    static int abilityValue(int abilityId);
-    // How strong an ability is on the worn weapon (0) or shield (1); 0 absent.
-    int abilityPercent(int equipSlot, int abilityId);
-    // Removes the item from the list `itemListPage` names (src/inventory/standins.cpp).
-    void itemRemove(Item* item);
-    // Removes the item from whichever list holds it: the pouch, a pouch pot (its
-    // count lowered) or the floor; false when none does.
-    bool itemRemoveHeld(Item* item);
 
     // ------------------------------------------ menus: settings, companions, info
     void rirekiSelect(int code);

@@ -61,7 +61,7 @@ void dumpRoomAndWindowFlags(json& j, const Hud& h) {
     j["currentRoomRect"] = rect(h.currentRoomRect);
     HUD_FIELD(dashStopRequest);
     HUD_FIELD(boxMode);
-    HUD_FIELD(boxStoreMode);
+    HUD_FIELD(boxPutMode);
     HUD_FIELD(messageTimer);
 }
 

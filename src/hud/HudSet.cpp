@@ -24,7 +24,7 @@ void visitHudFields(Hud& hud, Visit&& visit) {
     visit("fixedMapType", hud.fixedMapType);
     visit("dashStopRequest", hud.dashStopRequest);
     visit("boxMode", hud.boxMode);
-    visit("boxStoreMode", hud.boxStoreMode);
+    visit("boxPutMode", hud.boxPutMode);
     visit("messageTimer", hud.messageTimer);
     visit("itemListPage", hud.itemListPage);
     visit("itemListRow", hud.itemListRow);

@@ -97,20 +97,20 @@ void Hud::hudMake2() {
     hpBarFill->setPosition(2, 2);
     hpBarFrame->addChild(hpBarFill, 3);
 
-    subWindowLayer = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 0));
-    subWindowLayer->setVisible(false);
-    addChild(subWindowLayer);
-    promptWindow = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255), 140, 60);
-    promptWindow->setPosition(20, 980);
-    subWindowLayer->addChild(promptWindow, 10);
-    textBoxWaku(promptWindow);
-    promptWindow->setVisible(false);
-    detailWindow = AnchoredColorLayer::create(engine::Color4B(0, 0, 0, 255), 250, 300);
-    detailWindow->setAnchorPoint(engine::Vec2(1, 1));
-    detailWindow->setPosition(616, 800);
-    subWindowLayer->addChild(detailWindow, 11);
-    textBoxWaku(detailWindow);
-    detailWindow->setVisible(false);
+    itemWindowLayer = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 0));
+    itemWindowLayer->setVisible(false);
+    addChild(itemWindowLayer);
+    whichItemWindow = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255), 140, 60);
+    whichItemWindow->setPosition(20, 980);
+    itemWindowLayer->addChild(whichItemWindow, 10);
+    textBoxWaku(whichItemWindow);
+    whichItemWindow->setVisible(false);
+    potPreviewWindow = AnchoredColorLayer::create(engine::Color4B(0, 0, 0, 255), 250, 300);
+    potPreviewWindow->setAnchorPoint(engine::Vec2(1, 1));
+    potPreviewWindow->setPosition(616, 800);
+    itemWindowLayer->addChild(potPreviewWindow, 11);
+    textBoxWaku(potPreviewWindow);
+    potPreviewWindow->setVisible(false);
 
     goldWindow = engine::ColorLayer::create(windowColor, 200, 100);
     if (messageWindow) {

@@ -1,5 +1,5 @@
-// Shop prices: an item's own price, what a pot's unpaid contents add, and the
-// running total of the unpaid goods carried.
+// Shop prices: an item's own price, what a pot's unpaid contents add, the
+// running total of the unpaid goods carried, and settling the bill.
 
 #include "inventory/shop_prices.h"
 
@@ -8,15 +8,52 @@
 
 #include "catalogue/Item.h"
 #include "hud/Hud.h"
+#include "inventory/slot_bonus_table.h"
 
 namespace inventory {
 
 namespace {
 
-// What a filled ability slot adds, slots 1 to 10; the first adds nothing.
-constexpr int kSlotBonus[Item::kAbilitySlotCount] = {0, 1000, 1000, 2000, 2000, 3000, 3000, 4000, 4000, 5000};
+int64_t byCount(int64_t b, int64_t count) { return b + (b / 20) * count; }
+
+// A pot's free places by what it holds: its used count can lag behind when
+// contents are lost, and a pot never has fewer than none.
+int64_t freePlaces(const Item& pot) {
+    return std::max<int64_t>(0, static_cast<int64_t>(pot.quantity) - static_cast<int64_t>(pot.potContents.size()));
+}
+
+int64_t ownPrice(const Item& item) {
+    const int64_t b = item.basePrice;
+    switch (item.itemCategory) {
+        case ItemCategory::Weapon:
+        case ItemCategory::Shield: return byCount(b, item.plusValue);
+        case ItemCategory::Arrow: return b * item.quantity;
+        case ItemCategory::Wand: return byCount(b, item.quantity);
+        case ItemCategory::Pot:
+            // The storage pot goes by its capacity, any other by its free places.
+            return byCount(b, item.itemId == ItemId::StoragePot ? item.quantity : freePlaces(item));
+        default: return b;
+    }
+}
+
+int64_t ownPriceInsidePot(const Item& item) {
+    const int64_t b = item.basePrice;
+    switch (item.itemCategory) {
+        case ItemCategory::Wand: return byCount(b, item.quantity);
+        case ItemCategory::Weapon:
+        case ItemCategory::Shield: return byCount(b, item.plusValue);
+        case ItemCategory::Arrow: return b * item.quantity;
+        default: return b;
+    }
+}
 
 }  // namespace
+
+// Paid for, with whatever it holds.
+void clearUnpaid(Item* item) {
+    item->isShopGoods = false;
+    for (Item* inside : item->potContents) inside->isShopGoods = false;
+}
 
 int64_t slotBonusOfItem(const Item& item) {
     int64_t bonus = 0;
@@ -26,34 +63,17 @@ int64_t slotBonusOfItem(const Item& item) {
     return bonus;
 }
 
-int64_t shopPriceOfItem(const Item& item) {
-    const int64_t b = item.basePrice;
-    int64_t price = b;
-    switch (item.itemCategory) {
-        case ItemCategory::Weapon:
-        case ItemCategory::Shield: price = b + (b / 20) * item.plusValue; break;
-        case ItemCategory::Arrow: price = b * item.quantity; break;
-        case ItemCategory::Wand: price = b + (b / 20) * item.quantity; break;
-        case ItemCategory::Pot:
-            // A pot is priced by its free places, the storage pot by its capacity.
-            price = item.itemId == ItemId::StoragePot ? b + (b / 20) * item.quantity
-                                                      : b + (b / 20) * (static_cast<int64_t>(item.quantity) - item.usedCount);
-            break;
-        default: break;
-    }
-    return price + slotBonusOfItem(item);
-}
+namespace {
 
-int64_t contentPriceOfItem(const Item& item) {
-    const int64_t b = item.basePrice;
-    switch (item.itemCategory) {
-        case ItemCategory::Wand: return b + (b / 20) * item.quantity;
-        case ItemCategory::Weapon:
-        case ItemCategory::Shield: return b + (b / 20) * item.plusValue;
-        case ItemCategory::Arrow: return b * item.quantity;
-        default: return b;
-    }
-}
+// One item's price fits an int, so a sum over every place stays far inside
+// 64 bits whatever a damaged save holds.
+int64_t oneItemsPrice(int64_t price) { return std::clamp<int64_t>(price, 0, std::numeric_limits<int>::max()); }
+
+}  // namespace
+
+int64_t shopPriceOfItem(const Item& item) { return oneItemsPrice(ownPrice(item) + slotBonusOfItem(item)); }
+
+int64_t contentPriceOfItem(const Item& item) { return oneItemsPrice(ownPriceInsidePot(item) + slotBonusOfItem(item)); }
 
 int clampPrice(int64_t price) {
     return static_cast<int>(std::clamp<int64_t>(price, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -63,15 +83,12 @@ int clampPrice(int64_t price) {
 
 int Hud::shopItemPrice(Item* item, bool clearUnpaid, bool selfOnly) {
     if (!item) return 0;
-    int64_t price = inventory::shopPriceOfItem(*item);
+    const int64_t price = inventory::shopPriceOfItem(*item);
     if (selfOnly) return inventory::clampPrice(price);
     if (clearUnpaid) item->isShopGoods = false;
     int64_t contents = 0;
     for (Item* inside : item->potContents) {
-        if (inside->isShopGoods) {
-            contents += inventory::contentPriceOfItem(*inside);
-            price += inventory::slotBonusOfItem(*inside);
-        }
+        if (inside->isShopGoods) contents += inventory::contentPriceOfItem(*inside);
         if (clearUnpaid) inside->isShopGoods = false;
     }
     return inventory::clampPrice(price + contents);
@@ -93,6 +110,13 @@ int Hud::shopPouchRePrice() {
 
 int Hud::shopPriceSell(Item* item) {
     if (!item) return 0;
-    const int64_t half = inventory::shopPriceOfItem(*item) / 2;
-    return static_cast<int>(std::clamp<int64_t>(half, 0, std::numeric_limits<int>::max()));
+    return inventory::clampPrice(inventory::shopPriceOfItem(*item) / 2);
+}
+
+void Hud::shopBuy(bool alsoFloor) {
+    shopDebt = 0;
+    unpaidTotal = 0;
+    for (Item* item : pouch) inventory::clearUnpaid(item);
+    if (!alsoFloor) return;
+    for (Item* item : floorItems) inventory::clearUnpaid(item);
 }

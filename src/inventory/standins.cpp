@@ -1,9 +1,12 @@
-// Stand-ins for the item windows and their sub-menu until
-// the inventory's own code replaces this file. The windows are inert: they
-// draw nothing, but keep the modes, cursors and selections the pad and the item
-// commands read. The sub-menu offers the real option rows in their real order
-// and turns the chosen row into its action code, so every command can be
-// driven from the pad and a replay's row order stays valid later.
+// Stand-ins for what the item windows build on the pouch list: the sub-menu,
+// the which-item lists, looking into pots, the detail panes and descriptions,
+// the storage-box transfers and sorting, until the inventory's own code
+// replaces this file. They draw nothing of their own but keep the modes,
+// cursors and selections the pad and the item commands read, and redraw the
+// list where they change what it shows. The sub-menu offers the real option
+// rows in their real order and turns the chosen row into its action code, so
+// every command can be driven from the pad and a replay's row order stays
+// valid later.
 
 #include <algorithm>
 #include <string>
@@ -11,9 +14,9 @@
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
-#include "engine/Actions.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "inventory/window_rules.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -26,22 +29,6 @@ constexpr int kPouchLimit = 20;
 constexpr int kNoMimicsKind = 29;
 constexpr int kMimicTopic = 62;
 
-constexpr int kFramePieceFirstTag = 80;
-constexpr int kFramePieceLastTag = 87;
-constexpr engine::Color3B kFrameFlash{0, 155, 255};
-
-int wrap(int value, int lowest, int highest) {
-    if (value < lowest) return highest;
-    if (value > highest) return lowest;
-    return value;
-}
-
-bool removeFromPot(Item* pot, Item* item) {
-    if (!pot->potContents.eraseObject(item)) return false;
-    pot->usedCount = std::max(0, pot->usedCount - 1);
-    return true;
-}
-
 Item* pouchAt(const Hud& hud, int page, int row) {
     const long index = static_cast<long>(page - 1) * kRowsPerPage + row;
     if (page < 1 || index < 0 || index >= static_cast<long>(hud.pouch.size())) return nullptr;
@@ -53,7 +40,7 @@ Item* footItem(const Hud& hud) {
     return hud.floorItems.at(static_cast<size_t>(hud.footItemIndex));
 }
 
-bool inTownForMenu(const Hud& hud) { return hud.inTown && !hud.boxStoreMode && hud.townNumber != 2; }
+bool inTownForMenu(const Hud& hud) { return hud.inTown && !hud.boxPutMode && hud.townNumber != 2; }
 
 // Equipment slot of a category: 0 weapon, 1 shield, 2 accessory, 3 the shot slot.
 int slotOf(int category) {
@@ -88,76 +75,7 @@ bool readsOnAnItem(int itemId) {
 
 }  // namespace
 
-// --- the list window --------------------------------------------------------
-
-void Hud::wakuColor(engine::ColorLayer* window, int mode) {
-    if (!window) return;
-    for (int tag = kFramePieceFirstTag; tag <= kFramePieceLastTag; ++tag) {
-        engine::Node* piece = window->getChildByTag(tag);
-        if (!piece) continue;
-        if (mode == 0) {
-            piece->setColor(frameColor);
-        } else if (mode == 1) {
-            piece->setColor(kFrameFlash);
-            piece->runAction(engine::TintTo::create(0.1f, frameColor.r, frameColor.g, frameColor.b));
-        } else {
-            piece->setColor(kFrameFlash);
-        }
-    }
-}
-
-void Hud::pouchOpen() {
-    const int listing = menuState;
-    // The list takes the whole pad back from a dialog that led to it.
-    closeSentaku(false);
-    menuState = listing == MenuState::ShopItemList || listing == MenuState::WhichItem ? listing : MenuState::ItemList;
-    itemListPage = 1;
-    itemListRow = 0;
-    subMenuKeys.clear();
-}
-
-void Hud::pouchClose() {
-    boxMode = false;
-    boxStoreMode = false;
-    menuState = MenuState::None;
-    subMenuKeys.clear();
-    if (padCaption15) padCaption15->setString(LocalizedString("word_53"));
-}
-
-void Hud::pouchSelect(int code, bool withSound) {
-    (void)withSound;
-    if (itemListPage == kPotPage) {
-        const Item* pot = potRet();
-        const int count = pot ? static_cast<int>(pot->potContents.size()) : 0;
-        if (count == 0) return;
-        if (code == 2) potContentRow = wrap(potContentRow - 1, 0, count - 1);
-        if (code == 6) potContentRow = wrap(potContentRow + 1, 0, count - 1);
-        itemListRow = potContentRow;
-        return;
-    }
-    if (itemListPage != kFloorPage) {
-        if (code == 2) itemListRow = wrap(itemListRow - 1, 0, kRowsPerPage - 1);
-        if (code == 6) itemListRow = wrap(itemListRow + 1, 0, kRowsPerPage - 1);
-    }
-    if (code == 4 || code == 8) {
-        const int lastPage = footItemIndex >= 0 ? kFloorPage : 2;
-        itemListPage = wrap(itemListPage + (code == 4 ? 1 : -1), 1, lastPage);
-        if (itemListPage == kFloorPage) itemListRow = 0;
-    }
-}
-
-void Hud::boxSelect(int code, bool withSound) {
-    (void)withSound;
-    if (code == 2) itemListRow = wrap(itemListRow - 1, 0, kRowsPerPage - 1);
-    if (code == 6) itemListRow = wrap(itemListRow + 1, 0, kRowsPerPage - 1);
-    if (code == 4) itemListPage = wrap(itemListPage + 1, 1, 10);
-    if (code == 8) itemListPage = wrap(itemListPage - 1, 1, 10);
-}
-
-void Hud::pouchPage(bool) {}
-void Hud::pouchRePage(bool) {}
-void Hud::pouchCell(int, bool) {}
-void Hud::btnPouchSet() {}
+// --- sorting and the panes beside the list ------------------------------------
 
 // Sorting by category keeps each category's own order.
 void Hud::pouchTidy() {
@@ -169,7 +87,23 @@ void Hud::pouchTidy() {
     });
     list.clear();
     for (const engine::RefPtr<Item>& item : items) list.pushBack(item.get());
+    pouchPage(false);
 }
+
+// The panes only show and hide: what fills them comes with the descriptions.
+void Hud::removeLc(int mode, Item* item) {
+    (void)item;
+    if (mode == 0) {
+        for (engine::ColorLayer* pane : {itemPowerPane, itemAbilityPane}) {
+            if (pane) pane->setVisible(false);
+        }
+    } else if (mode == 2 && potPreviewWindow) {
+        potPreviewWindow->setVisible(false);
+    }
+}
+
+// The box's count beside the list comes with the box transfers.
+void Hud::makeLabelBoxCount() {}
 
 // --- the selection ------------------------------------------------------------
 
@@ -210,43 +144,22 @@ int Hud::enterDore() {
     return 0;
 }
 
-void Hud::itemRemove(Item* item) {
-    if (!item) return;
-    engine::RefPtr<Item> keep(item);
-    if (itemListPage == kPotPage) {
-        for (Item* pot : pouch) {
-            if (removeFromPot(pot, item)) return;
-        }
-        for (Item* pot : floorItems) {
-            if (removeFromPot(pot, item)) return;
-        }
-        return;
-    }
-    if (itemListPage == kFloorPage) {
-        if (floorItems.eraseObject(item)) item->removeFromParent();
-        return;
-    }
-    pouch.eraseObject(item);
+namespace {
+
+// The list is drawn again with its marks, the cursor where it was.
+void remark(Hud& hud) {
+    hud.savedListRow = hud.itemListRow;
+    hud.auxCursor = hud.itemListRow;
+    hud.pouchPage(false);
 }
 
-bool Hud::itemRemoveHeld(Item* item) {
-    if (!item) return false;
-    engine::RefPtr<Item> keep(item);
-    if (pouch.eraseObject(item)) return true;
-    for (Item* pot : pouch) {
-        if (removeFromPot(pot, item)) return true;
-    }
-    if (floorItems.eraseObject(item)) {
-        item->removeFromParent();
-        return true;
-    }
-    return false;
-}
+}  // namespace
 
 void Hud::itemSelect() {
     Item* item = itemRet();
     if (!item) return;
     if (!itemOverride.eraseObject(item)) itemOverride.pushBack(item);
+    remark(*this);
 }
 
 void Hud::itemSellSelect() {
@@ -257,6 +170,7 @@ void Hud::itemSellSelect() {
         return;
     }
     if (!itemOverride.eraseObject(item)) itemOverride.pushBack(item);
+    remark(*this);
 }
 
 // --- equipment ----------------------------------------------------------------
@@ -376,8 +290,8 @@ bool Hud::pouchSubOpen(bool withSound) {
 
 void Hud::pouchSubSelect(int code) {
     if (menuState != MenuState::ItemSubMenu || pageIndex <= 0) return;
-    if (code == 2) cursorIndex = wrap(cursorIndex - 1, 0, pageIndex - 1);
-    if (code == 6) cursorIndex = wrap(cursorIndex + 1, 0, pageIndex - 1);
+    if (code == 2) cursorIndex = inventory::wrapAround(cursorIndex - 1, 0, pageIndex - 1);
+    if (code == 6) cursorIndex = inventory::wrapAround(cursorIndex + 1, 0, pageIndex - 1);
 }
 
 void Hud::pouchSubClose(bool failSound) {
@@ -494,6 +408,8 @@ void Hud::itemMiru() {
     itemListPage = kPotPage;
     potContentRow = 0;
     itemListRow = 0;
+    auxCursor = 0;
+    pouchPage(false);
 }
 
 void Hud::closePot() {
@@ -502,7 +418,8 @@ void Hud::closePot() {
     menuState = MenuState::ItemList;
     itemOverride.clear();
     itemListPage = potPage >= 1 && potPage <= kFloorPage ? potPage : 1;
-    itemListRow = potRow;
+    savedListRow = potRow;
+    pouchPage(false);
 }
 
 void Hud::itemDorewo(bool intoPot) {
@@ -514,16 +431,11 @@ void Hud::itemDorewo(bool intoPot) {
     uiMode = UiMode::ItemList;
     if (itemListPage >= kFloorPage) {
         itemListPage = 1;
-        itemListRow = 0;
+        savedListRow = 0;
+    } else {
+        savedListRow = itemListRow;
     }
-}
-
-void Hud::closeDore() {
-    menuState = MenuState::ItemList;
-    itemListPage = dorePage >= 1 && dorePage <= kFloorPage ? dorePage : 1;
-    itemListRow = doreRow;
-    uiMode = UiMode::FootItemMenu;
-    pouchSubOpen(false);
+    pouchPage(false);
 }
 
 // --- storage boxes ---------------------------------------------------------------
@@ -540,13 +452,16 @@ void Hud::pouchtoBox() {
     itemRemove(item);
     storageBox.pushBack(item);
     soundEffect("se_put.wav");
+    savedListRow = itemListRow;
+    pouchPage(false);
 }
 
 void Hud::pouchtoBoxDore() {
     menuState = MenuState::PouchToBox;
     uiMode = UiMode::ItemList;
     itemListPage = 1;
-    itemListRow = 0;
+    savedListRow = 0;
+    pouchPage(false);
 }
 
 void Hud::boxtoPouch(bool sell) {
@@ -558,21 +473,15 @@ void Hud::boxtoPouch(bool sell) {
         townGold += saleAmount;
         storageBox.eraseObject(item);
         soundEffect("se_register.wav");
-        return;
-    }
-    if (static_cast<int>(pouch.size()) >= kPouchLimit) {
+    } else if (static_cast<int>(pouch.size()) >= kPouchLimit) {
         labelMake(LocalizedString("text_11"), 0);
         return;
+    } else {
+        storageBox.eraseObject(item);
+        pouch.pushBack(item);
+        soundEffect("se_pickup.wav");
     }
-    storageBox.eraseObject(item);
-    pouch.pushBack(item);
-    soundEffect("se_pickup.wav");
+    savedListRow = itemListRow;
+    pouchPage(false);
 }
 
-void Hud::btnSetBoxSell() {
-    closeSentaku(true);
-    uiMode = UiMode::BoxSell;
-}
-
-// Every run starts with the tables as they are until the item rules build them.
-void Hud::sikiStart(int) {}

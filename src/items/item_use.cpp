@@ -355,5 +355,5 @@ void GameScene::boxClose() {
         mapLayer->frontLayer->setTileGID(static_cast<uint32_t>(kClosedBoxTile + hud.boxNumber), cell);
     }
     hud.boxMode = false;
-    hud.boxStoreMode = false;
+    hud.boxPutMode = false;
 }

@@ -59,7 +59,14 @@ const std::array<Field<Item>, kItemFieldCount> kItemFields = {
     FLAG_FIELD(Item, isEquipped),
     INT_FIELD(Item, abilitySlotCount),
     INT_FIELD(Item, mimicState),
-    INT_FIELD(Item, customLabel),
+    // One stored number for two things: the storage label, else 1 while the
+    // name shows the player's label.
+    Field<Item>{"customLabel", Form::Int,
+                [](const Item& o) -> double { return o.customLabel != 0 ? o.customLabel : (o.showsOwnLabel ? 1 : 0); },
+                [](Item& o, int v) {
+                    o.showsOwnLabel = v == 1;
+                    o.customLabel = v == 1 ? 0 : v;
+                }},
     INT_FIELD(Item, itemRank),
     INT_FIELD(Item, itemReserved3),
     INT_FIELD(Item, itemReserved4),

@@ -6,13 +6,6 @@
 #include "hud/Hud.h"
 #include "text/TextFormat.h"
 
-// The item lists' display name: the kind's name, with its plus value.
-std::string Hud::nameItem(Item* item) {
-    if (!item) return {};
-    if (item->plusValue == 0) return item->itemName;
-    return stringf("%s%+d", item->itemName, item->plusValue);
-}
-
 // The ability in one slot, by the name of the kind that gave it.
 std::string Hud::nameAbility(int slot, Item* item) {
     if (!item || slot < 0 || slot >= Item::kAbilitySlotCount) return {};

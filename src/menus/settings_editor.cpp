@@ -115,8 +115,8 @@ void pouchOrderInfo(Hud& hud, int value) {
 
 void windowColour(Hud& hud, int) {
     const engine::Color3B rgb(hud.windowColor.r, hud.windowColor.g, hud.windowColor.b);
-    for (engine::ColorLayer* window : {hud.messageWindow, hud.menuWindow, hud.goldWindow, hud.promptWindow,
-                                       hud.detailWindow, menus::pageBox(hud)}) {
+    for (engine::ColorLayer* window : {hud.messageWindow, hud.menuWindow, hud.goldWindow, hud.whichItemWindow,
+                                       hud.potPreviewWindow, menus::pageBox(hud)}) {
         if (!window) continue;
         window->setColor(rgb);
         window->setOpacity(hud.windowColor.a);

@@ -32,6 +32,7 @@ struct Streams {
     std::mt19937 presentation;
     uint64_t uniformDraws = 0;
     uint64_t deviceDraws = 0;
+    int presentationScopes = 0;
     bool seeded = false;
 
     Streams() {
@@ -53,6 +54,7 @@ Streams& streams() {
 
 uint32_t random32() {
     Streams& s = streams();
+    if (s.presentationScopes > 0) return static_cast<uint32_t>(s.presentation());
     ++s.uniformDraws;
     return static_cast<uint32_t>(s.uniform());
 }
@@ -72,6 +74,9 @@ uint32_t deviceSeed() {
 }
 
 uint32_t presentationRandom32() { return static_cast<uint32_t>(streams().presentation()); }
+
+PresentationDraws::PresentationDraws() { ++streams().presentationScopes; }
+PresentationDraws::~PresentationDraws() { --streams().presentationScopes; }
 
 void seedRandom(uint32_t seed) {
     Streams& s = streams();

@@ -40,6 +40,17 @@ uint32_t deviceSeed();
 // stream of their own, so a display option never shifts the game's rolls.
 uint32_t presentationRandom32();
 
+// While one lives, random32 and roll draw from the presentation stream, so an
+// item made only to be looked at (its creation rolls, the kind drawn for it)
+// leaves the game's draws as they were. Scopes nest.
+class PresentationDraws {
+public:
+    PresentationDraws();
+    ~PresentationDraws();
+    PresentationDraws(const PresentationDraws&) = delete;
+    PresentationDraws& operator=(const PresentationDraws&) = delete;
+};
+
 // Seeds the uniform source, the twister, the device and the presentation
 // streams, each differently, from one number. Seeding also sets every draw
 // count back to 0.

@@ -143,7 +143,7 @@ After openFacingFromList(const PadInput& in) {
     in.scene.savedUiMode = in.hud.uiMode;
     in.hud.uiMode = UiMode::FacingHeld;
     in.scene.playerYajirusi(true, 0);
-    if (in.hud.itemMenuOverlay) in.hud.itemMenuOverlay->setVisible(false);
+    if (in.hud.itemWindowLayer) in.hud.itemWindowLayer->setVisible(false);
     if (in.hud.padPanel) {
         for (int d = 1; d <= 8; ++d) {
             if (engine::Node* button = in.hud.padPanel->getChildByTag(d)) button->setVisible(true);

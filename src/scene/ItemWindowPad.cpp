@@ -74,7 +74,7 @@ void refuse(GameScene& scene, Hud& hud, const std::string& message) {
 }
 
 void hideOverlay(Hud& hud, bool hidden) {
-    if (hud.itemMenuOverlay) hud.itemMenuOverlay->setVisible(!hidden);
+    if (hud.itemWindowLayer) hud.itemWindowLayer->setVisible(!hidden);
 }
 
 // The box and the pouch are one save: a kill between two files would leave
@@ -368,7 +368,7 @@ void saleOffer(Hud& hud) {
 
 After listConfirm(const PadInput& in) {
     Hud& hud = in.hud;
-    if (hud.boxStoreMode) {
+    if (hud.boxPutMode) {
         if (hud.itemListPage == kFloorPage) {
             hud.labelMake(LocalizedString("text_356"), 0);
             hud.soundEffect("se_failed.wav");
@@ -399,7 +399,7 @@ After listConfirm(const PadInput& in) {
 
 After listCancel(const PadInput& in) {
     Hud& hud = in.hud;
-    if (hud.boxStoreMode || hud.menuState == MenuState::ItemList || hud.menuState == MenuState::ShopItemList) {
+    if (hud.boxPutMode || hud.menuState == MenuState::ItemList || hud.menuState == MenuState::ShopItemList) {
         closeToMap(in.scene, hud);
     } else if (hud.menuState == MenuState::WhichItem) {
         hud.soundEffect("se_failed.wav");
@@ -410,7 +410,7 @@ After listCancel(const PadInput& in) {
 }
 
 After listClose(const PadInput& in) {
-    if (in.hud.boxStoreMode) saveBoxAndPouch(in.hud);
+    if (in.hud.boxPutMode) saveBoxAndPouch(in.hud);
     closeToMap(in.scene, in.hud);
     return After::NextButton;
 }
@@ -573,7 +573,7 @@ After boxPutIn(const PadInput& in) {
     Hud& hud = in.hud;
     if (hud.boxNumber == kLostItemsBox) return After::NextButton;
     if (in.scene.mapLayer) in.scene.mapLayer->loadItem(hud.boxNumber + 2);
-    hud.boxStoreMode = true;
+    hud.boxPutMode = true;
     in.scene.pouchOpen();
     hud.pouchtoBoxDore();
     return After::NextButton;
@@ -599,7 +599,7 @@ After boxSaleOffer(const PadInput& in) {
     if (hud.boxNumber == kLostItemsBox) return After::NextButton;
     const long index = static_cast<long>(hud.itemListPage - 1) * kRowsPerPage + hud.itemListRow;
     if (index < 0 || index >= static_cast<long>(hud.storageBox.size())) return After::NextButton;
-    if (hud.listWindow && !hud.listWindow->getChildByTag(kPickerRowTag + hud.itemListRow)) return After::NextButton;
+    if (hud.itemListWindow && !hud.itemListWindow->getChildByTag(kPickerRowTag + hud.itemListRow)) return After::NextButton;
     hud.uiMode = UiMode::Dialog80;
     Item* item = hud.storageBox.at(static_cast<size_t>(index));
     hud.saleAmount = hud.shopPriceSell(item);

@@ -72,7 +72,7 @@ After openPouch(const PadInput& in) {
         hud.soundEffect("se_huuin.wav");
         return After::EndScan;
     }
-    hud.boxStoreMode = false;
+    hud.boxPutMode = false;
     in.scene.touchStartPoint = in.point;
     hud.boxMode = false;
     in.scene.pouchOpen();

@@ -102,7 +102,7 @@ void beginRun(GameScene& scene, Hud& hud) {
     hud.turnCounter = 0;
     hud.bgmNumber = hud.bgmDungeon();
     hud.mapRevealLevel = 0;
-    hud.boxStoreMode = false;
+    hud.boxPutMode = false;
     hud.inTown = false;
     hud.sikiStart(hud.dungeonId);
     scene.stairDownUp(true);

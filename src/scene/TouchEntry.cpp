@@ -29,7 +29,7 @@ void endMapView(GameScene& scene, Hud& hud) {
 void endFacingFromList(GameScene& scene, Hud& hud) {
     hud.uiMode = scene.savedUiMode;
     scene.playerYajirusi(false, 0);
-    if (hud.itemMenuOverlay) hud.itemMenuOverlay->setVisible(true);
+    if (hud.itemWindowLayer) hud.itemWindowLayer->setVisible(true);
     if (!hud.padPanel) return;
     for (int d = 1; d <= 7; d += 2) {
         if (engine::Node* button = hud.padPanel->getChildByTag(d)) button->setVisible(false);
@@ -44,7 +44,7 @@ void pouchListSwipe(Hud& hud, engine::Vec2 delta) {
             hud.pouchSelect(4, true);
             hud.pouchSelect(2, false);
             // A short page leaves the cursor below its last row.
-            if (hud.listWindow && !hud.listWindow->getChildByTag(hud.itemListRow + 100)) {
+            if (hud.itemListWindow && !hud.itemListWindow->getChildByTag(hud.itemListRow + 100)) {
                 hud.pouchSelect(8, false);
                 hud.pouchSelect(2, false);
             }

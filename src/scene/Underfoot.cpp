@@ -139,7 +139,9 @@ void goldToPurse(GameScene& scene, Hud& hud, const Enemy& hero, const Item* item
 void identifyOnPickup(Hud& hud, Item* item) {
     const std::string oldName = hud.nameItem(item);
     item->identifyState = IdentifyState::Known;
-    item->customLabel = 0;
+    // The player's label for the kind goes; a storage pot's label stays.
+    if (item->customLabel < 2) item->customLabel = 0;
+    item->showsOwnLabel = false;
     std::string curse;
     std::string mimic;
     if (item->curseState == RevealState::Hidden) {

@@ -130,4 +130,17 @@ TEST(TurnSoak, ArmedPlayWithWandsAndArrowsKeepsEveryInvariant) {
     EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
 }
 
+// Looking through the pouch between commands moves no item and ends no turn.
+TEST(TurnSoak, BrowsingThePouchBetweenCommandsKeepsEveryInvariant) {
+    turnsoak::Options options;
+    options.dungeons = {turnsoak::kPlayFloor, 2};
+    options.firstSeed = 0;
+    options.lastSeed = 2;
+    options.turns = 40;
+    options.sturdy = true;
+    options.browse = true;
+    const turnsoak::Summary summary = soak(options);
+    EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
+}
+
 }  // namespace

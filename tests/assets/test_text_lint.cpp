@@ -15,6 +15,7 @@
 #include "PackLint.h"
 #include "catalogue/ItemTable.h"
 #include "catalogue/MonsterTable.h"
+#include "inventory/appearance_pools.h"
 #include "inventory/textentry/picker_tables.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
@@ -261,6 +262,14 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
         for (int kind : {0, 1, 2, 3, 4, 5, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
                          35, 36, 37, 38})
             numbered("spe_", kind);
+    } else if (family == "siki_%d_%d") {
+        // Every look a pool deals out, by its category.
+        for (const inventory::AppearancePool& pool : inventory::kAppearancePools)
+            for (int n = 1; n <= pool.size; ++n)
+                keys.push_back("siki_" + std::to_string(pool.category) + "_" + std::to_string(n));
+    } else if (family == "hozon_%d") {
+        // The storage pot's thirty labels go by 100 + n.
+        for (int label = 100; label < 130; ++label) numbered("hozon_", label);
     } else if (family == "faq_%d" || family == "gou_%d" || family == "skb_%d" || family == "nak_%d") {
         // A help topic: its title (0) and its entries, five to a page.
         for (const menus::HelpTopic& topic : menus::kHelpTopics) {

@@ -403,7 +403,7 @@ TEST_F(HudScreen, SettingsRefreshAppliesVolumesCursorOffsetWindowColourAndShadow
     EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance().getBackgroundMusicVolume(), 0.5f);
     EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance().getEffectsVolume(), 0.2f);
     EXPECT_EQ(hud->listCursorOffset, engine::Vec2(-30, -19));
-    for (engine::ColorLayer* window : {hud->messageWindow, hud->promptWindow, hud->detailWindow, hud->goldWindow}) {
+    for (engine::ColorLayer* window : {hud->messageWindow, hud->whichItemWindow, hud->potPreviewWindow, hud->goldWindow}) {
         EXPECT_EQ(window->getColor(), engine::Color3B(10, 20, 30));
         EXPECT_EQ(window->getOpacity(), 200);
     }

@@ -61,10 +61,10 @@ TEST_F(StatusBar, BuiltOnceWithItsLabelsAndBarInPlace) {
     EXPECT_EQ(hud->hpBarFrame->getContentSize(), engine::Size(60, 12));
     EXPECT_EQ(hud->hpBarBack->getContentSize(), engine::Size(56, 8));
     EXPECT_EQ(hud->hpBarFill->getPosition(), engine::Vec2(2, 2));
-    EXPECT_FALSE(hud->subWindowLayer->isVisible());
-    EXPECT_FALSE(hud->promptWindow->isVisible());
+    EXPECT_FALSE(hud->itemWindowLayer->isVisible());
+    EXPECT_FALSE(hud->whichItemWindow->isVisible());
     // The detail pane is placed by its top-right corner.
-    EXPECT_EQ(hud->detailWindow->getBoundingBox(), engine::Rect(366, 500, 250, 300));
+    EXPECT_EQ(hud->potPreviewWindow->getBoundingBox(), engine::Rect(366, 500, 250, 300));
     EXPECT_EQ(hud->goldWindow->getParent(), hud->messageWindow);
     EXPECT_EQ(hud->goldWindow->getPosition(), engine::Vec2(0, 120));
     EXPECT_FALSE(hud->goldLabel->isVisible());

@@ -456,7 +456,7 @@ struct PriceCase {
     int basePrice;
     int plusValue;
     int quantity;
-    int usedCount;
+    int held;  // items inside it (a pot's used count follows)
     int filledSlots;  // ability slots filled from the first
     int price;
 };
@@ -480,7 +480,8 @@ TEST_F(FloorReload, UnpaidGoodsAreCountedAtTheirShopPrice) {
         item->basePrice = c.basePrice;
         item->plusValue = c.plusValue;
         item->quantity = c.quantity;
-        item->usedCount = c.usedCount;
+        item->usedCount = c.held;
+        for (int n = 0; n < c.held; ++n) item->potContents.pushBack(Item::createItem(1100, {}));
         for (int s = 0; s < Item::kAbilitySlotCount; ++s) item->abilitySlots[s] = s < c.filledSlots ? 1700 + s : 0;
         item->isShopGoods = true;
         hud->pouch.pushBack(item);

@@ -398,3 +398,28 @@ TEST_F(ItemFiles, TakingAWornAccessoryOffClearsItsAbilityFlags) {
     EXPECT_FALSE(hud().abilityFlags[4]);
     EXPECT_FALSE(hud().abilityFlags[0]);
 }
+
+// One stored number holds the storage label or, without one, whether the
+// name showed the player's label; each comes back to its own field.
+TEST_F(ItemFiles, ThePlayersLabelFlagAndTheStorageLabelShareTheirStoredNumber) {
+    size_t labelField = 0;
+    while (std::string(runsave::kItemFields[labelField].name) != "customLabel") ++labelField;
+    Item* labelled = item(kHerbA);
+    labelled->showsOwnLabel = true;
+    Item* storage = item(kPot);
+    storage->customLabel = 103;
+    storage->showsOwnLabel = true;
+    hud().pouch.pushBack(labelled);
+    hud().pouch.pushBack(storage);
+    MapTile::saveItem(slot::Pouch);
+    ValueMap map = readMap("mXD8j4vArLrGvjqd6uYk");
+    EXPECT_EQ(field(map["0"].asValueVector(), labelField), 1);
+    EXPECT_EQ(field(map["1"].asValueVector(), labelField), 103);
+    hud().pouch.clear();
+    layer().loadItem(slot::Pouch);
+    ASSERT_EQ(hud().pouch.size(), 2u);
+    EXPECT_TRUE(hud().pouch.at(0)->showsOwnLabel);
+    EXPECT_EQ(hud().pouch.at(0)->customLabel, 0);
+    EXPECT_FALSE(hud().pouch.at(1)->showsOwnLabel);
+    EXPECT_EQ(hud().pouch.at(1)->customLabel, 103);
+}

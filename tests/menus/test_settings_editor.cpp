@@ -239,8 +239,8 @@ TEST_F(SettingsEditor, OpacityStepsColourEveryWindowAndThePageBoxAtOnce) {
     EXPECT_EQ(hud().windowColor.r, 150) << "red never passes 150";
     EXPECT_EQ(stored("layerColorR"), "150");
     const engine::Color3B rgb(150, 0, 30);
-    engine::Node* windows[] = {hud().messageWindow, hud().menuWindow, hud().goldWindow, hud().promptWindow,
-                               hud().detailWindow, pageBox()};
+    engine::Node* windows[] = {hud().messageWindow, hud().menuWindow, hud().goldWindow, hud().whichItemWindow,
+                               hud().potPreviewWindow, pageBox()};
     for (engine::Node* w : windows) {
         ASSERT_TRUE(w);
         EXPECT_EQ(w->getColor(), rgb);

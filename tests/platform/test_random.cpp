@@ -64,6 +64,24 @@ TEST(Random, ShowingSomethingRandomDoesNotShiftTheGamesRolls) {
     EXPECT_EQ(platform::presentationRandom32(), shown);
 }
 
+TEST(Random, RollsInsideAPresentationScopeComeFromTheShownStreamAndAreNotCounted) {
+    platform::seedRandom(13);
+    const uint32_t first = platform::random32();
+    platform::seedRandom(13);
+    const uint32_t shown = platform::presentationRandom32();
+    platform::seedRandom(13);
+    {
+        platform::PresentationDraws outer;
+        {
+            platform::PresentationDraws inner;
+            EXPECT_EQ(platform::random32(), shown);
+        }
+        platform::roll(6);
+    }
+    EXPECT_EQ(platform::drawCounts().total(), 0u);
+    EXPECT_EQ(platform::random32(), first) << "the scope ended with the last one";
+}
+
 TEST(Random, RollIsTheRemainderOfOneDrawAndEmptyRangesDrawNothing) {
     for (int n : {1, 2, 7, 100, 1000}) {
         platform::seedRandom(99);

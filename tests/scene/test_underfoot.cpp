@@ -169,6 +169,21 @@ TEST_F(Underfoot, DashingOntoAnItemStopsOnItWalkingTakesIt) {
     scene().waitHundredths = 0;
 }
 
+TEST_F(Underfoot, IdentifiedOnPickupAStoragePotKeepsItsLabelButNotThePlayersFlag) {
+    enterFloor();
+    hud().floorEffects[0] = 1;
+    Item* pot = lay(2000, kEast);
+    pot->identifyState = IdentifyState::Unidentified;
+    pot->customLabel = 103;
+    pot->showsOwnLabel = true;
+    hero().tilePos = kEast;
+    EXPECT_EQ(scene().playerFoot(), 1);
+    ASSERT_TRUE(hud().pouch.contains(pot));
+    EXPECT_EQ(pot->identifyState, IdentifyState::Known);
+    EXPECT_EQ(pot->customLabel, 103);
+    EXPECT_FALSE(pot->showsOwnLabel);
+}
+
 // Every trap outcome ends exactly one turn, with one continuation at a time,
 // uiMode 45 until the turn's end and the pad unlocked after it.
 TEST_F(Underfoot, EachTrapEndsExactlyOneTurn) {

@@ -1,7 +1,5 @@
 #include "inventory/textentry/entry_window.h"
 
-#include <cmath>
-
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -70,7 +68,7 @@ void removeEntryWindow(Hud& hud) {
 }
 
 void showItemWindows(Hud& hud, bool shown) {
-    if (hud.subWindowLayer) hud.subWindowLayer->setVisible(shown);
+    if (hud.itemWindowLayer) hud.itemWindowLayer->setVisible(shown);
 }
 
 std::string nameOf(const Hud& hud) { return hud.keyboardTextLabel ? hud.keyboardTextLabel->getString() : ""; }
@@ -86,12 +84,9 @@ void setName(Hud& hud, const std::string& name) {
 }
 
 int labelIndexOf(Hud& hud, int itemId) {
-    for (size_t i = 0; i < hud.identifyTable.size(); ++i) {
-        const Record4& r = hud.identifyTable[i];
-        if (!std::isfinite(r.x) || std::trunc(r.x) != static_cast<float>(itemId)) continue;
-        return i < hud.identifyLabels.size() ? static_cast<int>(i) : -1;
-    }
-    return -1;
+    const KindRecord record = hud.sikiRet(itemId);
+    if (!record.found() || static_cast<size_t>(record.index) >= hud.identifyLabels.size()) return -1;
+    return record.index;
 }
 
 bool kanaLayersOffered() { return LocalizedString("en") == "jp"; }

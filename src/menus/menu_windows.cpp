@@ -52,6 +52,8 @@ void removeBackLayer(Hud& hud) {
     if (!layer) return;
     forgetUnder(hud.menuWindow, layer);
     forgetUnder(hud.cursorSprite, layer);
+    forgetUnder(hud.subMenuWindow, layer);
+    forgetUnder(hud.subCursorSprite, layer);
     forgetUnder(hud.valueCursorSprite, layer);
     hud.menuBackLayer = nullptr;
     layer->removeFromParentAndCleanup(true);

@@ -95,7 +95,8 @@ TEST_F(TalkTrade, CompanionLevelFromItsRecordShowsTheSpecialToggleFromTen) {
         scene().playerTalk();
         EXPECT_EQ(hud().uiMode, UiMode::Talking);
         EXPECT_EQ(hud().padButton12->isVisible(), c.toggle);
-        const std::string caption = c.toggle ? LocalizedString("word_147") + c.mark : "-";
+        // Without the switch button 12 keeps the menu pad's caption, hidden.
+        const std::string caption = LocalizedString(c.toggle ? "word_147" : "word_9") + c.mark;
         EXPECT_EQ(hud().padCaption12->getString(), caption);
         EXPECT_EQ(hud().cursorIndex, 0);
         hud().uiMode = UiMode::Free;
@@ -234,6 +235,56 @@ TEST_F(TalkTrade, AFullPartySendsTheJoinerToTheRosterAndLetsGoOfIt) {
     EXPECT_FALSE(scene().actionTarget.isSet());
     EXPECT_EQ(hud().talkTargetIndex, -1);
     EXPECT_EQ(hud().floorMonsters.getIndex(joiner), -1);
+}
+
+TEST_F(TalkTrade, ARecruitedMonsterIsListedInspectedAndGivenOrders) {
+    Enemy* unit = talkingTo(12);
+    unit->orderMode = OrderMode::Inert;
+    scene().playerTalk();
+    ASSERT_EQ(hud().uiMode, UiMode::TalkDialog93);
+    h_->press(10);
+    ASSERT_TRUE(unit->isFriend);
+    ASSERT_EQ(hud().uiMode, UiMode::Free);
+
+    h_->press(18);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionList);
+    ASSERT_TRUE(hud().menuWindow);
+    const auto* first = hud().menuWindow->getChildByTag<engine::Label>(100);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->getString(), textf("text_232", 1, unit->unitName));
+    h_->press(10);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionSubMenu);
+    std::vector<std::string> rows;
+    for (int k = 0; k < 3; ++k) rows.push_back(hud().subMenuWindow->getChildByTag(100 + k)->getName());
+    EXPECT_EQ(rows, (std::vector<std::string>{"word_168", "word_169", "word_170"}));
+
+    h_->press(10);
+    EXPECT_EQ(hud().uiMode, UiMode::UnitStatus);
+    ASSERT_TRUE(hud().infoWindow);
+    const auto* name = hud().infoWindow->getChildByTag<engine::Label>(100);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->getString(),
+              textf("text_236", unit->unitName, unit->unitLevel, unit->hitPoints, unit->maxHitPoints));
+    bool checked = false;
+    for (engine::Node* child : hud().infoWindow->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        checked = checked || (sprite && sprite->getSpriteFrameName() == "check.png");
+    }
+    EXPECT_TRUE(checked);
+    h_->press(11);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionSubMenu);
+
+    h_->press(6);
+    h_->press(10);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionOrders);
+    h_->press(6);
+    h_->press(10);
+    EXPECT_EQ(unit->orderMode, OrderMode::Stay);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionList) << "the followers' page drawn again";
+    const int index = static_cast<int>(hud().floorMonsters.getIndex(unit));
+    const auto* order = hud().menuWindow->getChildByTag<engine::Label>(120 + index);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->getString(), textf("text_234", LocalizedString("meirei_1")));
 }
 
 TEST_F(TalkTrade, MakeFriendRebuildsTheCompanionOfARecord) {

@@ -28,6 +28,12 @@ protected:
         scene().makeFriend(index, true);
         return hud().floorMonsters.back();
     }
+    // The list opened from the map with row `row` of page `page` under its cursor.
+    void listAt(int page, int row) {
+        run({"press 18"});
+        for (int p = 0; p < page; ++p) run({"press 4"});
+        for (int r = 0; r < row; ++r) run({"press 6"});
+    }
     static engine::Node* list() { return hud().menuWindow; }
     static engine::Node* subMenu() { return hud().subMenuWindow; }
     static engine::Node* status() { return hud().infoWindow; }

@@ -41,9 +41,7 @@ protected:
     }
     // The list on roster page `page`, its row `row` under the cursor, the sub-menu open.
     void subMenuOn(int page, int row) {
-        run({"press 18"});
-        for (int p = 0; p < page; ++p) run({"press 4"});
-        for (int r = 0; r < row; ++r) run({"press 6"});
+        listAt(page, row);
         run({"press 10"});
         ASSERT_EQ(hud().uiMode, UiMode::CompanionSubMenu);
     }

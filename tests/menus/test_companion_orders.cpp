@@ -29,9 +29,7 @@ protected:
     }
     // The orders of the list's row `row` on `page`.
     void ordersOf(int page, int row) {
-        run({"press 18"});
-        for (int p = 0; p < page; ++p) run({"press 4"});
-        for (int r = 0; r < row; ++r) run({"press 6"});
+        listAt(page, row);
         run({"press 10", "press 6"});
         clearSounds();
         run({"press 10"});

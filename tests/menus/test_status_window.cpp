@@ -32,9 +32,7 @@ protected:
     }
     // The status of the list's row `row` on `page`.
     void statusOf(int page, int row) {
-        run({"press 18"});
-        for (int p = 0; p < page; ++p) run({"press 4"});
-        for (int r = 0; r < row; ++r) run({"press 6"});
+        listAt(page, row);
         run({"press 10"});
         clearSounds();
         run({"press 10"});

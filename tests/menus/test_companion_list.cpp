@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -322,6 +323,32 @@ TEST_F(CompanionList, ReleasingAFollowerNoActorCarriesOnlySaysSoAndRenumbers) {
     EXPECT_EQ(recordTags(), (std::vector<int>{1}));
     EXPECT_EQ(second->friendTag, 1);
     EXPECT_EQ(hud().uiMode, UiMode::Free);
+}
+
+// A follower behind one that stays takes its own number, not the next free
+// one: whoever is taken along later gets its number and shares no tag.
+TEST_F(CompanionList, AfterAReleaseEachFollowerWearsItsCompanionNumber) {
+    town();
+    hud().companionLimit = 3;
+    store(12, 1);
+    store(13, 0);
+    store(14, 3);
+    Enemy* last = follow(6);
+    follow(0);
+    subMenuOn(1, 0);
+    subMenuTo("word_171");
+    run({"press 10"});
+    run({"press 10"});
+    EXPECT_EQ(recordTags(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(last->friendTag, 2);
+
+    subMenuOn(1, 0);
+    subMenuTo("word_182");
+    run({"press 10"});
+    EXPECT_EQ(recordTags(), (std::vector<int>{1, 2}));
+    std::vector<int> tags = tagsOnFloor();
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<int>{1, 2}));
 }
 
 TEST_F(CompanionList, TakingOneAlongIsRefusedAtTheLimitAndPutsItBesideTheHeroBelowIt) {

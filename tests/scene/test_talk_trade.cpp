@@ -341,7 +341,7 @@ TEST_F(TalkTrade, RemoveFriendInTownSaysNothing) {
     EXPECT_EQ(hud().floorMonsters.getIndex(f), -1);
 }
 
-TEST(CompanionRecord, ReTagNumbersTheFollowersInListOrder) {
+TEST(CompanionRecord, ReTagGivesEachFollowerItsCompanionNumber) {
     std::vector<Record4> records = {{0, 12, 5, 0}, {}, {}, {0, 13, 0, 0}, {}, {}, {0, 14, 5, 0}, {}, {}, {0, 15, 7, 0}, {}, {}};
     Enemy* a = Enemy::createEnemy(12);
     Enemy* b = Enemy::createEnemy(15);
@@ -352,13 +352,13 @@ TEST(CompanionRecord, ReTagNumbersTheFollowersInListOrder) {
     companion::reTag(records, {a, b});
     EXPECT_EQ(records[0].z, 1.0f);
     EXPECT_EQ(records[3].z, 0.0f);
-    EXPECT_EQ(records[6].z, 2.0f);  // shared the tag; its actor was already taken
-    EXPECT_EQ(records[9].z, 3.0f);
+    EXPECT_EQ(records[6].z, 3.0f);  // shared the tag; its actor was already taken
+    EXPECT_EQ(records[9].z, 4.0f);
     EXPECT_EQ(a->friendTag, 1);
-    EXPECT_EQ(b->friendTag, 3);
+    EXPECT_EQ(b->friendTag, 4);
     EXPECT_EQ(companion::nextTag(records), 5);
-    EXPECT_TRUE(companion::freeFirstRecord(records, 3));
-    EXPECT_FALSE(companion::freeFirstRecord(records, 3));
+    EXPECT_TRUE(companion::freeFirstRecord(records, 4));
+    EXPECT_FALSE(companion::freeFirstRecord(records, 4));
     a->release();
     b->release();
 }

@@ -12,6 +12,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "hud/Hud.h"
+#include "map/MapTile.h"
 #include "support/Harness.h"
 #include "text/TextFormat.h"
 
@@ -34,6 +35,15 @@ protected:
         clearSounds();
         run({"press 10"});
         ASSERT_EQ(hud().uiMode, UiMode::CompanionOrders);
+    }
+    // Whether a label showing `text` stands anywhere under `node`.
+    static bool shows(const engine::Node* node, const std::string& text) {
+        const auto* label = dynamic_cast<const engine::Label*>(node);
+        if (label && label->getString() == text) return true;
+        for (const engine::Node* child : node->getChildren()) {
+            if (shows(child, text)) return true;
+        }
+        return false;
     }
     static std::string plate(const Enemy& unit) {
         const auto* label = unit.getChildByTag<engine::Label>(22);
@@ -184,6 +194,9 @@ TEST_F(CompanionOrders, TalkingToACompanionGivesItsOrderOnTheMapAndCancelCloses)
         EXPECT_FALSE(status());
         EXPECT_EQ(f->orderMode, OrderMode::Stay);
         EXPECT_TRUE(played(give ? "se_select_4.wav" : "se_failed.wav"));
+        if (give) {
+            EXPECT_TRUE(shows(scene().mapLayer, packText("meirei_1"))) << "the new order pops up over it";
+        }
     }
 }
 

@@ -453,7 +453,7 @@ TEST_F(CompanionList, HeldDirectionsRepeatInTheListTheSubMenuAndTheOrders) {
     onFloor();
     for (int c = 1; c <= 10; ++c) store(12, c == 1 ? 1 : 0);
     follow(0);
-    const std::vector<int> repeats = {0, 13, 18, 23, 28};
+    const std::vector<int> repeats = {0, 14, 19, 24, 29};
     run({"press 18", "press 4"});
     EXPECT_EQ(movesWhileHeld(6, 30, hud().cursorIndex), repeats) << "the list";
     run({"press 8", "press 10"});

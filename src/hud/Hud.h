@@ -596,6 +596,12 @@ public:
     Item* itemRet();
     Item* potRet();
     Item* doreRet();
+    // The pouch item kept for a two-item action by enterDore, at `enterPage`
+    // and `enterRow`; null when that place holds nothing.
+    Item* enterRet();
+    // Carries out the two-item action of `itemAction` on the selection and the
+    // first item: a code the caller acts on, 0 when it was refused.
+    int enterDore();
     // Equips or takes off the selected item.
     void itemEquip(bool equip);
     void pouchDescription(bool withSound);

@@ -195,6 +195,21 @@ Item* Hud::doreRet() {
     return pouchAt(*this, dorePage, doreRow);
 }
 
+Item* Hud::enterRet() { return pouchAt(*this, enterPage, enterRow); }
+
+// Putting into pots, swapping from the which-item list and reading on a chosen
+// item come with the pots' own code: until then every such action is refused,
+// and the caller still ends the hero's turn.
+int Hud::enterDore() {
+    enterRow = itemListRow;
+    enterPage = itemListPage;
+    Item* item = itemRet();
+    soundEffect("se_failed.wav");
+    labelMake(textf("text_21", item ? nameItem(item) : std::string()), 0);
+    if (uiMode != UiMode::TwoItemChoose63) closeDore();
+    return 0;
+}
+
 void Hud::itemRemove(Item* item) {
     if (!item) return;
     engine::RefPtr<Item> keep(item);

@@ -13,6 +13,7 @@
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "hud/PadButton.h"
+#include "hud/SaveCommit.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
@@ -76,7 +77,10 @@ void hideOverlay(Hud& hud, bool hidden) {
     if (hud.itemMenuOverlay) hud.itemMenuOverlay->setVisible(!hidden);
 }
 
+// The box and the pouch are one save: a kill between two files would leave
+// the item moved in both or in neither.
 void saveBoxAndPouch(Hud& hud) {
+    const savecommit::Batch together(hud);
     MapTile::saveItem(hud.boxNumber + 2);
     MapTile::saveItem(kPouchList);
 }
@@ -578,6 +582,7 @@ After boxPutIn(const PadInput& in) {
 After boxTake(const PadInput& in) {
     Hud& hud = in.hud;
     hud.boxtoPouch(false);
+    const savecommit::Batch together(hud);
     if (hud.boxNumber == kLostItemsBox) {
         MapTile::saveItem(kLostFromBoxList);
         hud.lostItems.clear();

@@ -48,11 +48,12 @@ bool freeFirstRecord(std::vector<Record4>& records, int tag) {
 
 void reTag(std::vector<Record4>& records, const std::vector<Enemy*>& actors) {
     std::vector<bool> done(actors.size(), false);
-    int next = 1;
     for (size_t i = 0; i + kRowsPerRecord <= records.size(); i += kRowsPerRecord) {
         const int old = static_cast<int>(records[i].z);
         if (old == 0) continue;
-        const int tag = next++;
+        // The companion's number: the tag taking it along would give it, so
+        // a later one never lands on a tag already worn.
+        const int tag = static_cast<int>(i / kRowsPerRecord) + 1;
         records[i].z = static_cast<float>(tag);
         for (size_t a = 0; a < actors.size(); ++a) {
             if (done[a] || !actors[a] || actors[a]->friendTag != old) continue;

@@ -37,8 +37,8 @@ inline int nextTag(const std::vector<Record4>& records) {
 // when no record carries that tag.
 bool freeFirstRecord(std::vector<Record4>& records, int tag);
 
-// Renumbers the following records 1..n in list order and each one's actor
-// with it (the first not yet renumbered actor under the old tag).
+// Gives each following record its companion number as its tag, and its
+// actor with it (the first not yet renumbered actor under the old tag).
 void reTag(std::vector<Record4>& records, const std::vector<Enemy*>& actors);
 
 }  // namespace companion

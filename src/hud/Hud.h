@@ -272,7 +272,7 @@ public:
     engine::ColorLayer* hpBarFrame = nullptr;
     engine::ColorLayer* hpBarBack = nullptr;
     engine::ColorLayer* statusBar = nullptr;
-    engine::ColorLayer* infoWindow = nullptr;
+    engine::ColorLayer* infoWindow = nullptr;  // itemDescWindow: an item description, a status or the orders
     engine::ColorLayer* whichItemWindow = nullptr;
     engine::ColorLayer* keyboardLabelWindow = nullptr;  // nameBox of the keyboard code
     engine::ColorLayer* keyboardWindow = nullptr;
@@ -698,9 +698,11 @@ public:
     void setteiSelect2(int code);
     void sousaSelect(int code);
     void nakamaSelect(int code);
-    // With 10: 1 the companion is called to the party, 2 sent away, 0 otherwise.
+    // With 10: 1 a roster companion is taken along, 2 one is left behind, 0 otherwise.
     int nakamaSubSelect(int code);
     void nakamaOpen();
+    // Fills the companion list's window with the page `pageIndex` names.
+    void nakamaPage();
     void nakamaSubOpen();
     // The main menu; true when it comes back from a screen that was cancelled.
     void settingOpen(bool cancelledBack);

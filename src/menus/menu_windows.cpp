@@ -53,6 +53,7 @@ void removeBackLayer(Hud& hud) {
     if (!layer) return;
     forgetUnder(hud.menuWindow, layer);
     forgetUnder(hud.cursorSprite, layer);
+    forgetUnder(hud.subMenuWindow, layer);
     forgetUnder(hud.subCursorSprite, layer);
     forgetUnder(hud.valueCursorSprite, layer);
     forgetUnder(hud.sampleMap, layer);

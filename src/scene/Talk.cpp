@@ -61,14 +61,6 @@ void companionSummary(GameScene& scene, Hud& hud, Enemy& unit, size_t index) {
                   kSticky);
     hud.meireiOpen();
     hud.uiMode = UiMode::Talking;
-    if (level >= talk::kSpecialToggleLevel) {
-        if (hud.padButton12) hud.padButton12->setVisible(true);
-        if (hud.padCaption12) {
-            std::string caption = LocalizedString("word_147");
-            caption += unit.specialSeal == SpecialSeal::Forbidden ? "x" : "o";
-            hud.padCaption12->setString(caption);
-        }
-    }
     (void)scene;
 }
 

@@ -9,9 +9,6 @@ namespace talk {
 // A companion's attack as its summary shows it.
 constexpr int attackValue(int attackPower, int curveValue) { return (attackPower + 8) * curveValue / 16; }
 
-// From this companion level on its special can be toggled from the summary.
-constexpr int kSpecialToggleLevel = 10;
-
 // Shops trade food to arrows, and pots; traps, map objects and gold never.
 constexpr bool isTraded(int category) {
     return (category >= ItemCategory::Food && category <= ItemCategory::Arrow) || category == ItemCategory::Pot;

@@ -204,10 +204,8 @@ void subMenuChoice(GameScene& scene, Hud& hud) {
         } else if (holdsRecord(hud, index)) {
             hud.companionRecords[static_cast<size_t>(index)].z = 0.0f;
         }
-        if (hud.pageIndex == 0) {
-            removeWindow(hud.menuBackLayer);
-            hud.nakamaOpen();
-        }
+        // The followers' page is drawn again without it (the old one goes first).
+        if (hud.pageIndex == 0) hud.nakamaOpen();
     }
 }
 
@@ -230,6 +228,7 @@ void floorOrdersBack(GameScene&, Hud& hud) {
     hud.uiMode = UiMode::Free;
     hud.closeSentaku(true);
     removeWindow(hud.infoWindow);
+    hud.valueCursorSprite = nullptr;  // it stood in the orders window
 }
 
 // ------------------------------------------------------------- recruiting
@@ -317,11 +316,14 @@ void partForGood(GameScene& scene, Hud& hud) {
         engine::logWarn(kTag, stringf("no companion record at row %d to part with", index));
     } else {
         const Record4 rec = hud.companionRecords[static_cast<size_t>(index)];
-        if (static_cast<int>(rec.z) == 0) {
+        // A record that says it follows while no actor carries its tag parts
+        // as one that stays behind: only the message, no actor to remove.
+        Enemy* follower = static_cast<int>(rec.z) == 0 ? nullptr : hud.retFriend();
+        if (follower) {
+            scene.removeFriend(follower, true);
+        } else {
             hud.soundEffect("se_smoke.wav");
             hud.labelMake(textf("text_249", LocalizedString(stringf("name_%d", static_cast<int>(rec.y)))), 0);
-        } else {
-            scene.removeFriend(hud.retFriend(), true);
         }
         const auto first = hud.companionRecords.begin() + index;
         hud.companionRecords.erase(first, first + static_cast<long>(companion::kRowsPerRecord));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PackLint.h"
+#include "catalogue/GrowthTable.h"
 #include "catalogue/ItemTable.h"
 #include "catalogue/MonsterTable.h"
 #include "inventory/appearance_pools.h"
@@ -124,6 +125,17 @@ constexpr Signature kFormatted[] = {
     {"text_244", "s"},          // the remains' name
     {"text_351", "s"},          // the boss's name: its cure
     {"text_327", "s"},          // the companion who rose a level
+    {"text_232", "ds"},         // follower number and name
+    {"text_233", "ddd"},        // level, hp, max hp
+    {"text_234", "s"},          // the order's text
+    {"text_235", "dss"},        // companion number, kind name, growth
+    {"text_236", "sddd"},       // name, level, hp shown, max hp
+    {"text_237", "ddddssss"},   // attack, defence, exp, to next, growth, speed, two elements
+    {"text_238", "dsss"},       // record level, movement, attack and defence growth
+    {"text_239", "s"},          // the special's name
+    {"text_240", "s"},          // the companion sent away
+    {"text_248", "s"},          // the companion released
+    {"word_167", "d"},          // roster page
     {"text_65", "ss"},          // the user's name, the item's name: eating, as for 66, 67 and 95
     {"text_66", "ss"},
     {"text_67", "ss"},
@@ -257,11 +269,11 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
         for (int order = 0; order <= 2; ++order) numbered("meirei_", order);
     } else if (family == "long_13_%d") {
         for (int telling = 1; telling <= 3; ++telling) numbered("long_13_", telling);
-    } else if (family == "spe_%d") {
+    } else if (family == "spe_%d" || family == "spd_%d") {
         // Every special kind an attack or a trait may carry, 0 the ordinary blow.
         for (int kind : {0, 1, 2, 3, 4, 5, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
                          35, 36, 37, 38})
-            numbered("spe_", kind);
+            numbered(family == "spe_%d" ? "spe_" : "spd_", kind);
     } else if (family == "siki_%d_%d") {
         // Every look a pool deals out, by its category.
         for (const inventory::AppearancePool& pool : inventory::kAppearancePools)
@@ -270,6 +282,18 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
     } else if (family == "hozon_%d") {
         // The storage pot's thirty labels go by 100 + n.
         for (int label = 100; label < 130; ++label) numbered("hozon_", label);
+    } else if (family == "abi_%d") {
+        // The status window names a kind's two elements by their ability texts; 0 is none.
+        numbered("abi_", 0);
+        for (int kind = 0; kind < catalogue::kMonsterKindCount; ++kind) {
+            for (int column : {UnitAttribute::Element1, UnitAttribute::Element2}) {
+                const int element = catalogue::kindValue(kind, column);
+                if (element != 0) numbered("abi_", element);
+            }
+        }
+    } else if (family == "strdef_%d") {
+        for (int curve = GrowthCurve::FirstAttack; curve <= GrowthCurve::LastDefence; ++curve)
+            numbered("strdef_", curve);
     } else if (family == "faq_%d" || family == "gou_%d" || family == "skb_%d" || family == "nak_%d") {
         // A help topic: its title (0) and its entries, five to a page.
         for (const menus::HelpTopic& topic : menus::kHelpTopics) {

@@ -95,7 +95,8 @@ TEST_F(TalkTrade, CompanionLevelFromItsRecordShowsTheSpecialToggleFromTen) {
         scene().playerTalk();
         EXPECT_EQ(hud().uiMode, UiMode::Talking);
         EXPECT_EQ(hud().padButton12->isVisible(), c.toggle);
-        const std::string caption = c.toggle ? LocalizedString("word_147") + c.mark : "-";
+        // Without the switch button 12 keeps the menu pad's caption, hidden.
+        const std::string caption = LocalizedString(c.toggle ? "word_147" : "word_9") + c.mark;
         EXPECT_EQ(hud().padCaption12->getString(), caption);
         EXPECT_EQ(hud().cursorIndex, 0);
         hud().uiMode = UiMode::Free;
@@ -236,6 +237,56 @@ TEST_F(TalkTrade, AFullPartySendsTheJoinerToTheRosterAndLetsGoOfIt) {
     EXPECT_EQ(hud().floorMonsters.getIndex(joiner), -1);
 }
 
+TEST_F(TalkTrade, ARecruitedMonsterIsListedInspectedAndGivenOrders) {
+    Enemy* unit = talkingTo(12);
+    unit->orderMode = OrderMode::Inert;
+    scene().playerTalk();
+    ASSERT_EQ(hud().uiMode, UiMode::TalkDialog93);
+    h_->press(10);
+    ASSERT_TRUE(unit->isFriend);
+    ASSERT_EQ(hud().uiMode, UiMode::Free);
+
+    h_->press(18);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionList);
+    ASSERT_TRUE(hud().menuWindow);
+    const auto* first = hud().menuWindow->getChildByTag<engine::Label>(100);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->getString(), textf("text_232", 1, unit->unitName));
+    h_->press(10);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionSubMenu);
+    std::vector<std::string> rows;
+    for (int k = 0; k < 3; ++k) rows.push_back(hud().subMenuWindow->getChildByTag(100 + k)->getName());
+    EXPECT_EQ(rows, (std::vector<std::string>{"word_168", "word_169", "word_170"}));
+
+    h_->press(10);
+    EXPECT_EQ(hud().uiMode, UiMode::UnitStatus);
+    ASSERT_TRUE(hud().infoWindow);
+    const auto* name = hud().infoWindow->getChildByTag<engine::Label>(100);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->getString(),
+              textf("text_236", unit->unitName, unit->unitLevel, unit->hitPoints, unit->maxHitPoints));
+    bool checked = false;
+    for (engine::Node* child : hud().infoWindow->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        checked = checked || (sprite && sprite->getSpriteFrameName() == "check.png");
+    }
+    EXPECT_TRUE(checked);
+    h_->press(11);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionSubMenu);
+
+    h_->press(6);
+    h_->press(10);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionOrders);
+    h_->press(6);
+    h_->press(10);
+    EXPECT_EQ(unit->orderMode, OrderMode::Stay);
+    EXPECT_EQ(hud().uiMode, UiMode::CompanionList) << "the followers' page drawn again";
+    const int index = static_cast<int>(hud().floorMonsters.getIndex(unit));
+    const auto* order = hud().menuWindow->getChildByTag<engine::Label>(120 + index);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->getString(), textf("text_234", LocalizedString("meirei_1")));
+}
+
 TEST_F(TalkTrade, MakeFriendRebuildsTheCompanionOfARecord) {
     hud().companionRecords = {{0, 12, 2, 5}, {0, 1, 9, 13}, {40, 12, 0, 55}};
     const size_t before = hud().floorMonsters.size();
@@ -290,7 +341,7 @@ TEST_F(TalkTrade, RemoveFriendInTownSaysNothing) {
     EXPECT_EQ(hud().floorMonsters.getIndex(f), -1);
 }
 
-TEST(CompanionRecord, ReTagNumbersTheFollowersInListOrder) {
+TEST(CompanionRecord, ReTagGivesEachFollowerItsCompanionNumber) {
     std::vector<Record4> records = {{0, 12, 5, 0}, {}, {}, {0, 13, 0, 0}, {}, {}, {0, 14, 5, 0}, {}, {}, {0, 15, 7, 0}, {}, {}};
     Enemy* a = Enemy::createEnemy(12);
     Enemy* b = Enemy::createEnemy(15);
@@ -301,13 +352,13 @@ TEST(CompanionRecord, ReTagNumbersTheFollowersInListOrder) {
     companion::reTag(records, {a, b});
     EXPECT_EQ(records[0].z, 1.0f);
     EXPECT_EQ(records[3].z, 0.0f);
-    EXPECT_EQ(records[6].z, 2.0f);  // shared the tag; its actor was already taken
-    EXPECT_EQ(records[9].z, 3.0f);
+    EXPECT_EQ(records[6].z, 3.0f);  // shared the tag; its actor was already taken
+    EXPECT_EQ(records[9].z, 4.0f);
     EXPECT_EQ(a->friendTag, 1);
-    EXPECT_EQ(b->friendTag, 3);
+    EXPECT_EQ(b->friendTag, 4);
     EXPECT_EQ(companion::nextTag(records), 5);
-    EXPECT_TRUE(companion::freeFirstRecord(records, 3));
-    EXPECT_FALSE(companion::freeFirstRecord(records, 3));
+    EXPECT_TRUE(companion::freeFirstRecord(records, 4));
+    EXPECT_FALSE(companion::freeFirstRecord(records, 4));
     a->release();
     b->release();
 }

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(NameKeyboard, TypingDeletingAndClosingStoreTheHerbsName) {
     start(true);
-    carryUnknown(1204);
+    Item* herb = carryUnknown(1204);
     choose("word_15");
     EXPECT_EQ(hud().uiMode, UiMode::NameKeyboard);
     EXPECT_EQ(hud().menuState, MenuState::Keyboard);
@@ -67,6 +67,7 @@ TEST_F(NameKeyboard, TypingDeletingAndClosingStoreTheHerbsName) {
     EXPECT_EQ(hud().keyboardWindow, nullptr);
     ASSERT_EQ(hud().identifyLabels.size(), 1u);
     EXPECT_EQ(hud().identifyLabels[0], "あ");
+    EXPECT_EQ(hud().nameItem(herb), testing_support::packText("word_48") + ":あ") << "the row reads the new name";
     EXPECT_TRUE(played("se_item_close.wav"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "catalogue/Item.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 
 namespace {
 
@@ -19,19 +20,23 @@ bool kindUnidentified(const Hud& hud, int itemId) {
     return false;
 }
 
-void clearUnpaid(Item* item) {
+// Settled: the item is the player's, and so is every unpaid item inside it.
+void clearUnpaid(Item* item, itemledger::Reason why) {
+    const itemledger::Counts before = itemledger::countOf(*item);
     item->isShopGoods = false;
     for (Item* inside : item->potContents) inside->isShopGoods = false;
+    if (before.unpaid != 0) itemledger::note(why, item->itemId, itemledger::countOf(*item) - before);
 }
 
 }  // namespace
 
-void Hud::shopBuy(bool alsoFloor) {
+void Hud::shopBuy(bool alsoFloor, itemledger::Reason why) {
+    itemledger::debt(why, -shopDebt);
     shopDebt = 0;
     unpaidTotal = 0;
-    for (Item* item : pouch) clearUnpaid(item);
+    for (Item* item : pouch) clearUnpaid(item, why);
     if (!alsoFloor) return;
-    for (Item* item : floorItems) clearUnpaid(item);
+    for (Item* item : floorItems) clearUnpaid(item, why);
 }
 
 void Hud::sikiSet(Item* item) {

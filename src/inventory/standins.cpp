@@ -14,6 +14,7 @@
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -542,6 +543,8 @@ void Hud::boxtoPouch(bool sell) {
     if (sell) {
         townGold += saleAmount;
         storageBox.eraseObject(item);
+        itemledger::gold(itemledger::Reason::Sale, saleAmount);
+        itemledger::removed(itemledger::Reason::Sale, *item);
         soundEffect("se_register.wav");
         return;
     }

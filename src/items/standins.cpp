@@ -44,8 +44,6 @@ constexpr int kFallMessageKind = 50;
 constexpr int kLastQuakeStage = 3;
 constexpr int kLostItemsBox = 8;
 constexpr int kPouchList = 1;
-constexpr int kLostFromBoxList = 11;
-constexpr int kLostItemsFile = 12;
 constexpr int kClosedBoxTile = 43;
 constexpr int kPouchLimit = 20;
 constexpr size_t kFloorItemLimit = 200;
@@ -345,13 +343,12 @@ void GameScene::pouchOpen() {
 void GameScene::boxClose() {
     Hud& hud = *Hud::getInstance();
     if (hud.boxNumber == kLostItemsBox) {
-        MapTile::saveItem(kLostFromBoxList);
-        hud.lostItems.clear();
-        if (mapLayer) mapLayer->loadItem(kLostItemsFile);
+        MapTile::lostItemsFromBox(mapLayer);
     } else {
         MapTile::saveItem(hud.boxNumber + 2);
     }
     MapTile::saveItem(kPouchList);
+    MapTile::putAwayBox();
     hud.uiMode = UiMode::Free;
     hud.pouchClose();
     if (mapLayer && mapLayer->frontLayer && hud.boxNumber != kLostItemsBox) {
@@ -395,7 +392,7 @@ void GameScene::playerUse(Item* item) {
             engine::RefPtr<Item> keep(used);
             if (used->isEquipped) h.itemReEquip(used);
             h.itemRemove(used);
-            itemledger::note(used->itemId, -1);
+            itemledger::removed(itemledger::Reason::Use, *used);
         }
         after("itemKouka2", h.baseWaitSeconds / 2, [this] { turnNext(); });
     });
@@ -504,7 +501,7 @@ void GameScene::itemKouka2(Enemy* target, Item* item, bool, bool, bool, bool byM
         speedUpAndRestart(*this, *target);
         if (!used->isTemporaryItem) {
             Hud::getInstance()->itemRemove(used);
-            itemledger::note(used->itemId, -1);
+            itemledger::removed(itemledger::Reason::Use, *used);
         }
         return;
     }
@@ -581,10 +578,10 @@ void spendAction(Enemy* unit) {
 }
 
 // A temporary item is simply let go; a list item leaves its list.
-void dispose(Hud& hud, Item* item) {
+void dispose(Hud& hud, Item* item, itemledger::Reason why) {
     if (item->isTemporaryItem) return;
     hud.itemRemove(item);
-    itemledger::note(item->itemId, -1);
+    itemledger::removed(why, *item);
 }
 
 void flightEnds(GameScene& scene) {
@@ -602,7 +599,7 @@ void lost(GameScene& scene, Item* item) {
     Hud& hud = *Hud::getInstance();
     engine::RefPtr<Item> keep(item);
     hud.labelMake(textf("text_26", hud.nameItem(item)), 0);
-    dispose(hud, item);
+    dispose(hud, item, itemledger::Reason::Lost);
     flightEnds(scene);
 }
 
@@ -630,11 +627,11 @@ void drop(GameScene& scene, Item* item, float seconds) {
     landed->itemTilePos = cell;
     landed->setPosition(map->tileCoordDecoord(cell, false, false).toVec2());
     hud.floorItems.pushBack(landed);
-    itemledger::note(landed->itemId, 1);
+    itemledger::added(itemledger::Reason::Land, *landed);
     if (map->frontLayer) map->frontLayer->setTileGID(static_cast<uint32_t>(landed->itemTileGid), maprules::layerCell(cell));
     if (map->hudItemLayer)
         map->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(landed->itemTileGid)), maprules::layerCell(cell));
-    dispose(hud, item);
+    dispose(hud, item, itemledger::Reason::Land);
     GameScene* s = &scene;
     scene.after("itemJump", seconds, [s] { flightEnds(*s); });
 }
@@ -787,13 +784,17 @@ void GameScene::throwHuriwake(Item* item) {
     if (!item) return;
     Enemy* target = actionTarget;
     if (!target) {
-        dispose(hud, item);
+        dispose(hud, item, itemledger::Reason::Hit);
         flightEnds(*this);
         return;
     }
     const int category = item->itemCategory;
     if (category >= ItemCategory::Food && category <= ItemCategory::Wand && item->itemPower == 0) {
-        if (item->isShopGoods && item->isThrown) hud.shopDebt += hud.shopItemPrice(item, false, false);
+        if (item->isShopGoods && item->isThrown) {
+            const int price = hud.shopItemPrice(item, false, false);
+            hud.shopDebt += price;
+            itemledger::billed(*item, price);
+        }
         itemKouka(target, item, false);
         return;
     }
@@ -811,7 +812,7 @@ void GameScene::throwHuriwake(Item* item) {
     } else {
         hud.labelMake(textf("text_186", hud.nameItem(item), target->unitName, damage), 0);
     }
-    dispose(hud, item);
+    dispose(hud, item, itemledger::Reason::Hit);
 }
 
 void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
@@ -828,7 +829,7 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
     }
     if (target && player.names(target) && item->itemId == kSpeedHerb) {
         speedUpAndRestart(*this, *target);
-        dispose(hud, item);
+        dispose(hud, item, itemledger::Reason::Hit);
         return;
     }
     bool continueTurn = true;
@@ -859,7 +860,7 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
                 if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
             }
             hud.itemRemove(item);
-            itemledger::note(item->itemId, -1);
+            itemledger::removed(itemledger::Reason::Hit, *item);
         }
     }
     if (continueTurn) {

@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/PadButton.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -232,6 +233,7 @@ After menuConfirm(const PadInput& in) {
         case 29:
             // The mode stays the menu's, so the same quest floor is built again.
             hud.reEquipAll();
+            itemledger::removed(itemledger::Reason::Quest, hud.pouch);
             hud.pouch.clear();
             hud.settingClose();
             scene.stairDownUp(false);

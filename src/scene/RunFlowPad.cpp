@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/PadButton.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -52,6 +53,7 @@ void enterDungeon(GameScene& scene, Hud& hud) {
     if (quest) {
         // A quest is played with an empty pouch; the pouch waits for its end.
         MapTile::saveItem(kPouchList);
+        itemledger::removed(itemledger::Reason::Stored, hud.pouch);
         hud.pouch.clear();
         hud.dialogValue = kQuestDungeon;
         hud.settingClose();

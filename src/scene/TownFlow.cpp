@@ -13,6 +13,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/MessageKind.h"
 #include "hud/PadButton.h"
 #include "hud/RunEnd.h"
@@ -332,6 +333,7 @@ void questGoesOn(GameScene& scene, Hud& hud) {
         return;
     }
     hud.reEquipAll();
+    itemledger::removed(itemledger::Reason::Quest, hud.pouch);
     hud.pouch.clear();
     if (hud.uiMode == UiMode::QuestRunEnd87) {
         scene.sceneLock = 0;
@@ -358,8 +360,12 @@ void questBackToTown(GameScene& scene, Hud& hud) {
         if (!s) return;
         Hud& h = *Hud::getInstance();
         h.reEquipAll();
-        h.pouch.clear();
-        if (s->mapLayer) s->mapLayer->loadItem(kPouchList);
+        {
+            // The quest's pouch stays behind and the one kept at its start comes back.
+            const itemledger::Measured back(h, itemledger::Reason::Quest);
+            h.pouch.clear();
+            if (s->mapLayer) s->mapLayer->loadItem(kPouchList);
+        }
         removeExitMap(h);
         h.closeSentaku(false);
         s->townRemake(true);

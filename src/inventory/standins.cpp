@@ -270,7 +270,11 @@ void Hud::itemEquip(bool equip) {
     if (item->itemCategory == ItemCategory::Shield || item->itemCategory == ItemCategory::Accessory) {
         equipAbility(item, true);
     }
-    if (item->itemCategory == ItemCategory::Wand || item->itemCategory == ItemCategory::Arrow) wandYaCount(item);
+    if (item->itemCategory == ItemCategory::Wand || item->itemCategory == ItemCategory::Arrow) {
+        // The shot button shows what the shot slot now holds.
+        changeWand(item);
+        wandYaCount(item);
+    }
 }
 
 void Hud::wandYaCount(Item* item) {

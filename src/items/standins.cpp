@@ -577,9 +577,13 @@ void spendAction(Enemy* unit) {
     if (unit->actionsLeft <= 0 || unit->attackBan != 0) unit->actionsLeft = 0;
 }
 
-// A temporary item is simply let go; a list item leaves its list.
+// A temporary item is simply let go (the scene kept a thrown one's flight
+// copy); a list item leaves its list.
 void dispose(Hud& hud, Item* item, itemledger::Reason why) {
-    if (item->isTemporaryItem) return;
+    if (item->isTemporaryItem) {
+        if (item->getParent()) item->removeFromParent();
+        return;
+    }
     hud.itemRemove(item);
     itemledger::removed(why, *item);
 }

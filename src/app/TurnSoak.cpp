@@ -291,8 +291,24 @@ bool Segment::answer(int uiMode) {
     if (neverYes(uiMode)) return exec("press 11");
     if (const ItemWindow window = itemWindowOf(uiMode); window != ItemWindow::None) return itemWindowInput(window);
     if (uiMode == UiMode::MainMenu) return mainMenuInput();
+    // A setting being edited answers only its rows and confirm.
+    if (uiMode == UiMode::SettingEdit) return exec(roll(4) == 0 ? "press 6" : "press 10");
     if (roll(10) < 7 && app::padButtonCentre(static_cast<int>(PadButton::Cancel))) return exec("press 11");
     return pressSome(buttons, false);
+}
+
+// The cells of the storage boxes on the town's map.
+std::vector<TilePos> townBoxes(const MapTile& map) {
+    std::vector<TilePos> boxes;
+    const engine::Size size = map.floorMap->getMapSize();
+    for (int y = 0; y < static_cast<int>(size.height); ++y) {
+        for (int x = 0; x < static_cast<int>(size.width); ++x) {
+            const TilePos cell(static_cast<float>(x), static_cast<float>(y));
+            const int gid = static_cast<int>(map.makeLayer->getTileGIDAt(engine::Vec2(cell.x, cell.y)));
+            if (gid >= kFirstBoxGid && gid <= kLastBoxGid) boxes.push_back(cell);
+        }
+    }
+    return boxes;
 }
 
 // A storage box of this town and a cell beside it the hero may stand on,
@@ -302,13 +318,7 @@ bool Segment::boxBeside(TilePos& stand, int& facing) {
     const GameScene* scene = GameScene::running();
     const MapTile* map = scene ? scene->mapLayer : nullptr;
     if (!hud || !map || !map->makeLayer || !map->floorMap || hud->floorMonsters.empty()) return false;
-    const engine::Size size = map->floorMap->getMapSize();
-    std::vector<TilePos> boxes;
-    for (int y = 0; y < static_cast<int>(size.height); ++y)
-        for (int x = 0; x < static_cast<int>(size.width); ++x) {
-            const int gid = static_cast<int>(map->makeLayer->getTileGIDAt(engine::Vec2(static_cast<float>(x), static_cast<float>(y))));
-            if (gid >= kFirstBoxGid && gid <= kLastBoxGid) boxes.emplace_back(static_cast<float>(x), static_cast<float>(y));
-        }
+    const std::vector<TilePos> boxes = townBoxes(*map);
     if (boxes.empty()) return false;
     const TilePos box = boxes[roll(static_cast<unsigned>(boxes.size()))];
     const Enemy& hero = *hud->floorMonsters.at(0);

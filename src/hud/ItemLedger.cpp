@@ -208,8 +208,10 @@ bool mayEndUnpaid(Reason reason) {
         case Reason::TakeBack:
         case Reason::Buy:
         case Reason::Sale:
-        // A blast destroys the wares it catches unbilled, as the floor's rules have it.
+        // A blast destroys the wares it catches unbilled, as the floor's rules
+        // have it, and a ware that was a mimic is a monster now.
         case Reason::Blast:
+        case Reason::Mimic:
         case Reason::Floor:
         case Reason::Script:
             return true;

@@ -16,7 +16,8 @@
 // The turn probe listens: at every wait for input each counter's change since
 // the last wait must equal the sum of the events noted, item kind by item kind
 // for N, and an unpaid item may leave U only by a bill (D up by its price), a
-// theft, a take-back, a purchase, a sale or its floor being left. It also
+// theft, a take-back, a purchase, a sale, a blast, a mimic or its floor being
+// left (mayEndUnpaid). It also
 // checks that no temporary item is alive and that every Item alive is in a
 // place (T and L, src/catalogue/Item.h). Silent unless a listener is set.
 //

@@ -226,18 +226,6 @@ int cmdItem(const std::vector<std::string>& words, std::string& error) {
     return 0;
 }
 
-// The slot a worn item of the category takes: 0 weapon, 1 shield, 2 accessory, 3 the shot; -1 none.
-int wornSlot(int category) {
-    switch (category) {
-        case ItemCategory::Weapon: return 0;
-        case ItemCategory::Shield: return 1;
-        case ItemCategory::Accessory: return 2;
-        case ItemCategory::Wand:
-        case ItemCategory::Arrow: return 3;
-        default: return -1;
-    }
-}
-
 // Worn as equipping wears it: what the slot held comes off, the abilities
 // switch on and the shot icon shows a wand or arrows.
 void wear(Hud& hud, Item* item, int slot) {
@@ -263,7 +251,7 @@ int cmdGive(const std::vector<std::string>& words, std::string& error) {
         error = "give needs a game";
         return kBadLineStatus;
     }
-    const int slot = wornSlot(catalogue::itemValue(static_cast<int>(id), ItemAttr::Category));
+    const int slot = turnprobe::wornSlotOf(catalogue::itemValue(static_cast<int>(id), ItemAttr::Category));
     if (staging.flag && (slot < 0 || (staging.pot >= 0 && slot != 3))) {
         error = "item kind " + words[1] + (slot < 0 ? " is not worn" : " is not worn inside a pot");
         return kBadLineStatus;

@@ -16,7 +16,6 @@ namespace {
 
 using itemledger::Counter;
 using itemledger::Counts;
-using itemledger::Reason;
 
 constexpr int kPouchLimit = 20;
 constexpr long kBoxLimit = 100;
@@ -85,22 +84,10 @@ void checkPot(const Placed& p, Violations& out) {
     if (p.pot && item.itemCategory == ItemCategory::Pot) out.push_back({"pot", itemText(p) + " is a pot in a pot"});
 }
 
-// The equipment slot a worn item of the category takes, -1 for none.
-int slotOf(int category) {
-    switch (category) {
-        case ItemCategory::Weapon: return 0;
-        case ItemCategory::Shield: return 1;
-        case ItemCategory::Accessory: return 2;
-        case ItemCategory::Wand:
-        case ItemCategory::Arrow: return kShotSlot;
-        default: return -1;
-    }
-}
-
 bool inPouch(const Placed& p) { return p.where.rfind("pouch ", 0) == 0; }
 
 const Placed* checkOneWorn(const Placed& p, const Placed* (&slots)[4], Violations& out) {
-    const int slot = slotOf(p.item->itemCategory);
+    const int slot = wornSlotOf(p.item->itemCategory);
     if (slot < 0) {
         out.push_back({"worn", itemText(p) + " is worn, but no slot takes its kind"});
         return nullptr;
@@ -137,6 +124,17 @@ bool itemWindowOpen(int uiMode) {
 }
 
 }  // namespace
+
+int wornSlotOf(int category) {
+    switch (category) {
+        case ItemCategory::Weapon: return 0;
+        case ItemCategory::Shield: return 1;
+        case ItemCategory::Accessory: return 2;
+        case ItemCategory::Wand:
+        case ItemCategory::Arrow: return kShotSlot;
+        default: return -1;
+    }
+}
 
 // ------------------------------------------------------------------- ledger
 

@@ -55,6 +55,9 @@ private:
 // size" (20 at the top level), "box size" (100 with contents), "arrows"
 // (stacks of 1 to 99), "selection" (itemOverride holds items of the places).
 void checkItemPlaces(const Hud& hud, Violations& out);
+// The slot a worn item of the category takes: 0 weapon, 1 shield, 2 accessory,
+// 3 the shot (a wand or arrows); -1 for a kind nobody wears.
+int wornSlotOf(int category);
 // "worn": only in the pouch (a wand or arrows also in a pouch pot), one a
 // slot, the shot icon showing the shot slot's item.
 void checkWornItems(const Hud& hud, Violations& out);

@@ -188,7 +188,7 @@ void debt(Reason reason, long amount) {
     if (amount != 0) note(reason, 0, Counts{.debt = amount});
 }
 
-void billed(Item& item, long price) {
+void settle(Reason reason, Item& item) {
     long unpaid = 0;
     auto clear = [&unpaid](Item& one) {
         if (one.isShopGoods) ++unpaid;
@@ -196,7 +196,12 @@ void billed(Item& item, long price) {
     };
     clear(item);
     for (Item* inside : item.potContents) clear(*inside);
-    note(Reason::Bill, item.itemId, Counts{.unpaid = -unpaid, .debt = price});
+    if (unpaid != 0) note(reason, item.itemId, Counts{.unpaid = -unpaid});
+}
+
+void billed(Item& item, long price) {
+    settle(Reason::Bill, item);
+    debt(Reason::Bill, price);
 }
 
 std::span<const Off> standInsOff() { return kStandInsOff; }

@@ -120,8 +120,10 @@ void removed(Reason reason, const engine::RefVector<Item>& list);
 // A purse or the debt changed by `amount`.
 void gold(Reason reason, long amount);
 void debt(Reason reason, long amount);
-// An unpaid item is billed: it leaves U and its price joins D. Clears the
-// shop flag of the item and of the unpaid items inside it.
+// The item and what it holds stop being shop goods (bought, stolen, billed):
+// their shop flags go and U falls by as many, under `reason`.
+void settle(Reason reason, Item& item);
+// An unpaid item is billed: it is settled and its price joins D.
 void billed(Item& item, long price);
 
 // Notes whatever the places gain or lose while it lives, under one reason:

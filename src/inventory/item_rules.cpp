@@ -20,23 +20,15 @@ bool kindUnidentified(const Hud& hud, int itemId) {
     return false;
 }
 
-// Settled: the item is the player's, and so is every unpaid item inside it.
-void clearUnpaid(Item* item, itemledger::Reason why) {
-    const itemledger::Counts before = itemledger::countOf(*item);
-    item->isShopGoods = false;
-    for (Item* inside : item->potContents) inside->isShopGoods = false;
-    if (before.unpaid != 0) itemledger::note(why, item->itemId, itemledger::countOf(*item) - before);
-}
-
 }  // namespace
 
 void Hud::shopBuy(bool alsoFloor, itemledger::Reason why) {
     itemledger::debt(why, -shopDebt);
     shopDebt = 0;
     unpaidTotal = 0;
-    for (Item* item : pouch) clearUnpaid(item, why);
+    for (Item* item : pouch) itemledger::settle(why, *item);
     if (!alsoFloor) return;
-    for (Item* item : floorItems) clearUnpaid(item, why);
+    for (Item* item : floorItems) itemledger::settle(why, *item);
 }
 
 void Hud::sikiSet(Item* item) {

@@ -34,10 +34,7 @@ void pouchPass(engine::RefVector<Item>& pouch, int floorNumber) {
     const bool deep = std::abs(floorNumber) > 1;
     for (Item* item : pouch) {
         // Unpaid goods carried off their floor are the player's: he got away with them.
-        const itemledger::Counts before = itemledger::countOf(*item);
-        item->isShopGoods = false;
-        for (Item* content : item->potContents) content->isShopGoods = false;
-        if (before.unpaid != 0) itemledger::note(itemledger::Reason::Theft, item->itemId, itemledger::countOf(*item) - before);
+        itemledger::settle(itemledger::Reason::Theft, *item);
         const bool refill = item->itemId == kRefillPot && deep;
         if (item->itemId == kShrinkingPot && deep && item->quantity != 0) {
             item->quantity -= 1;

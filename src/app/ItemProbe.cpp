@@ -9,6 +9,7 @@
 #include "catalogue/Item.h"
 #include "engine/Sprite.h"
 #include "hud/Hud.h"
+#include "text/TextFormat.h"
 
 namespace turnprobe {
 
@@ -24,7 +25,7 @@ constexpr int kShotSlot = 3;
 constexpr const char* kNoIcon = "empty.png";
 constexpr const char* kUnknownWandIcon = "item_1400_siki.png";
 
-std::string signedText(long n) { return (n > 0 ? "+" : "") + std::to_string(n); }
+std::string signedText(long n) { return n > 0 ? stringf("+%d", n) : std::to_string(n); }
 
 long counterOf(const Counts& c, Counter counter) {
     switch (counter) {
@@ -173,14 +174,12 @@ std::string ItemLedger::notedText() const {
     for (const auto& [reason, t] : tally_) {
         if (!out.empty()) out += ", ";
         out += itemledger::reasonName(reason);
-        out += " x" + std::to_string(t.events) + " (";
+        out += stringf(" x%d (", t.events);
         const char* sep = "";
         for (Counter c : {Counter::N, Counter::A, Counter::G, Counter::U, Counter::D}) {
             const long n = counterOf(t.change, c);
             if (n == 0) continue;
-            out += sep;
-            out += itemledger::counterName(c);
-            out += " " + signedText(n);
+            out += stringf("%s%s %s", sep, itemledger::counterName(c), signedText(n));
             sep = " ";
         }
         if (*sep == '\0') out += "no change";
@@ -317,7 +316,7 @@ void checkFootItem(const Hud& hud, Violations& out) {
 void checkItemCensus(const Hud& hud, Violations& out) {
     if (const long t = Item::temporaryCount(); t != 0) {
         std::string ids;
-        for (int id : Item::temporaryIds()) ids += " " + std::to_string(id);
+        for (int id : Item::temporaryIds()) ids += stringf(" %d", id);
         out.push_back({"items T", std::to_string(t) + " temporary item(s) alive at rest:" + ids});
     }
     const long placed = static_cast<long>(everyPlaced(hud).size());

@@ -192,6 +192,10 @@ bool parseArguments(int argc, const char* const* argv, LaunchOptions& out, std::
         error = "--script runs headless only: add --headless";
         return false;
     }
+    if (out.headless && out.script.empty() && !out.help) {
+        error = "--headless plays a script: add --script FILE";
+        return false;
+    }
     return true;
 }
 
@@ -203,7 +207,7 @@ std::string usageText() {
            "\n"
            "options:\n"
            "  --help, -h       print this help and exit\n"
-           "  --headless       run without a window, driven by --script (or one frame)\n"
+           "  --headless       run without a window, driven by --script FILE\n"
            "  --data DIR       folder for the save files (default $XDG_DATA_HOME/dungeon/,\n"
            "                   else ~/.local/share/dungeon/); created if missing\n"
            "  --assets DIR     folder of the asset pack (default: assets/ next to the program)\n"
@@ -539,6 +543,11 @@ bool ScriptRunner::cmdFloor(const Line& line) {
     GameScene* scene = line.scene("floor");
     if (!scene) return false;
     Hud& hud = *Hud::getInstance();
+    // A fallen hero takes no stairs: his run ends at its record board.
+    if (const Enemy* hero = scene->player; hud.playerDead != 0 || (hero && hero->hitPoints <= 0)) {
+        line.error = "floor: the hero has fallen; the run ends first (its record board, then the town)";
+        return false;
+    }
     hud.uiMode = UiMode::StairPrompt43;
     if (hud.inTown) {
         // As a dungeon gate's yes, on the floor asked for.
@@ -625,7 +634,7 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"dump", "dump FILE", "write the game state as JSON", &ScriptRunner::cmdDump},
     {"floor", "floor D N",
      "take the stairs to floor N of dungeon D (1 to 5, of 5, 5, 10, 20 and 31 floors); from the town this "
-     "starts a run",
+     "starts a run; refused once the hero has fallen",
      &ScriptRunner::cmdFloor},
     {"load-floor", "load-floor FILE [X Y]",
      "lay a floor map file as the current floor, the player on cell X Y or the first open cell",
@@ -638,7 +647,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"corridor", "corridor X Y W H", "corridor cells of the loaded floor", &ScriptRunner::cmdPlay},
     {"arrive", "arrive X Y DIR", "the player steps onto the cell facing DIR (rooms, light and minimap as after a step)",
      &ScriptRunner::cmdPlay},
-    {"monster", "monster KIND X Y MARK", "a monster on the cell wearing status mark MARK (0 none)",
+    {"monster", "monster KIND X Y MARK", "a monster on the cell wearing status mark MARK (0 none); cells, rooms "
+     "and corridors off the loaded map are refused",
      &ScriptRunner::cmdPlay},
     {"pass", "pass", "what the idle pad's rest button does (nothing in a town but the second); exit status 3 "
      "unless the game is idle",
@@ -653,7 +663,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      &ScriptRunner::cmdProbe},
     {"set", "set PATH VALUE", "write a JSON value at a path of the dump's hud or turn section (an actor's field: "
      "/hud/floorMonsters/N/FIELD; an item's: /hud/pouch/N/FIELD, likewise floorItems, storageBox and lostItems, "
-     "and inside a pot /hud/pouch/N/potContents/M/FIELD)",
+     "and inside a pot /hud/pouch/N/potContents/M/FIELD); an actor's value out of its range (hit points 0 to the "
+     "maximum, at most 999; level 1 to 99) is refused",
      &ScriptRunner::cmdProbe},
     {"item", "item ID X Y [hidden] [in N]",
      "an item of kind ID on the cell, hidden from the map with 'hidden'; with 'in N' inside the pot at floor index N "

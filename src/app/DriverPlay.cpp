@@ -1,15 +1,18 @@
 #include "app/DriverPlay.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Director.h"
+#include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "map/MapTile.h"
 #include "map/RoomRules.h"
 #include "scene/GameScene.h"
+#include "text/TextFormat.h"
 
 namespace app {
 
@@ -48,6 +51,18 @@ bool wholeNumbers(const std::vector<std::string>& words, std::vector<int>& out, 
         out.push_back(static_cast<int>(n));
     }
     return true;
+}
+
+// The cells x..x+w-1 by y..y+h-1 lie on the loaded floor map.
+bool onMap(const MapTile& map, int x, int y, int w, int h, std::string& error) {
+    const engine::Size& size = map.floorMap->getMapSize();
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    if (x + w <= width && y + h <= height) return true;
+    const std::string cells = w > 1 || h > 1 ? stringf("(%d, %d) to (%d, %d)", x, y, x + w - 1, y + h - 1)
+                                             : stringf("(%d, %d)", x, y);
+    error = stringf("%s lies outside the floor's %d x %d cells", cells.c_str(), width, height);
+    return false;
 }
 
 void arrive(MapTile& map, Hud& hud, TilePos cell, int dir) {
@@ -135,6 +150,10 @@ bool runPlayCommand(const std::vector<std::string>& words, std::string& error) {
     }
     Hud& hud = *Hud::getInstance();
     const std::string name = words[0];
+    const bool area = name == "room" || name == "corridor" || name == "shop";
+    const int x = name == "monster" ? n[1] : n[0];
+    const int y = name == "monster" ? n[2] : n[1];
+    if (!onMap(*map, x, y, area ? n[2] : 1, area ? n[3] : 1, error)) return false;
     if (name == "room") {
         paintRoom(*map, n, spawn, 0.0f);
     } else if (name == "shop") {

@@ -2,14 +2,18 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Driver.h"
 #include "app/TurnProbe.h"
+#include "catalogue/Enemy.h"
+#include "catalogue/FieldVisit.h"
 #include "catalogue/Item.h"
 #include "catalogue/ItemTable.h"
 #include "hud/Dump.h"
+#include "hud/FieldJson.h"
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "map/MapTile.h"
@@ -101,6 +105,39 @@ int cmdExpect(const std::vector<std::string>& words, std::string& error) {
     return kMissedStatus;
 }
 
+// The actor and field a set's path names (/turn/actors/N/FIELD or
+// /hud/floorMonsters/N/FIELD); none for any other path.
+struct ActorField {
+    Enemy* actor = nullptr;
+    int index = 0;
+    std::string field;
+};
+
+ActorField actorField(const std::string& pointer) {
+    ActorField out;
+    const Hud* hud = Hud::hud_Singleton;
+    if (!hud) return out;
+    for (const std::string_view list : {"/turn/actors/", "/hud/floorMonsters/"}) {
+        if (pointer.compare(0, list.size(), list) != 0) continue;
+        const char* rest = pointer.c_str() + list.size();
+        char* end = nullptr;
+        const long n = std::strtol(rest, &end, 10);
+        if (end == rest || *end != '/' || n < 0 || static_cast<size_t>(n) >= hud->floorMonsters.size()) return out;
+        out.actor = hud->floorMonsters.at(static_cast<size_t>(n));
+        out.index = static_cast<int>(n);
+        out.field = end + 1;
+        return out;
+    }
+    return out;
+}
+
+json fieldValue(Enemy& actor, const std::string& field) {
+    json all = json::object();
+    dump::FieldWriter writer{all};
+    catalogue::visitEnemyFields(actor, writer);
+    return all.contains(field) ? all[field] : json();
+}
+
 int cmdSet(const std::vector<std::string>& words, std::string& error) {
     if (words.size() < 3) {
         error = "usage: set PATH VALUE";
@@ -113,10 +150,27 @@ int cmdSet(const std::vector<std::string>& words, std::string& error) {
         error = "expected a JSON value, not " + joinWords(words, 2);
         return kBadLineStatus;
     }
+    const ActorField target = actorField(words[1]);
+    turnprobe::Violations before;
+    json old;
+    if (target.actor) {
+        turnprobe::checkActorValues(*target.actor, target.index, before);
+        old = fieldValue(*target.actor, target.field);
+    }
     // What the script sets on an item, a purse or the debt is its own doing.
     std::optional<itemledger::Measured> staged;
     if (const Hud* hud = Hud::hud_Singleton) staged.emplace(*hud, itemledger::Reason::Script);
-    return dump::setState(words[1], value, error) ? 0 : kBadLineStatus;
+    if (!dump::setState(words[1], value, error)) return kBadLineStatus;
+    if (!target.actor || !before.empty()) return 0;
+    // A value the turn's own checks would reject is no state to play from.
+    turnprobe::Violations after;
+    turnprobe::checkActorValues(*target.actor, target.index, after);
+    if (after.empty()) return 0;
+    std::string ignored;
+    dump::FieldSetter restore{target.field, old, ignored};
+    catalogue::visitEnemyFields(*target.actor, restore);
+    error = "set " + words[1] + " " + joinWords(words, 2) + " is out of range: " + turnprobe::describe(after);
+    return kBadLineStatus;
 }
 
 bool wholeNumber(const std::string& text, long lo, long hi, long& out, std::string& error) {

@@ -403,7 +403,8 @@ void Segment::play() {
             ok = exec("turn " + std::to_string(o_.frameLimit));
         } else if (o_.plantTurn >= 0 && !planted_ && hud->turnCounter >= o_.plantTurn) {
             planted_ = true;
-            ok = exec(o_.plantLine) && exec("wait 1");
+            for (const std::string& line : o_.plantLines) ok = ok && exec(line);
+            ok = ok && exec("wait 1");
         } else if (hud->inTown) {
             ok = !boxVisited_ && roll(3) == 0 ? visitBox() : startRun();
         } else if (hud->uiMode == UiMode::Free) {

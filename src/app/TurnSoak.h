@@ -31,9 +31,9 @@ struct Options {
     std::vector<int> playFloorKinds;
     long long clock = 1767225600;
     bool quiet = false;
-    // Tests: this script line runs once, when turnCounter reaches plantTurn.
+    // Tests: these script lines run once, when turnCounter reaches plantTurn.
     long plantTurn = -1;
-    std::string plantLine;
+    std::vector<std::string> plantLines;
 };
 
 struct Summary {

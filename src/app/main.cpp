@@ -50,9 +50,7 @@ int main(int argc, char** argv) {
         if (status != 0) std::fprintf(stderr, "dungeon: %s; add --headless to run without a window\n", error.c_str());
     } else {
         delegate.applicationDidFinishLaunching();
-        if (options.script.empty()) {
-            app::ScriptRunner::stepFrames(1);
-        } else if (std::ifstream script(options.script); !script) {
+        if (std::ifstream script(options.script); !script) {
             std::fprintf(stderr, "dungeon: cannot read script %s\n", options.script.c_str());
             status = 2;
         } else {

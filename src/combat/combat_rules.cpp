@@ -16,6 +16,7 @@ constexpr float kCriticalFactor = 1.8f;
 constexpr float kLateFactor = 0.9f;
 constexpr float kDefenceBase = 0.972f;
 constexpr int kDamageCap = 999;
+constexpr int kObjectElement = 1426;
 
 int sumIndex(int id) {
     for (size_t i = 0; i < kSummedAbilities.size(); ++i) {
@@ -117,6 +118,7 @@ HitOutcome resolveHit(const HitInputs& in, const Roll& roll) {
                 out.hitKind = 11;
                 out.elementBonus = true;
                 r -= 2;
+                out.breakOnThisHit = in.element1 == kObjectElement;
                 if (out.dodged) {
                     out.dodged = false;
                     r -= 90;

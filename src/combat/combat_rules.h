@@ -98,6 +98,7 @@ struct HitOutcome {
     bool thaw = false;
     bool wake = false;
     bool elementBonus = false;
+    bool breakOnThisHit = false;  // the object of element 1426 breaks at this blow
     int typeBonus = 0;
     int weaponValue = 0;
     int flatDamage = 0;

@@ -9,6 +9,7 @@
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
+#include "combat/monster_rules.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -38,7 +39,7 @@ bool releaseRecord(std::vector<Record4>& records, int friendTag) {
 bool houseCalms(const std::vector<TilePos>& livingHeadings, TilePos hero) {
     if (static_cast<int>(livingHeadings.size()) > kCalmMaxLeft) return false;
     return std::none_of(livingHeadings.begin(), livingHeadings.end(), [&](const TilePos& p) {
-        return std::max(std::abs(p.x - hero.x), std::abs(p.y - hero.y)) < kCalmDistance;
+        return combatrules::cellDistance(p, hero) < static_cast<float>(kCalmDistance);
     });
 }
 
@@ -98,6 +99,11 @@ std::vector<std::string> series(const char* format, int style, int from, int to)
     for (int i = from; i <= to; ++i) names.push_back(stringf(format, style, i));
     return names;
 }
+// How long the frames play once, to the frame.
+float animationSeconds(const std::vector<std::string>& frames, float delay) {
+    const engine::Animate* play = engine::Animate::create(engine::Animation::createWithFrameNames(frames, delay, 1));
+    return static_cast<float>(play->getDurationFrames()) * engine::kFrameSeconds;
+}
 std::vector<std::string> explosionFrames() {
     std::vector<std::string> names;
     for (int i = 1; i <= 16; ++i) names.push_back(stringf("exp1_%d.png", i));
@@ -127,7 +133,11 @@ void GameScene::enemyRemove(Enemy* actor) {
         if (!mapLayer) return;
         engine::Sprite* blast = picture(kExplosionScale, kExplosionZ);
         blast->setColor(color3Ret(kHeroTint));
-        hud.animeSprite(blast, explosionFrames(), kHeroExplosionDelay, 1, [this] { playerDeath(); });
+        const std::vector<std::string> frames = explosionFrames();
+        hud.animeSprite(blast, frames, kHeroExplosionDelay, 1);
+        // The fall goes on as the turn's continuation: whatever mode the blow
+        // left, nothing is idle until the death is handled.
+        after("playerDeath", animationSeconds(frames, kHeroExplosionDelay), [this] { playerDeath(); });
         return;
     }
 

@@ -31,7 +31,8 @@ constexpr int kCalmFloorLimit = 10;
 bool releaseRecord(std::vector<Record4>& records, int friendTag);
 
 // Whether a woken monster house calms: at most five living monsters left,
-// none of them heading within six cells of the hero.
+// none of them heading within six cells of the hero (the straight line
+// between the two cells).
 bool houseCalms(const std::vector<TilePos>& livingHeadings, TilePos hero);
 
 struct DropInput {

@@ -19,6 +19,7 @@ constexpr int kShieldBreakEffect = 25;
 constexpr int kShieldGuardEffect = 26;
 constexpr int kInstantDeathEffect = 35;
 constexpr int kMissPopup = 23;
+constexpr int kObjectBlowsTaken = 3;
 
 int roll(int n) { return platform::roll(n); }
 
@@ -88,6 +89,8 @@ void beforeTheBlowLands(GameScene& scene, Hud& hud, const combat::HitOutcome& ou
         hud.itemRemoveHeld(shield);
         hud.labelMake(textf("text_80", shield->itemName), 0);
     }
+    // An object of that element takes its last blow at once.
+    if (out.breakOnThisHit) d->expPoints = kObjectBlowsTaken;
     if (out.thaw) {
         d->frozenTurns = 0;
         scene.enemyNormal(d, 20);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kItemScale = 2.5f;
 constexpr float kUnitOffset = 16.0f;
+constexpr int kKnockMoveTag = 0x4b4d;  // the sprite's move of one knocked-back cell
 
 bool worn(const Hud& hud, int accessory) {
     const int flag = roomrules::abilityFlagIndex(accessory);
@@ -115,7 +116,9 @@ void GameScene::enemyHukitoba(Enemy* unit, int stepsTaken, int direction) {
     const float seconds = wandrules::knockStepSeconds(distance);
     if (!blocked && wandrules::knockGoesOn(stepsTaken)) {
         clearEnemyMark(*mapLayer, unit->tilePos);
-        unit->runAction(engine::MoveTo::create(seconds, mapLayer->tileCoordDecoord(next, false, true).toVec2()));
+        engine::Action* move = engine::MoveTo::create(seconds, mapLayer->tileCoordDecoord(next, false, true).toVec2());
+        move->setTag(kKnockMoveTag);
+        unit->runAction(move);
         const ActorHandle flying(unit);
         after("enemyHukitoba", seconds, [this, flying, next, stepsTaken, direction] {
             Enemy* u = flying;
@@ -123,6 +126,9 @@ void GameScene::enemyHukitoba(Enemy* unit, int stepsTaken, int direction) {
                 turnNext();
                 return;
             }
+            // The move may still owe its last frame when this call comes first;
+            // left running it would carry the sprite on past the cell.
+            u->stopActionByTag(kKnockMoveTag);
             enemyRePos(u, next);
             enemyHukitoba(u, stepsTaken, direction);
         });

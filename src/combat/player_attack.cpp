@@ -285,7 +285,7 @@ void GameScene::playerAttack() {
     } else if (weapon->mimicState != 0 && hud.markedMonsterKind != kSmokeMarked) {
         actingUnit.reset();
         hud.itemReEquip(weapon);
-        mimicWeaponAwakes(weapon);
+        itemToMimic(false, hero->tilePos, weapon);
         after("turnNext", hud.baseWaitSeconds + kMimicExtraWait, [this] { turnNext(); });
         return;
     } else {
@@ -301,16 +301,4 @@ void GameScene::playerAttack() {
     if (hud.uiMode == UiMode::Attack) gatherTargets(*this, *hero, flags);
     if (hero->speedState == SpeedState::Fast && hero->actionsLeft == 0) fastTurnOver = true;
     enemyAttack();
-}
-
-// The weapon wakes as a monster beside the hero; exactly that weapon leaves
-// the pouch, whatever list the item pages point at.
-void GameScene::mimicWeaponAwakes(Item* weapon) {
-    Hud& hud = *Hud::getInstance();
-    Enemy* hero = player.get();
-    engine::RefPtr<Item> held(weapon);
-    hud.itemRemoveHeld(weapon);
-    if (!hero || !mapLayer) return;
-    const TilePos cell = mapLayer->pointPutEnemy(hero->tilePos, nullptr);
-    if (cell.x != 0) mapLayer->createEnemy(hud.typeMimic(), cell);
 }

@@ -84,6 +84,10 @@ public:
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
     virtual void setAnchorPoint(const Vec2& a) { setDrawn(anchorPoint_, a); }
+    // Layers place their lower-left corner at their position whatever their
+    // anchor; false makes a layer's position the point its anchor sits on.
+    void setIgnoreAnchorPointForPosition(bool ignore) { setDrawn(ignoreAnchorForPosition_, ignore); }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
     const Size& getContentSize() const { return contentSize_; }
     virtual void setContentSize(const Size& s) { setDrawn(contentSize_, s); }
     float getScale() const { return scaleX_; }

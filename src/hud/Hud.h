@@ -454,6 +454,8 @@ public:
     // Quest records: a non-zero marker per cleared quest floor.
     static std::string questRecordKey(int floor);
     bool questFloorCleared(int floor);
+    // The same from the quest-record file read once for many floors.
+    static bool questFloorCleared(const engine::ValueMap& records, int floor);
     void questRecordStore(int floor, int marker);
     // Known scrolls: a non-zero marker per scroll kind read in any run.
     static std::string knownScrollKey(int itemId);
@@ -643,11 +645,19 @@ public:
     int nakamaSubSelect(int code);
     void nakamaOpen();
     void nakamaSubOpen();
-    void settingOpen(bool fromMenu);
+    // The main menu; true when it comes back from a screen that was cancelled.
+    void settingOpen(bool cancelledBack);
     // Renumbers the following companions 1..n in the actors and the records.
     void reTagFriend();
     void settingSelect(int code);
+    // Closes the open menu screen (whatever menuBackLayer holds) and gives the pad back.
     void settingClose();
+    // The pad as every list window of the menus wants it.
+    void btnSentaku();
+    // A framed window 20 points larger than the label each way, at `position`
+    // (its anchor counts); the caller adds and places the label.
+    engine::ColorLayer* makeLc(engine::Label* label, const engine::Vec2& position);
+    void faqKotuOpen();
     void mondaiSelect(int code);
     void mondaiPage();
     void meireiSelect(int code);

@@ -118,8 +118,10 @@ int Hud::companionLevel(int points) { return std::clamp(points / 10, 0, 99); }
 
 std::string Hud::questRecordKey(int floor) { return stringf("8%d4", floor); }
 
-bool Hud::questFloorCleared(int floor) {
-    return scrambledValue(saveFileRead(savefiles::kQuestRecordFile), questRecordKey(floor)) != 0;
+bool Hud::questFloorCleared(int floor) { return questFloorCleared(saveFileRead(savefiles::kQuestRecordFile), floor); }
+
+bool Hud::questFloorCleared(const engine::ValueMap& records, int floor) {
+    return scrambledValue(records, questRecordKey(floor)) != 0;
 }
 
 void Hud::questRecordStore(int floor, int marker) {

@@ -1,8 +1,8 @@
-// Stand-ins for the menus until their own code replaces this file. The
-// windows are inert: they draw nothing, but keep the modes and cursors the pad
-// reads. The main menu offers its real rows in their real order; the settings
-// list moves over its pages and rows, and the editor changes the option under
-// the cursor within its range and stores it in the user file.
+// Stand-ins for the settings and companion windows until their own code
+// replaces this file. The windows are inert: they draw nothing, but keep the
+// modes and cursors the pad reads. The settings list moves over its pages and
+// rows, and the editor changes the option under the cursor within its range
+// and stores it in the user file.
 
 #include <string>
 
@@ -15,10 +15,8 @@ namespace {
 int wrapTo(int v, int lo, int hi) { return v < lo ? hi : (v > hi ? lo : v); }
 constexpr int kOrderCount = 3;
 constexpr int kSubMenuRows = 2;  // call to the party, send away
-constexpr int kMenuRows = 6;
 constexpr int kSettingPages = 6;
 constexpr int kSettingRows = 8;
-constexpr int kQuestDungeon = 70;
 
 struct ColourSample {
     int choice;
@@ -95,46 +93,12 @@ int stepped(const OptionRow& o, int value, int code) {
     return next < o.lowest ? o.lowest : (next > o.highest ? o.highest : next);
 }
 
-// The sixth row of the main menu by where the hero is.
-const char* lastMenuRow(const Hud& hud) {
-    if (!hud.inTown) return hud.dungeonId == kQuestDungeon ? "word_151" : "word_196";
-    if (hud.oneShotFlag != 0) return "word_10";
-    return hud.townNumber == 2 || hud.townNumber == 5 ? "word_196" : "word_152";
-}
-
-const char* fourthMenuRow(const Hud& hud) {
-    if (hud.inTown) return "word_141";
-    return hud.dungeonId == kQuestDungeon ? "word_150" : "word_139";
-}
-
 }  // namespace
-
-// --- the main menu -------------------------------------------------------------
-
-void Hud::settingOpen(bool fromMenu) {
-    (void)fromMenu;
-    menuState = MenuState::MainMenu;
-    cursorIndex = 0;
-    pageIndex = 0;
-    menuKeys = {"word_7", "word_52", "word_63", fourthMenuRow(*this), "word_140", lastMenuRow(*this)};
-}
-
-void Hud::settingSelect(int code) {
-    if (code == 2) cursorIndex = wrapTo(cursorIndex - 1, 0, kMenuRows - 1);
-    if (code == 6) cursorIndex = wrapTo(cursorIndex + 1, 0, kMenuRows - 1);
-}
-
-// Every menu window goes; the open board and the dialog with them.
-void Hud::settingClose() {
-    keijibanClose();
-    closeSentaku(true);
-    menuState = MenuState::None;
-    menuKeys.clear();
-}
 
 // --- settings -------------------------------------------------------------------
 
 void Hud::setteiOpen() {
+    btnSentaku();
     menuState = MenuState::SettingsList;
     pageIndex = 1;
     cursorIndex = 0;
@@ -164,33 +128,9 @@ void Hud::setteiSelect2(int code) {
 }
 
 void Hud::setteiEnter2() {
+    btnSentaku();
     uiMode = UiMode::SettingsList;
     menuState = MenuState::SettingsList;
-}
-
-// --- information windows ----------------------------------------------------------
-
-void Hud::rirekiOpen() { menuState = MenuState::MessageHistory; }
-void Hud::rirekiSelect(int code) { (void)code; }
-void Hud::sousaOpen() { menuState = MenuState::ControlsHelp; }
-void Hud::sousaSelect(int) {}
-
-void Hud::hatenaOpen() {
-    uiMode = UiMode::Help;
-    menuState = MenuState::Help;
-}
-
-// The topics have no pages yet: confirming one opens nothing.
-void Hud::hatenaPage(int code) { (void)code; }
-
-void Hud::mondaiOpen() {
-    uiMode = UiMode::QuestList;
-    menuState = MenuState::QuestList;
-}
-
-void Hud::mondaiSelect(int code) {
-    if (code == 2) auxCursor = wrapTo(auxCursor - 1, 0, 9);
-    if (code == 6) auxCursor = wrapTo(auxCursor + 1, 0, 9);
 }
 
 float Hud::mapScale() {
@@ -243,6 +183,7 @@ void Hud::meireiSelect(int code) {
 }
 
 void Hud::nakamaOpen() {
+    btnSentaku();
     uiMode = UiMode::CompanionList;
     menuState = MenuState::CompanionList;
     cursorIndex = 0;

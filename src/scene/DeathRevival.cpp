@@ -2,7 +2,6 @@
 // pouch brings him back, or the run ends.
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "catalogue/Enemy.h"
@@ -21,14 +20,6 @@ constexpr int kDeathCountCap = 99999999;
 constexpr int kQuestDungeon = 70;
 constexpr int kBoostPopup = 1908;
 constexpr int kRevivalMark = 28;
-
-// Herbs of that kind are known by their name from now on.
-void identifyKind(Hud& hud, int itemId) {
-    for (Record4& r : hud.identifyTable)
-        if (std::isfinite(r.x) && std::trunc(r.x) == static_cast<float>(itemId)) r.z = 0.0f;
-    for (Item* item : hud.pouch)
-        if (item->itemId == itemId) item->identifyState = IdentifyState::Known;
-}
 }  // namespace
 
 int GameScene::nextDeathCount(int stored) { return stored >= kDeathCountCap ? kDeathCountCap : std::max(stored, 0) + 1; }
@@ -110,7 +101,7 @@ void GameScene::playerDeath() {
         hud.labelMake(LocalizedString("text_174"), 0);
     } else {
         hud.labelMake(textf("text_175", herbName), 0);
-        identifyKind(hud, kRevivalHerb);
+        hud.sikiBetu(kRevivalHerb);
     }
     hud.soundEffect("se_revive.wav");
     hud.playerDead = 0;

@@ -145,8 +145,6 @@ public:
     void playerNormal();
     void enemyNormal(Enemy* unit, int mark);
 
-    // ----------------------------------- (src/scene/SceneStandins.cpp for now)
-    void enemyHakkaku();
     // (src/scene/TownFlow.cpp) The four steps of the scripted boss event.
     void eventYusha(int step);
     // (src/scene/DefeatOutcome.cpp) The end of a defeated actor's hurt flash,
@@ -298,6 +296,8 @@ public:
     bool shopBuy();
     // Takes back every unpaid item carried, also from inside pots.
     void shopItemBoshu();
+    // Every actor but the hero runs its noticing step, in list order.
+    void enemyHakkaku();
 
     // ------------------------------------------------------------ companions
     // (src/scene/Companions.cpp)
@@ -454,8 +454,6 @@ private:
     void initTouch();
     // A defeated actor's item flies to a free cell near it (src/combat/death.cpp).
     void dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind);
-    // The worn mimic weapon wakes as a monster beside the hero (src/combat/player_attack.cpp).
-    void mimicWeaponAwakes(Item* weapon);
     // The parts of a zap (src/combat/wands.cpp): the wands acting at once, the
     // judgement of a tile the bolt entered (true: it flies on), its endings.
     void zapAtOnce(Enemy* zapper, Item* shot);

@@ -14,6 +14,7 @@
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
+#include "scene/RunFlow.h"
 #include "text/LocalizedString.h"
 
 namespace {
@@ -232,6 +233,7 @@ After menuConfirm(const PadInput& in) {
             break;
         case 29:
             // The mode stays the menu's, so the same quest floor is built again.
+            // The quest's own items stay behind with the floor.
             hud.reEquipAll();
             itemledger::removed(itemledger::Reason::Quest, hud.pouch);
             hud.pouch.clear();

@@ -11,6 +11,7 @@
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "hud/PadButton.h"
+#include "hud/SaveCommit.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
@@ -51,8 +52,15 @@ namespace runflow {
 void enterDungeon(GameScene& scene, Hud& hud) {
     const bool quest = hud.uiMode == UiMode::QuestList;
     if (quest) {
-        // A quest is played with an empty pouch; the pouch waits for its end.
+        // A quest is played with an empty pouch; the pouch waits in its file
+        // for the quest's end, written on its own before anything else of the
+        // start, so a kill leaves it whole there or still in the pouch.
         MapTile::saveItem(kPouchList);
+        if (!savecommit::lastCommitSucceeded()) {
+            // Emptied now, the pouch would be lost at the quest's end.
+            hud.soundEffect("se_failed.wav");
+            return;
+        }
         itemledger::removed(itemledger::Reason::Stored, hud.pouch);
         hud.pouch.clear();
         hud.dialogValue = kQuestDungeon;

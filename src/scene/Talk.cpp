@@ -1,6 +1,7 @@
 // Talking to whoever does not fight, and the shop's sums: what the keeper
 // pays for the hero's goods in the shop room, what the hero owes, and the
-// unpaid goods taken back when he leaves with them.
+// unpaid goods taken back when he leaves with them; and every actor looking
+// about at once.
 
 #include <algorithm>
 #include <cstdint>
@@ -245,5 +246,14 @@ void GameScene::shopItemBoshu() {
             item->usedCount = std::max(0, item->usedCount - 1);
         }
         ++i;
+    }
+}
+
+// Every actor but the hero looks about, in list order: at the scene's start
+// and when the town is built again.
+void GameScene::enemyHakkaku() {
+    const std::vector<ActorHandle> actors = actorsNow();
+    for (size_t i = 1; i < actors.size(); ++i) {
+        if (Enemy* actor = actors[i]) hakkakuEnemy(actor);
     }
 }

@@ -22,6 +22,7 @@
 #include "map/TownRules.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
+#include "scene/RunFlow.h"
 #include "scene/SceneHandle.h"
 #include "text/TextFormat.h"
 
@@ -360,12 +361,11 @@ void questBackToTown(GameScene& scene, Hud& hud) {
         if (!s) return;
         Hud& h = *Hud::getInstance();
         h.reEquipAll();
-        {
-            // The quest's pouch stays behind and the one kept at its start comes back.
-            const itemledger::Measured back(h, itemledger::Reason::Quest);
-            h.pouch.clear();
-            if (s->mapLayer) s->mapLayer->loadItem(kPouchList);
-        }
+        // The quest's items stay behind; the pouch stored at its start comes back.
+        itemledger::removed(itemledger::Reason::Quest, h.pouch);
+        h.pouch.clear();
+        if (s->mapLayer) s->mapLayer->loadItem(kPouchList);
+        itemledger::added(itemledger::Reason::Quest, h.pouch);
         removeExitMap(h);
         h.closeSentaku(false);
         s->townRemake(true);

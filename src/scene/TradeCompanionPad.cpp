@@ -118,11 +118,11 @@ void pay(GameScene& scene, Hud& hud) {
 
 void payAfterSale(GameScene& scene, Hud&) { scene.shopBuy(); }
 
-void openTownSaleList(GameScene&, Hud& hud) {
+void openTownSaleList(GameScene& scene, Hud& hud) {
+    // The pouch opens as the sale list: it keeps the list's menu state and
+    // takes the pad back from the question.
     hud.menuState = MenuState::ShopItemList;
-    hud.uiMode = UiMode::ItemList;
-    hud.itemListRow = 0;
-    hud.itemListPage = 1;
+    scene.pouchOpen();
     hud.saleAmount = 0;
     if (hud.padCaption11) hud.padCaption11->setString(LocalizedString("word_38"));
     if (hud.padCaption15) {

@@ -20,7 +20,10 @@
 #include "scene/TurnDump.h"
 
 GameScene::Continuation::~Continuation() {
-    if (!fired) engine::logWarn("GameScene", "continuation " + name + " dropped before it fired");
+    // A scene that ends (the app closing or starting again, a script's end)
+    // takes its pending steps with it; only a step lost while play goes on
+    // is worth a line.
+    if (!fired && GameScene::running()) engine::logWarn("GameScene", "continuation " + name + " dropped before it fired");
 }
 
 void GameScene::schedule(engine::Node* node, const std::string& name, float seconds, std::function<void()> fn,

@@ -190,6 +190,9 @@ TEST(CommandLine, AnOptionValueThatIsAnotherOptionOrEmptyIsRefused) {
         {{"--assets", "--seed", "1"}, "--assets needs a value before the next option --seed"},
         {{"--seed"}, "--seed needs a value"},
         {{"--headless", "--script", "s.txt", "--data", "-dir"}, nullptr},  // one dash is a name
+        {{"--headless"}, "--headless plays a script: add --script FILE"},
+        {{"--headless", "--seed", "3"}, "--headless plays a script: add --script FILE"},
+        {{"--headless", "--help"}, nullptr},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"dungeon"};
@@ -206,6 +209,9 @@ TEST(CommandLine, AnOptionValueThatIsAnotherOptionOrEmptyIsRefused) {
     RunResult r = run(kNoDisplay, "--headless --script --data x");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("--script needs a value before the next option --data"), std::string::npos) << r.output;
+    r = run(kNoDisplay, "--headless");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("--headless plays a script: add --script FILE"), std::string::npos) << r.output;
 }
 
 TEST(CommandLine, AHeadlessRunEndedBySigtermOrSigintSavesAsTheWindowDoes) {

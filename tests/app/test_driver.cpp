@@ -68,6 +68,20 @@ TEST(ScriptedDriver, ABadLineStopsWithItsNumberAndStatusTwo) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ScriptedDriver, AStagingLineOffTheFloorStopsWithItsNumber) {
+    auto dir = makeTempDir("driver");
+    std::ofstream script(dir / "s.txt");
+    for (const std::string& line : testing_support::playFloorPrelude()) script << line << "\n";
+    script << "monster 7 999 999 0\n";
+    script.close();
+    const RunResult r = runBinary("--headless --data " + (dir / "data").string() + " --seed 1 --script " +
+                                  (dir / "s.txt").string());
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("line 9: (999, 999) lies outside the floor's 63 x 41 cells"), std::string::npos)
+        << r.output;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ScriptedDriver, AScriptThatCannotBeReadFails) {
     auto dir = makeTempDir("driver");
     RunResult missing = runBinary("--headless --data " + (dir / "data").string() + " --script " + (dir / "none.txt").string());

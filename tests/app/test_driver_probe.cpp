@@ -87,6 +87,42 @@ TEST_F(ProbeCommands, SetWritesHudFieldsAndActorFieldsAndRefusesTheRest) {
     EXPECT_EQ(Hud::getInstance()->dungeonGold, 120) << "a refused set changes nothing";
 }
 
+TEST_F(ProbeCommands, StagingOffTheFloorOrOutOfAFieldsRangeIsRefused) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"monster 7 999 999 0", "(999, 999) lies outside the floor's 63 x 41 cells"},
+        {"monster 7 63 8 0", "(63, 8) lies outside the floor's 63 x 41 cells"},
+        {"room 60 38 8 6", "(60, 38) to (67, 43) lies outside the floor's 63 x 41 cells"},
+        {"corridor 14 40 12 2", "(14, 40) to (25, 41) lies outside"},
+        {"set /turn/actors/0/hitPoints -5", "out of range: hit points: actor 0 (kind 0): 0 <= -5"},
+        {"set /hud/floorMonsters/1/hitPoints 9999", "out of range: hit points"},
+        {"set /turn/actors/0/maxHitPoints 1000", "out of range: hit points"},
+        {"set /turn/actors/1/unitLevel 0", "out of range: level"},
+        {"set /turn/actors/0/expPoints -1", "out of range: experience"},
+    };
+    Hud& hud = *Hud::getInstance();
+    const size_t actors = hud.floorMonsters.size();
+    const int hp = hud.floorMonsters.at(0)->hitPoints;
+    for (const auto& [line, message] : refused) {
+        EXPECT_EQ(run(line), 2) << line;
+        EXPECT_NE(error_.find(message), std::string::npos) << line << ": " << error_;
+    }
+    EXPECT_EQ(hud.floorMonsters.size(), actors);
+    EXPECT_EQ(hud.floorMonsters.at(0)->hitPoints, hp) << "a refused set changes nothing";
+    EXPECT_EQ(hud.floorMonsters.at(1)->unitLevel, 1);
+    // The edges of the ranges still pass.
+    for (const char* line : {"monster 7 58 36 0", "set /turn/actors/0/hitPoints 0", "corridor 14 40 12 1"})
+        EXPECT_EQ(run(line), 0) << line << ": " << error_;
+}
+
+TEST_F(ProbeCommands, AFallenHeroTakesNoStairs) {
+    const int floor = Hud::getInstance()->floorNumber;
+    ASSERT_EQ(run("set /turn/actors/0/hitPoints 0"), 0) << error_;
+    EXPECT_EQ(run("floor 1 2"), 2);
+    EXPECT_NE(error_.find("the hero has fallen"), std::string::npos) << error_;
+    EXPECT_EQ(Hud::getInstance()->floorNumber, floor);
+    EXPECT_EQ(Hud::getInstance()->floorMonsters.at(0)->hitPoints, 0) << "not brought back";
+}
+
 TEST_F(ProbeCommands, ItemLaysOnTheFloorAndGivePutsInThePouch) {
     Hud& hud = *Hud::getInstance();
     const size_t pouch = hud.pouch.size();

@@ -398,3 +398,91 @@ TEST_F(SaveKills, EveryKillResumesTheLastCommitOrTheSaveUnderWayWhole) {
         steps.size(), tally.kills, tally.resumedOld, tally.resumedNew, rebuilt, tally.mixed, commits.size(),
         compared, real.size());
 }
+
+namespace {
+
+// The town with a saved pouch, one more item carried since, and the quest
+// list open on quest 3.
+const char* kQuestPrelude =
+    "wait 3\n"
+    "tap 320 568\n"
+    "wait 120\n"
+    "press 10\npress 10\npress 10\npress 10\npress 10\n"
+    "wait 5\n"
+    "give 1100\ngive 1200\nbackground\nforeground\nwait 2\n"
+    "give 1500 equip\n"
+    "set /hud/uiMode 84\npress 10\npress 6\npress 6\n";
+
+std::vector<int> keptSteps(const fs::path& keep) {
+    std::vector<int> steps;
+    if (!fs::exists(keep)) return steps;
+    for (const auto& e : fs::directory_iterator(keep)) steps.push_back(std::stoi(e.path().filename().string()));
+    std::sort(steps.begin(), steps.end());
+    return steps;
+}
+
+// The pouch a start shows, as "id id ..." (the town's build takes off what is worn).
+std::string resumedPouch(const fs::path& cwd) {
+    const nlohmann::json state = resumedState(cwd);
+    if (!state.is_object() || !state["hud"].is_object()) return "<no dump>";
+    std::string out;
+    for (const auto& item : state["hud"]["pouch"]) {
+        if (!out.empty()) out += " ";
+        out += std::to_string(item["itemId"].get<int>());
+    }
+    return out;
+}
+
+}  // namespace
+
+// The quest start writes the pouch to its file on its own, before the quest's
+// floor is built, and a quest saves nothing else of the pouch: a kill at any
+// step of the start resumes the town with the pouch of the last save or the
+// one carried at the start, whole; never an empty pouch, never a part of one.
+TEST_F(SaveKills, AKillAtAnyStepOfAQuestStartLeavesThePouchWhole) {
+    writeText(root_ / "prelude.txt", std::string(kQuestPrelude) + "quit\n");
+    writeText(root_ / "quest.txt", std::string(kQuestPrelude) + "press 10\nwait 90\nexpect /hud/dungeonId 70\nquit\n");
+    const fs::path before = root_ / "keep-before";
+    const fs::path keep = root_ / "keep-quest";
+    for (const auto& [script, kept] : {std::pair{"prelude.txt", before}, std::pair{"quest.txt", keep}}) {
+        const fs::path cwd = root_ / (std::string("run-") + script);
+        fs::create_directories(cwd);
+        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / script,
+                                               {"DUNGEON_KILL_EACH_FILE_OP=" + kept.string()}));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::readBytes(cwd / "out.txt");
+    }
+    // The runs are the same up to the start: its steps are the ones the prelude never took.
+    const size_t first = keptSteps(before).size() + 1;
+    std::vector<int> steps;
+    for (int n : keptSteps(keep)) {
+        if (n >= static_cast<int>(first) && (!kSanitized || n % 2 == 0)) steps.push_back(n);
+    }
+    ASSERT_GE(steps.size(), kSanitized ? 2u : 4u) << "the start writes the pouch and the run's counters";
+
+    std::vector<fs::path> dirs;
+    for (int n : steps) {
+        dirs.push_back(root_ / ("quest-kill-" + std::to_string(n)));
+        copyFolder(keep / std::to_string(n), dirs.back() / "data");
+    }
+    dirs.push_back(root_ / "quest-uncut");
+    copyFolder(root_ / "run-quest.txt" / "data", dirs.back() / "data");
+    const std::vector<int> statuses = runAll(dirs.size(), [&](size_t i) {
+        return startDriver(dirs[i], dirs[i] / "data", root_ / "resume.txt", {});
+    });
+    const std::string saved = "1100 1200";
+    const std::string carried = "1100 1200 1500";
+    int resumedSaved = 0;
+    int resumedCarried = 0;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        ASSERT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0)
+            << dirs[i] << "\n" << testing_support::readBytes(dirs[i] / "out.txt");
+        const std::string pouch = resumedPouch(dirs[i]);
+        EXPECT_TRUE(pouch == saved || pouch == carried) << dirs[i].filename() << ": the pouch is [" << pouch << "]";
+        resumedSaved += pouch == saved ? 1 : 0;
+        resumedCarried += pouch == carried ? 1 : 0;
+    }
+    EXPECT_EQ(resumedPouch(dirs.back()), carried) << "the start left the carried pouch in its file";
+    EXPECT_GT(resumedSaved, 0) << "kills before the pouch's write resume the last save";
+    std::printf("quest start kill test: %zu file steps resumed, %d with the saved pouch, %d with the carried one\n",
+                steps.size(), resumedSaved, resumedCarried);
+}

@@ -7,11 +7,14 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/TurnProbe.h"
 #include "catalogue/Enemy.h"
 #include "catalogue/FieldVisit.h"
 #include "catalogue/Item.h"
 #include "engine/Director.h"
+#include "hud/Dump.h"
 #include "hud/Hud.h"
 #include "map/MapTile.h"
 #include "platform/Random.h"
@@ -207,6 +210,18 @@ protected:
         h_->commands({"monster 7 12 8 0"});
     }
     void TearDown() override { h_.reset(); }
+    // Each "set PATH VALUE" written straight into the state: the driver's own
+    // set refuses values the checks would reject, which are what these plant.
+    static void plant(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            const size_t path = line.find(' ') + 1;
+            const size_t value = line.find(' ', path);
+            std::string error;
+            ASSERT_TRUE(dump::setState(line.substr(path, value - path), nlohmann::json::parse(line.substr(value + 1)),
+                                       error))
+                << line << ": " << error;
+        }
+    }
     std::unique_ptr<Harness> h_;
 };
 
@@ -222,7 +237,7 @@ TEST_F(Invariants, EachBreachIsReportedByItsRule) {
         SCOPED_TRACE(b.lines.front());
         h_.reset();
         SetUp();
-        h_->commands(b.lines);
+        plant(b.lines);
         const turnprobe::Violations found = turnprobe::checkAtRest(turnprobe::runningWorld());
         EXPECT_TRUE(reports(found, b.rule)) << turnprobe::describe(found);
         EXPECT_EQ(turnprobe::waitingForInput(), b.stillWaits);

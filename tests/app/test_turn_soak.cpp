@@ -54,18 +54,19 @@ TEST(TurnSoak, APlantedViolationBecomesAScriptThatReplaysIt) {
     options.outDir = (dir / "failures").string();  // not made yet: the soak makes it
     options.sturdy = true;  // monsters strike, and a fall would hold the turn before the plant
     options.plantTurn = 4;
-    options.plantLine = "set /hud/floorMonsters/0/satiety 3000";
+    // The hero set down in the closed border, where he cannot step out again.
+    options.plantLines = {"set /hud/floorMonsters/0/tilePos [1, 1]", "set /hud/floorMonsters/0/nextTilePos [1, 1]"};
     const turnsoak::Summary summary = soak(options);
     ASSERT_EQ(summary.failures, 2) << turnsoak::describe(summary);
     ASSERT_EQ(summary.failureScripts.size(), 2u);
-    EXPECT_NE(summary.firstFailure.find("satiety 3000"), std::string::npos) << summary.firstFailure;
+    EXPECT_NE(summary.firstFailure.find("stands on (1, 1)"), std::string::npos) << summary.firstFailure;
     for (const std::string& script : summary.failureScripts) {
         SCOPED_TRACE(script);
         EXPECT_TRUE(fs::exists(fs::path(script).replace_extension(".json"))) << "the dump goes with it";
         const Ran replay = runProgram("--headless --data " + (dir / ("data-" + fs::path(script).stem().string())).string() +
                                       " --seed 3 --clock 1767225600 --script " + script);
         EXPECT_EQ(replay.status, 3) << replay.output;
-        EXPECT_NE(replay.output.find("satiety 3000"), std::string::npos) << replay.output;
+        EXPECT_NE(replay.output.find("stands on (1, 1)"), std::string::npos) << replay.output;
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -83,7 +84,7 @@ TEST(TurnSoak, APouchItemLostUnnotedFailsNamingNAndItsReplayExitsThree) {
     options.outDir = (dir / "failures").string();
     options.sturdy = true;
     options.plantTurn = 2;
-    options.plantLine = "lose-unnoted 0";  // the run's food
+    options.plantLines = {"lose-unnoted 0"};  // the run's food
     const turnsoak::Summary summary = soak(options);
     ASSERT_EQ(summary.failures, 1) << turnsoak::describe(summary);
     EXPECT_NE(summary.firstFailure.find("items N: "), std::string::npos) << summary.firstFailure;

@@ -17,6 +17,7 @@
 #include "catalogue/MonsterTable.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
+#include "menus/help_topics_table.h"
 
 namespace {
 
@@ -236,25 +237,21 @@ struct LookPool {
 };
 constexpr LookPool kLookPools[] = {{1, 13}, {2, 29}, {3, 40}, {4, 43}, {7, 46}, {10, 21}};
 
-// A help topic: its title (number 0, filled with the page and the page count) and its entries.
-struct HelpTopic {
-    const char* prefix;
-    int entries;
-};
-constexpr HelpTopic kHelpTopics[] = {{"faq_", 75}, {"gou_", 45}, {"skb_", 15}, {"nak_", 40}};
-
 bool menuFamilyKeys(const std::string& family, std::vector<FamilyKey>& keys) {
     auto numbered = [&](const std::string& prefix, int n, const char* args) {
         keys.push_back({prefix + std::to_string(n), args});
     };
-    for (const HelpTopic& t : kHelpTopics) {
-        if (family != std::string(t.prefix) + "%d") continue;
-        numbered(t.prefix, 0, "dd");
-        for (int n = 1; n <= t.entries; ++n) numbered(t.prefix, n, "");
+    // A help topic: its title (0, filled with the page and the page count) and its entries.
+    for (const menus::HelpTopic& topic : menus::kHelpTopics) {
+        if (family != topic.family) continue;
+        const std::string prefix = family.substr(0, family.size() - 2);
+        numbered(prefix, 0, "dd");
+        for (int n = 1; n <= topic.pages * menus::kEntriesPerPage; ++n) numbered(prefix, n, "");
         return true;
     }
     if (family == "sousa_%d") {
-        for (int page = 1; page <= 6; ++page) numbered("sousa_", page, "dd");  // the page and 6
+        // Each page filled with the page and the page count.
+        for (int page = 1; page <= menus::kControlsPages; ++page) numbered("sousa_", page, "dd");
     } else if (family == "info_%d") {
         for (int n = 1; n <= 35; ++n) numbered("info_", n, "");
     } else if (family == "strdef_%d") {

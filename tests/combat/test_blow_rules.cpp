@@ -184,6 +184,34 @@ TEST(HitRoll, Adjustments) {
     }
 }
 
+TEST(HitRoll, OnlyTheHerosWeaponOfTheObjectsElementBreaksItAtOnce) {
+    struct Case {
+        const char* what;
+        bool attackerIsPlayer;
+        int element1;
+        bool weaponHasElement;
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"the hero's weapon of the object's element", true, 1426, true, true},
+        {"a weapon without that element", true, 1426, false, false},
+        {"another element", true, 1401, true, false},
+        {"a monster's blow", false, 1426, true, false},
+    };
+    for (const Case& c : cases) {
+        combat::HitInputs in;
+        in.hitRate = 100;
+        in.fixture = true;
+        in.attackerIsPlayer = c.attackerIsPlayer;
+        in.element1 = c.element1;
+        in.weaponHasElement = c.weaponHasElement;
+        Script s{{50}};
+        const combat::HitOutcome out = combat::resolveHit(in, s.fn());
+        EXPECT_EQ(out.breakOnThisHit, c.breaks) << c.what;
+        EXPECT_TRUE(out.hit) << c.what;
+    }
+}
+
 TEST(HitRoll, SureHitsThawAndWakeButLeaveParalysis) {
     auto in = monsterOnHero();
     in.frozen = true;

@@ -123,11 +123,21 @@ TEST(DeathRules, CompanionRecordFreedOnce) {
 
 TEST(DeathRules, HouseCalmsWithFewFarMonsters) {
     const TilePos hero{20, 20};
-    EXPECT_TRUE(death::houseCalms({}, hero));
-    EXPECT_TRUE(death::houseCalms({{26, 20}, {20, 14}, {30, 30}, {1, 1}, {14, 26}}, hero));
-    EXPECT_FALSE(death::houseCalms({{26, 20}, {20, 14}, {30, 30}, {1, 1}, {14, 26}, {40, 40}}, hero));
-    EXPECT_FALSE(death::houseCalms({{25, 25}}, hero));
-    EXPECT_FALSE(death::houseCalms({{30, 30}, {20, 15}}, hero));
+    struct Case {
+        const char* what;
+        std::vector<TilePos> headings;
+        bool calms;
+    };
+    const Case cases[] = {
+        {"nobody left", {}, true},
+        {"five, each six cells away", {{26, 20}, {20, 14}, {30, 30}, {1, 1}, {14, 26}}, true},
+        {"six left", {{26, 20}, {20, 14}, {30, 30}, {1, 1}, {14, 26}, {40, 40}}, false},
+        {"one 6.4 cells off (5 and 4 cells along the axes)", {{25, 24}}, true},
+        {"one 7.1 cells off on the diagonal", {{25, 25}}, true},
+        {"one 5.7 cells off on the diagonal", {{24, 24}}, false},
+        {"a far one and a near one", {{30, 30}, {20, 15}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(death::houseCalms(c.headings, hero), c.calms) << c.what;
 }
 
 }  // namespace

@@ -359,7 +359,7 @@ TEST_F(KeyRepeat, RepeatGoesToTheListThatHasThePad) {
         {"shop list", MenuState::ShopItemList, false, &Hud::itemListRow, 2, 3},
         {"settings", MenuState::SettingsList, false, &Hud::cursorIndex, 7, 0},
         {"main menu", MenuState::MainMenu, false, &Hud::cursorIndex, 4, 5},
-        {"quest list", MenuState::QuestList, false, &Hud::auxCursor, 1, 2},
+        {"quest list", MenuState::QuestList, false, &Hud::cursorIndex, 1, 2},
         {"orders", MenuState::CompanionOrders, false, &Hud::auxCursor, 2, 0},
         {"no window", MenuState::None, false, &Hud::itemListRow, 3, 3},
         {"controls help", MenuState::ControlsHelp, false, &Hud::itemListRow, 3, 3},

@@ -54,9 +54,9 @@ TEST(FixedFloorPictures, OneHandMadeFloorOfEachDungeonIsBuiltAndShown) {
     const nlohmann::json boss = nlohmann::json::parse(in);
     EXPECT_EQ(boss["floor"]["mapFile"], "map_5_31.tmx");
     EXPECT_EQ(boss["dialog"]["uiMode"], 92) << "the boss event starts its long message once the curtain is gone";
-    bool bossWaits = false;
-    for (const auto& a : boss["floor"]["actors"]) bossWaits = bossWaits || a["monsterKind"] == 46;
-    EXPECT_TRUE(bossWaits);
+    int bosses = 0;
+    for (const auto& a : boss["floor"]["actors"]) bosses += a["monsterKind"] == 46 ? 1 : 0;
+    EXPECT_EQ(bosses, 1) << "the event brings the boss; the floor holds no other";
     harness.reset();
     Hud::resetForTests();
 }

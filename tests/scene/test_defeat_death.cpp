@@ -32,6 +32,13 @@ protected:
         target.hurtTimer = -15;
     }
 
+    // The hero falls; waits until his death has been handled.
+    void fallAndWait() {
+        stageKill(hero());
+        frames(10);
+        for (int n = 0; n < 240 && hud().playerDead != 0; ++n) frame();
+    }
+
     Enemy* monster = nullptr;
 };
 
@@ -167,6 +174,41 @@ TEST_F(DefeatDeath, AHerbInThePouchRevivesTheHero) {
     EXPECT_EQ(herbs, 1) << "only the first herb is used";
     EXPECT_EQ(scene().sceneLock, 0);
     EXPECT_EQ(scene().heldCommand, 4) << "a held direction stays held";
+}
+
+TEST_F(DefeatDeath, AnUnknownHerbThatRevivesMakesEveryHerbOfItsKindKnown) {
+    auto unknownHerb = [] {
+        Item* herb = Item::createItem(1225, {0, 0});
+        herb->identifyState = IdentifyState::Unidentified;
+        return herb;
+    };
+    Item* used = unknownHerb();
+    hud().pouch.pushBack(used);
+    const std::string unknownName = hud().nameItem(used);
+    Item* pot = Item::createItem(2000, {0, 0});
+    Item* inPot = unknownHerb();
+    pot->potContents.pushBack(inPot);
+    hud().pouch.pushBack(pot);
+    Item* lying = unknownHerb();
+    lying->itemTilePos = {12, 9};
+    hud().floorItems.pushBack(lying);
+    scene().actingUnit = monster;
+    fallAndWait();
+    ASSERT_EQ(hud().playerDead, 0);
+    EXPECT_TRUE(said(textf("text_175", unknownName)));
+    EXPECT_EQ(inPot->identifyState, IdentifyState::Known) << "a herb in a pot";
+    EXPECT_EQ(lying->identifyState, IdentifyState::Known) << "a herb on the floor";
+
+    // The floor's herb, picked up, saves him again as a known herb.
+    const engine::RefPtr<Item> keep(lying);
+    hud().floorItems.eraseObject(lying);
+    hud().pouch.insert(0, lying);
+    hud().messageHistory.clear();
+    hud().messageQueue.clear();
+    fallAndWait();
+    ASSERT_EQ(hud().playerDead, 0);
+    EXPECT_TRUE(said(LocalizedString("text_174")));
+    EXPECT_FALSE(said(textf("text_175", unknownName)));
 }
 
 TEST(DeathCount, CountsUpToItsCap) {

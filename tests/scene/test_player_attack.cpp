@@ -226,6 +226,19 @@ TEST_F(PlayerAttack, ABlowAtRoomWaterDrainsTheRoom) {
     EXPECT_EQ(hud().turnCounter, 1);
 }
 
+TEST_F(PlayerAttack, AWeaponOfTheObjectsElementBreaksItInOneBlow) {
+    Enemy* object = addMonster(28, {10, 9});
+    ASSERT_TRUE(object->isFixture);
+    ASSERT_EQ(object->element1, 1426);
+    const engine::RefPtr<Enemy> held(object);
+    wearWeaponWith(1426, 1);
+    hero().facing = 6;
+    h_->press(10);
+    for (int n = 0; n < 600 && !inputReady(); ++n) frame();
+    ASSERT_TRUE(inputReady());
+    EXPECT_FALSE(object->onFloor()) << "broken by the first blow, not the third";
+}
+
 TEST_F(PlayerAttack, AMimicWeaponWakesAndLeavesTheFloorListAsItWas) {
     hero().maxHitPoints = hero().hitPoints = 2000;  // the awakened mimic strikes back
     Item* sword = wearWeaponWith(0, 0);
@@ -246,6 +259,23 @@ TEST_F(PlayerAttack, AMimicWeaponWakesAndLeavesTheFloorListAsItWas) {
     EXPECT_EQ(std::vector<Item*>(hud().floorItems.begin(), hud().floorItems.end()), floorBefore);
     EXPECT_EQ(hud().floorMonsters.size(), actors + 1) << "it wakes as a monster beside him";
     EXPECT_EQ(hud().turnCounter, 1);
+}
+
+// A worn mimic wakes when it is used: the message and the smoke, a monster
+// beside the hero, and the item gone as the item ledger hears it.
+const testing_support::ScriptCase kWakingMimics[] = {
+    {"a mimic weapon at the blow",
+     {"set /turn/actors/0/maxHitPoints 900", "set /turn/actors/0/hitPoints 900", "give 1500 equip",
+      "set /hud/pouch/0/mimicState 1", "press 10", "turn", "expect /hud/messageHistory has \"was a mimic!\"",
+      "expect /hud/floorMonsters size 2", "expect /turn/pouch size 0", "check"}},
+    {"a mimic wand at the zap",
+     {"set /turn/actors/0/maxHitPoints 900", "set /turn/actors/0/hitPoints 900", "give 1402 equip",
+      "set /hud/pouch/0/quantity 3", "set /hud/pouch/0/mimicState 1", "press 11", "turn",
+      "expect /hud/floorMonsters size 2", "expect /turn/pouch size 0", "check"}},
+};
+
+TEST(PlayerAttackScripts, AWornMimicWakesAtItsUseAndLeavesThePouchNoted) {
+    testing_support::expectEveryLinePasses(kWakingMimics);
 }
 
 TEST_F(PlayerAttack, WhatDrainedWaterTurnsUpIsNotedAsMade) {

@@ -363,6 +363,27 @@ TEST_F(TalkTrade, TheKeeperBuysTheHerosGoodsLyingInTheShop) {
     EXPECT_EQ(hud().uiMode, UiMode::Free);
 }
 
+TEST_F(TalkTrade, YesToTheTownShopkeeperOpensThePouchAsItsSaleList) {
+    hud().inTown = true;
+    hud().townNumber = 4;
+    talkingTo(1);
+    carried(500, false);
+    scene().playerTalk();
+    ASSERT_EQ(hud().uiMode, UiMode::TalkDialog89);
+    h_->press(10);
+    EXPECT_EQ(hud().uiMode, UiMode::ItemList);
+    EXPECT_EQ(hud().menuState, MenuState::ShopItemList);
+    EXPECT_EQ(hud().itemListPage, 1);
+    EXPECT_EQ(hud().saleAmount, 0);
+    EXPECT_LE(hud().messageTimer, 1) << "the question folds away";
+    // The list takes the whole pad, not the question's three answers.
+    for (int position : {2, 4, 6, 8, 10, 11, 15}) {
+        EXPECT_TRUE(hud().padPanel->getChildByTag(position)->isVisible()) << "pad button " << position;
+    }
+    EXPECT_EQ(hud().padCaption11->getString(), LocalizedString("word_38"));
+    EXPECT_EQ(hud().padCaption15->getString(), LocalizedString("word_33"));
+}
+
 TEST_F(TalkTrade, TheStorySceneFollowsThePageCounter) {
     Enemy* boss = addMonster(12, TilePos(24, 8));
     hud().longMessage(2, 10);

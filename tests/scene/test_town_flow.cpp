@@ -660,6 +660,13 @@ TEST(TownScript, NewGameScriptReachesTheTownAndClosesItsStory) {
     fs::remove_all(dir, ec);
 }
 
+TEST(TownScript, TheBossEventLeftBeforeItsFirstStepPlaysOnResumeAndLogsNothingOfIt) {
+    const testing_support::ScriptRun run = testing_support::runScriptInProgram("boss_floor_relaunch.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("dropped before it fired"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("eventYusha"), std::string::npos) << run.output;
+}
+
 }  // namespace
 
 TEST(StoryPages, EveryPageIsSetInTheSameFontSizeAsTheFirst) {

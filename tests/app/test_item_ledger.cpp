@@ -418,6 +418,11 @@ TEST(ItemLedgerScripts, PotsFilledByTheScriptPassUntilTheirCountIsWrong) {
     EXPECT_NE(run.output.find("counts 1 contents and holds 2"), std::string::npos) << run.output;
 }
 
+TEST(ItemLedgerScripts, AStorageBoxTakesAnItemGivesItBackAndIsPutAwayWhenClosed) {
+    const testing_support::ScriptRun run = testing_support::runScriptInProgram("item_box.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
 TEST(ItemLedgerScripts, AShopOnTheSecondRoomHasThreeUnpaidWares) {
     const testing_support::ScriptRun run = testing_support::runScriptInProgram("item_shop.txt");
     EXPECT_EQ(run.status, 0) << run.output;

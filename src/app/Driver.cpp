@@ -327,6 +327,19 @@ volatile std::sig_atomic_t gStopSignal = 0;
 void noteStopSignal(int signal) { gStopSignal = signal; }
 int stopSignal() { return gStopSignal; }
 
+void catchStopSignals() {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, noteStopSignal);
+}
+
+const char* stopSignalName(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
+}
+
 void ScriptRunner::stepFrames(int frames) {
     for (int i = 0; i < frames && !gStopSignal; ++i) engine::Director::getInstance().mainLoop(false);
 }
@@ -456,13 +469,20 @@ bool ScriptRunner::cmdHold(const Line& line) {
 bool ScriptRunner::cmdBackground(const Line& line) {
     if (!line.args(0, "background")) return false;
     app_.applicationDidEnterBackground();
+    inBackground_ = true;
     return true;
 }
 
 bool ScriptRunner::cmdForeground(const Line& line) {
     if (!line.args(0, "foreground")) return false;
     app_.applicationWillEnterForeground();
+    inBackground_ = false;
     return true;
+}
+
+void ScriptRunner::close() {
+    if (!inBackground_) app_.applicationDidEnterBackground();
+    inBackground_ = true;
 }
 
 void ScriptRunner::setPaths(std::string outDir, std::string scriptDir) {
@@ -601,6 +621,7 @@ bool ScriptRunner::cmdRelaunch(const Line& line) {
         itemledger::removed(itemledger::Reason::Box, hud->storageBox);
     }
     down_ = false;
+    inBackground_ = false;
     engine::Director::getInstance().reset();
     Hud::resetForTests();
     BackHud::resetForTests();
@@ -688,7 +709,7 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"check", "check", "the turn invariants now and any broken since the last check; a break stops the run, exit "
      "status 3",
      &ScriptRunner::cmdProbe},
-    {"quit", "quit", "end the script", &ScriptRunner::cmdQuit},
+    {"quit", "quit", "end the script; the run is saved, as at the script's end", &ScriptRunner::cmdQuit},
 };
 
 std::string ScriptRunner::commandHelp() {
@@ -750,8 +771,7 @@ int ScriptRunner::run(std::istream& script, std::string& error) {
         if (quit_) break;
     }
     if (gStopSignal) {
-        error = std::string("stopped by ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM") + " at line " +
-                std::to_string(number);
+        error = std::string("stopped by ") + stopSignalName(gStopSignal) + " at line " + std::to_string(number);
         return 128 + gStopSignal;
     }
     if (script.bad()) {

@@ -55,11 +55,16 @@ bool checkAssetPack(const std::string& dir, std::string& error);
 // the pad is not on screen.
 std::optional<engine::Vec2> padButtonCentre(int button);
 
-// A headless run stopped by SIGTERM or SIGINT ends its script at the next
-// frame and saves as a closed window does. The handler only notes the signal.
+// A run stopped by SIGTERM, SIGINT or SIGHUP ends its script at the next
+// frame, or closes its window, and saves as a closed window does. The
+// handler only notes the signal.
 void noteStopSignal(int signal);
+// Notes each of those signals from now on.
+void catchStopSignals();
 // The signal that asked the run to stop, 0 while none did.
 int stopSignal();
+// "SIGTERM" and the like.
+const char* stopSignalName(int signal);
 
 // Runs a script headless on an app that has launched. Returns the exit status
 // (128 + the signal when a stop signal ended it).
@@ -70,6 +75,9 @@ public:
     bool execute(const std::string& line, std::string& error);
     int run(std::istream& script, std::string& error);
     bool quitRequested() const { return quit_; }
+    // The end of a run, as the window's close button: the app goes to the
+    // background (and saves) unless the script left it there.
+    void close();
     // Relative names of `shot` and `dump` are taken in `outDir` (none: the
     // current folder); a relative `load-floor` file is looked for next to the
     // script first, then in the current folder.
@@ -120,6 +128,7 @@ private:
     engine::Vec2 last_;
     bool down_ = false;
     bool quit_ = false;
+    bool inBackground_ = false;
     std::string outDir_;
     std::string scriptDir_;
     std::string outputPath(const std::string& name) const;

@@ -1,5 +1,4 @@
 // The desktop entry point: a window, or a headless scripted run.
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,17 +44,24 @@ int main(int argc, char** argv) {
     }
     AppDelegate delegate;
     int status = 0;
+    app::catchStopSignals();
     if (!options.headless) {
-        status = engine::runDesktopShell(delegate, error);
-        if (status != 0) std::fprintf(stderr, "dungeon: %s; add --headless to run without a window\n", error.c_str());
+        engine::ShellOptions shell;
+        shell.stopRequested = [] { return app::stopSignal() != 0; };
+        status = engine::runDesktopShell(delegate, error, shell);
+        if (status != 0) {
+            std::fprintf(stderr, "dungeon: %s; add --headless to run without a window\n", error.c_str());
+        } else if (app::stopSignal()) {
+            // Closed as by its button, the run saved.
+            std::fprintf(stderr, "dungeon: stopped by %s; the run was saved\n", app::stopSignalName(app::stopSignal()));
+            status = 128 + app::stopSignal();
+        }
     } else {
         delegate.applicationDidFinishLaunching();
         if (std::ifstream script(options.script); !script) {
             std::fprintf(stderr, "dungeon: cannot read script %s\n", options.script.c_str());
             status = 2;
         } else {
-            std::signal(SIGTERM, app::noteStopSignal);
-            std::signal(SIGINT, app::noteStopSignal);
             app::ScriptRunner runner(delegate);
             std::error_code ec;
             if (!options.outDir.empty()) std::filesystem::create_directories(options.outDir, ec);
@@ -63,9 +69,12 @@ int main(int argc, char** argv) {
             status = runner.run(script, error);
             if (app::stopSignal()) {
                 // As a closed window: the run is saved before the process ends.
-                delegate.applicationDidEnterBackground();
+                runner.close();
                 std::fprintf(stderr, "dungeon: %s: %s; the run was saved\n", options.script.c_str(), error.c_str());
-            } else if (status != 0) {
+            } else if (status == 0) {
+                // The script's end or its quit closes the game as the window's button does.
+                runner.close();
+            } else {
                 std::fprintf(stderr, "dungeon: %s: %s\n", options.script.c_str(), error.c_str());
             }
         }

@@ -74,7 +74,8 @@ enum class Found { Read, Missing, Failed };
 // A regular file's bytes with one open: a folder or nothing by that name is Missing.
 Found readRegular(const std::string& path, std::string& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a pipe at the name must not hang the read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Failed;
     struct stat st {};
     Found found = Found::Read;
@@ -476,6 +477,24 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 bool FileUtils::isFileExist(const std::string& path) const {
     std::string full = fullPathForFilename(path);
     return !full.empty() && isRegularFile(full);
+}
+
+std::string FileUtils::nonFileAt(const std::string& path) const {
+    std::error_code ec;
+    // One look-up in the usual cases (a file, or nothing): saves ask before each write.
+    const fs::file_status link = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(link) || fs::is_regular_file(link)) return {};
+    const fs::file_status target = fs::status(path, ec);
+    if (!ec && fs::is_regular_file(target)) return {};
+    if (fs::is_symlink(link) && (ec || !fs::exists(target))) return "a link to nowhere";
+    switch (target.type()) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a pipe";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        default: return "not a file";
+    }
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

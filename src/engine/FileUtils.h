@@ -36,6 +36,10 @@ public:
     // search path. Empty when not found.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& path) const;
+    // What stands at `path` (no search path) when it is not a regular file:
+    // "a folder", "a link to nowhere", ...; empty when nothing is there or a
+    // regular file (or a link to one) is.
+    std::string nonFileAt(const std::string& path) const;
 
     // Whole file as text; "" when missing (the name is resolved through the search path).
     std::string getStringFromFile(const std::string& name) const;

@@ -19,9 +19,8 @@ namespace engine {
 
 namespace {
 
-// Where the canvas lands in a window of w x h.
+// Where the canvas lands in a window of w x h: whole, at its own shape.
 SDL_Rect canvasRect(int w, int h) {
-    if (Director::getInstance().getResolutionPolicy() == ResolutionPolicy::ExactFit) return SDL_Rect{0, 0, w, h};
     double scale = std::min(static_cast<double>(w) / kDesignWidth, static_cast<double>(h) / kDesignHeight);
     int cw = static_cast<int>(kDesignWidth * scale);
     int ch = static_cast<int>(kDesignHeight * scale);
@@ -38,6 +37,16 @@ bool windowToDesign(int windowWidth, int windowHeight, float wx, float wy, float
     dx = u * kDesignWidth;
     dy = (1.0f - v) * kDesignHeight;
     return u >= 0 && u <= 1 && v >= 0 && v <= 1;
+}
+
+WindowSize windowSizeFor(int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0) return {450, 800};
+    // A tenth of the height for the title bar and the panels around it.
+    double height = std::min(usableHeight * 0.9, static_cast<double>(kDesignHeight));
+    height = std::min(height, usableWidth * 0.95 * kDesignHeight / kDesignWidth);
+    height = std::max(height, kDesignHeight / 4.0);
+    const int h = static_cast<int>(height);
+    return {static_cast<int>(std::lround(h * static_cast<double>(kDesignWidth) / kDesignHeight)), h};
 }
 
 int frameSleepMillis(double ticksUntilDue, double ticksPerSecond) {
@@ -86,6 +95,8 @@ struct Window {
 
 // SDL up and the window open; false (with SDL shut again) when any of it fails.
 bool openWindow(const ShellOptions& options, Window& out, std::string& error) {
+    // The caller's handlers stop the game; SDL's own would only stand in for them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
@@ -95,9 +106,14 @@ bool openWindow(const ShellOptions& options, Window& out, std::string& error) {
         SDL_Quit();
         return false;
     }
-    SDL_Window* window = SDL_CreateWindow("dungeon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.windowWidth, options.windowHeight,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowSize size{options.windowWidth, options.windowHeight};
+    if (size.width <= 0 || size.height <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+        size = windowSizeFor(usable.w, usable.h);
+    }
+    SDL_Window* window = SDL_CreateWindow("dungeon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                          size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         SDL_Quit();
@@ -281,7 +297,8 @@ int runDesktopShell(Application& app, std::string& error, const ShellOptions& op
     }
 
     Shell shell(app, window);
-    while (!quit && shell.handleEvents()) {
+    const auto stopped = [&options] { return options.stopRequested && options.stopRequested(); };
+    while (!quit && !stopped() && shell.handleEvents()) {
         shell.runDueFrames();
         shell.sleepUntilDue();
     }

@@ -3,7 +3,8 @@
 // resolution policy, ticks the frame loop at 60 frames a second whatever the
 // display's refresh rate, and turns the mouse into touch 0. Minimising the
 // window sends the app to the background; restoring it brings it back;
-// closing it sends it to the background and ends the loop.
+// closing it (or a stop the caller notes) sends it to the background and
+// ends the loop.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +16,22 @@ namespace engine {
 class Application;
 
 struct ShellOptions {
-    // A phone-shaped window that fits a desktop screen.
-    int windowWidth = 450;
-    int windowHeight = 800;
+    // The window's size in screen points; 0 x 0: canvas-shaped and as large as
+    // fits the screen (windowSizeFor).
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // Asked once a frame: true closes the window as its close button does.
+    bool (*stopRequested)() = nullptr;
 };
+
+struct WindowSize {
+    int width;
+    int height;
+};
+// A window of the canvas's shape for a screen whose usable area is w x h:
+// as tall as fits with room for the desktop's frame, never above the canvas's
+// own size, never below a quarter of it; 450 x 800 when the screen is unknown.
+WindowSize windowSizeFor(int usableWidth, int usableHeight);
 
 // False, with the reason, when no window could be shown: neither DISPLAY nor
 // WAYLAND_DISPLAY is set and SDL_VIDEODRIVER does not choose a driver.
@@ -54,8 +67,10 @@ private:
 };
 
 // Maps a window point to design coordinates (origin bottom left) for a window
-// of the given size under the current resolution policy. False when the point
-// lies in a letterbox band.
+// of the given size. The window stands in for a phone's screen of the
+// canvas's own shape, which both resolution policies fill alike: a window of
+// another shape shows the canvas whole with black bands. False when the point
+// lies in a band.
 bool windowToDesign(int windowWidth, int windowHeight, float wx, float wy, float& dx, float& dy);
 
 }  // namespace engine

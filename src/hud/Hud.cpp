@@ -4,6 +4,7 @@
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "hud/SaveCommit.h"
 
 void registerHudDumpSection();
 
@@ -42,6 +43,8 @@ void Hud::attachToScene(engine::Node* scene) {
 }
 
 void Hud::resetForTests() {
+    // As the end of the process: what no save got to the disk is gone.
+    savecommit::forgetUnsaved();
     Hud* self = hud_Singleton;
     if (!self) return;
     self->removeFromParentAndCleanup(true);

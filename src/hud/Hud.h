@@ -506,6 +506,8 @@ public:
     void hudMakeReSet();
     void hudMake2();
     void refleshHud(int mode);
+    // The floor label shows `kaiRet`, shrunk to the room left of the level label.
+    void showFloorCaption();
     void clockPos();
     void clockTime();
     void labelMake(const std::string& text, int kind);

@@ -82,12 +82,25 @@ struct Equipment {
     Item* shieldItem = nullptr;
 };
 
+// The equipment lines lie this far apart; each one's ability line sits on its top.
+constexpr int kEquipmentRowPitch = 58;
+
 int abilityRow(int category) {
     switch (category) {
         case ItemCategory::Weapon: return 0;
-        case ItemCategory::Shield: return 58;
-        default: return 116;
+        case ItemCategory::Shield: return kEquipmentRowPitch;
+        default: return 2 * kEquipmentRowPitch;
     }
+}
+
+// Line spacing 20 under lines of the board's font at size 30 makes the rows
+// the ability lines are placed on; a font with taller lines keeps the rows
+// (and the window's last line off its frame) with less spacing.
+void keepEquipmentRows(engine::Label* gear, const std::string& text) {
+    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    gear->setLineSpacing(0);
+    const float lineHeight = gear->getContentSize().height / static_cast<float>(lines);
+    gear->setLineSpacing(std::min(20.0f, std::max(0.0f, kEquipmentRowPitch - lineHeight)));
 }
 
 std::string equipmentLine(Hud& hud, Item* item) {
@@ -193,9 +206,10 @@ void showRunRecord(Hud& hud, engine::Node* window, const boards::Layout& l, int 
              static_cast<float>(l.fontSize), engine::Vec2(0.5f, 1), engine::Vec2(w / 2, h - 177));
 
     const Equipment e = showEquipment(hud, window, h);
-    engine::Label* gear = addLabel(hud, window, textf("text_155", e.weapon, e.shield, e.accessory),
-                                   static_cast<float>(l.fontSize), engine::Vec2(0, 1), engine::Vec2(20, h - 410));
-    gear->setLineSpacing(20);
+    const std::string gearText = textf("text_155", e.weapon, e.shield, e.accessory);
+    engine::Label* gear = addLabel(hud, window, gearText, static_cast<float>(l.fontSize), engine::Vec2(0, 1),
+                                   engine::Vec2(20, h - 410));
+    keepEquipmentRows(gear, gearText);
 
     if (!hud.floorMonsters.empty()) {
         const Enemy* p = hud.floorMonsters.at(0);

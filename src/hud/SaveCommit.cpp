@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Value.h"
 #include "hud/Hud.h"
+#include "hud/SaveFiles.h"
 #include "text/LocalizedString.h"
 
 namespace savecommit {
@@ -31,8 +33,15 @@ WriteHook gWriteHook = nullptr;
 // The batch under way: the bytes it will write, and how deep batches nest.
 int gDepth = 0;
 std::map<std::string, std::string> gStaged;
+// What commits that failed should have written: the game plays on with it in
+// memory, and the next commit writes it with its own files, so no generation
+// on disk ever holds one half of a save without the other.
+std::map<std::string, std::string> gOwed;
 bool gLastCommitOk = true;
 bool gToldFailure = false;
+int gFailedInARow = 0;
+// A read since the last commit found no folder to read from.
+bool gReadFromLostFolder = false;
 StartReport gLastStart;
 // The last record this process wrote, with its text.
 struct KnownRecord {
@@ -141,10 +150,12 @@ bool writeRecord(Hud& hud, const Record& record) {
 // ".prev". A temporary file is taken only when it holds what the record says,
 // so one of a later, uncommitted batch that happens to bear the same name is
 // never moved in; `ownTemps` says this process has just written them with
-// those very bytes, so they need not be read back. True when something moved.
-bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
+// those very bytes, so they need not be read back. Returns the keys of the
+// files that could not be moved in; `moved` is set when something moved.
+std::set<std::string> movePending(Hud& hud, const Record& record, bool ownTemps = false, bool* movedAny = nullptr) {
     auto& files = engine::FileUtils::getInstance();
     bool moved = false;
+    std::set<std::string> failed;
     for (const auto& [key, temp] : record.pending) {
         const std::string path = hud.savePath(key);
         const std::string previous = path + kPreviousSuffix;
@@ -160,13 +171,18 @@ bool movePending(Hud& hud, const Record& record, bool ownTemps = false) {
         uint64_t hash = 0;
         if (!ownTemps && (!hashOf(tempPath, &hash) || hash != want->second)) continue;
         files.renameIfPresent(path, previous);
-        moved = files.renameFile(tempPath, path) || moved;
+        if (files.renameFile(tempPath, path)) {
+            moved = true;
+        } else {
+            failed.insert(key);
+        }
     }
     // After a commit the record is durable already, and with it the temporary
     // files' names: a start that finds the moves lost makes them again, and
     // the next commit's record sync makes them durable. A start syncs them.
     if (moved && !ownTemps) engine::FileUtils::syncFolder(folder());
-    return moved;
+    if (movedAny) *movedAny = moved;
+    return failed;
 }
 
 // The texts of a commit once on disk: their memory serves the next save's writers.
@@ -178,12 +194,52 @@ void removeTemps(const std::vector<std::string>& temps) {
     for (const std::string& t : temps) engine::FileUtils::getInstance().removeFile(t);
 }
 
+// The player hears of it once until saving works again; the log, every time.
 void tellFailure(Hud& hud) {
     gLastCommitOk = false;
+    ++gFailedInARow;
+    engine::logError(kTag, "the run could not be saved (" + std::to_string(gFailedInARow) +
+                               (gFailedInARow == 1 ? " attempt" : " attempts in a row") +
+                               "); the last save is kept whole");
     if (gToldFailure) return;
     gToldFailure = true;
-    engine::logError(kTag, "the run could not be saved; the last save is kept whole");
     hud.labelMake(LocalizedString("save_1"), 0);
+}
+
+// Anything at a save file's name that is not a file (a folder, a pipe ...)
+// would fail every save from now on: it is damage, and kept aside as such.
+bool clearNonFile(Hud& hud, const std::string& path) {
+    const std::string what = engine::FileUtils::getInstance().nonFileAt(path);
+    if (what.empty()) return true;
+    engine::logWarn(kTag, "save file " + path + " is " + what + ", not a file");
+    return hud.saveFileSetAside(path);
+}
+
+void clearNonFiles(Hud& hud, const std::string& fileKey) {
+    const std::string path = hud.savePath(fileKey);
+    clearNonFile(hud, path);
+    clearNonFile(hud, path + kPreviousSuffix);
+}
+
+// Every name the slot's saves use: the files of the record and the game's own keys.
+std::set<std::string> slotFileKeys(const Record& record) {
+    std::set<std::string> keys = {kRecordFile,
+                                  savefiles::kUserFile,
+                                  savefiles::kMonsterRecordFile,
+                                  savefiles::kQuestRecordFile,
+                                  savefiles::kKnownScrollFile,
+                                  savefiles::kFloorMonstersFile,
+                                  savefiles::kIdentifyLabelsFile};
+    keys.insert(savefiles::kItemListFiles.begin(), savefiles::kItemListFiles.end());
+    keys.insert(savefiles::kVecListFiles.begin(), savefiles::kVecListFiles.end());
+    for (const auto& [key, hash] : record.files) keys.insert(key);
+    return keys;
+}
+
+// The files of a commit that did not reach the disk, owed to the next one.
+void owe(std::map<std::string, std::string>& files) {
+    for (auto& [key, bytes] : files) gOwed[key] = std::move(bytes);
+    files.clear();
 }
 
 // What the new record says of the generation before it.
@@ -195,9 +251,23 @@ enum class Before {
 
 // One transaction: every staged file durable in a temporary file, the record,
 // then the moves. `removed` files leave the generation.
-bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const std::set<std::string>& removed,
+bool commit(Hud& hud, std::map<std::string, std::string>& staged, const std::set<std::string>& removed,
             Before before) {
+    if (gReadFromLostFolder && !(staged.empty() && removed.empty())) {
+        // Made from files that read as empty: worse than nothing to owe.
+        gReadFromLostFolder = false;
+        engine::logError(kTag, "the save folder " + folder() + " is not a folder");
+        tellFailure(hud);
+        staged.clear();
+        return false;
+    }
+    if (!gOwed.empty()) {
+        // This commit's files are the newest; the ones owed go with them.
+        owe(staged);
+        staged.swap(gOwed);
+    }
     if (staged.empty() && removed.empty()) return true;
+    for (const auto& [key, bytes] : staged) clearNonFiles(hud, key);
     auto& files = engine::FileUtils::getInstance();
     bool present = false;
     bool readable = true;
@@ -226,6 +296,7 @@ bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const st
             if (gWriteHook) gWriteHook(*keys[i]);
         })) {
         tellFailure(hud);
+        owe(staged);
         return false;
     }
     const std::string base = folder();
@@ -247,11 +318,20 @@ bool commit(Hud& hud, const std::map<std::string, std::string>& staged, const st
     if (!writeRecord(hud, next)) {
         removeTemps(temps);
         tellFailure(hud);
+        owe(staged);
+        return false;
+    }
+    const std::set<std::string> unmoved = movePending(hud, next, true);
+    if (!unmoved.empty()) {
+        // The record holds and a start finishes the moves; this process owes
+        // the files to its next commit until they are in place.
+        for (const std::string& key : unmoved) gOwed[key] = std::move(staged[key]);
+        tellFailure(hud);
         return false;
     }
     gLastCommitOk = true;
     gToldFailure = false;
-    movePending(hud, next, true);
+    gFailedInARow = 0;
     return true;
 }
 
@@ -513,21 +593,52 @@ bool write(Hud& hud, const std::string& fileKey, std::string bytes) {
 }
 
 const std::string* staged(const std::string& fileKey) {
-    if (gDepth == 0) return nullptr;
-    auto it = gStaged.find(fileKey);
-    return it == gStaged.end() ? nullptr : &it->second;
+    if (gDepth > 0) {
+        auto it = gStaged.find(fileKey);
+        if (it != gStaged.end()) return &it->second;
+    }
+    // A file owed reads as the game last wrote it: a change made on top of
+    // the old bytes on disk would undo what the failed save held.
+    auto owed = gOwed.find(fileKey);
+    return owed == gOwed.end() ? nullptr : &owed->second;
+}
+
+bool unsaved() { return !gOwed.empty(); }
+
+bool folderLost(const Hud&) {
+    std::string path = folder();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::error_code ec;
+    // A folder removed is made again by the next write; only something else in its place is lost.
+    const auto there = std::filesystem::symlink_status(path, ec);
+    if (ec || !std::filesystem::exists(there) || std::filesystem::is_directory(path, ec)) return false;
+    gReadFromLostFolder = true;
+    return true;
+}
+
+void forgetUnsaved() {
+    gOwed.clear();
+    gToldFailure = false;
+    gFailedInARow = 0;
+    gLastCommitOk = true;
+    gReadFromLostFolder = false;
 }
 
 Batch::Batch(Hud& hud) : hud_(hud) {
     if (gDepth++ == 0) gStaged.clear();
 }
 
-Batch::~Batch() {
-    if (--gDepth > 0) return;
+Batch::~Batch() { finish(); }
+
+bool Batch::finish() {
+    if (finished_) return result_;
+    finished_ = true;
+    if (--gDepth > 0) return result_;
     std::map<std::string, std::string> staged = std::move(gStaged);
     gStaged.clear();
-    commit(hud_, staged, {}, Before::Replaced);
+    result_ = commit(hud_, staged, {}, Before::Replaced);
     recycle(staged);
+    return result_;
 }
 
 bool lastCommitSucceeded() { return gLastCommitOk; }
@@ -536,9 +647,12 @@ void setWriteHook(WriteHook hook) { gWriteHook = hook; }
 
 StartReport recover(Hud& hud) {
     gLastStart = StartReport{};
+    // A start begins from the disk: what a process before it owed died with it.
+    forgetUnsaved();
     bool present = false;
     bool readable = true;
     Record record = readRecord(hud, &present, &readable);
+    for (const std::string& key : slotFileKeys(record)) clearNonFiles(hud, key);
     if (present && !readable) {
         // Without its record a save cannot be told from a mix; the files are
         // taken as they are and checked by their values.
@@ -546,7 +660,9 @@ StartReport recover(Hud& hud) {
         hud.saveFileSetAside(hud.savePath(kRecordFile));
         present = false;
     }
-    if (present && movePending(hud, record)) {
+    bool moved = false;
+    if (present) movePending(hud, record, false, &moved);
+    if (moved) {
         gLastStart.rolledForward = true;
         engine::logWarn(kTag, "an interrupted save was completed: generation " + std::to_string(record.generation));
     }

@@ -51,9 +51,19 @@ Record readRecord(const Hud& hud, bool* present = nullptr, bool* readable = null
 // it is a transaction of its own. False when the bytes did not reach the disk
 // (inside a batch, the batch's result says so).
 bool write(Hud& hud, const std::string& fileKey, std::string bytes);
-// The bytes the open batch will write to a file, or null: a read inside a
-// batch sees what the batch wrote.
+// The bytes the game last wrote to a file and the disk does not hold yet, or
+// null: a read inside a batch sees what the batch wrote, and a read of a file
+// a failed commit owes sees the bytes owed.
 const std::string* staged(const std::string& fileKey);
+// Files a failed commit (a full disk, a folder that cannot be written) left
+// owed: each later commit writes them with its own, until one gets through.
+// A start drops them and reads the disk.
+bool unsaved();
+void forgetUnsaved();
+// True when something other than a folder stands where the writable folder
+// was: every file then reads as empty. Noted, so the next commit, whose
+// bytes may rest on such reads, is refused rather than owed.
+bool folderLost(const Hud& hud);
 
 // Groups writes into one transaction, committed when the outermost batch ends.
 class Batch {
@@ -62,11 +72,18 @@ public:
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
+    // Ends the batch now: the outermost one commits, and says whether its
+    // files reached the disk; an inner one is true (its files go with the
+    // outer one's).
+    bool finish();
 
 private:
     Hud& hud_;
+    bool finished_ = false;
+    bool result_ = true;
 };
-// True when the last transaction reached its commit record.
+// True when the last transaction reached its commit record and its files are
+// in place.
 bool lastCommitSucceeded();
 
 // Test seam: called with each file key just before its bytes are written

@@ -65,6 +65,7 @@ engine::ValueMap Hud::saveFileRead(const std::string& fileKey, bool forUpdate, b
     engine::ValueMap map = files.getValueMapFromFile(path);
     bool ok = true;
     if (files.lastReadFailed() && forUpdate) ok = saveFileSetAside(path);
+    if (map.empty() && savecommit::folderLost(*this)) ok = false;
     if (writable) *writable = ok;
     return map;
 }

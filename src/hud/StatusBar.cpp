@@ -150,7 +150,7 @@ void Hud::refleshHud(int /*mode*/) {
     if (hpLabel) hpLabel->setString(stringf("HP %d/%d", hp, max));
     if (fullnessLabel) fullnessLabel->setString(stringf("♡%d%%", sat / 10));
     if (levelLabel) levelLabel->setString(stringf("Lv%d", player->unitLevel));
-    if (floorLabel) floorLabel->setString(kaiRet());
+    showFloorCaption();
 
     const bool lastStand = abilityFlags[kLastStandFlag];
     if (static_cast<float>(hp) <= static_cast<float>(max) * 0.2f) {
@@ -180,6 +180,18 @@ void Hud::refleshHud(int /*mode*/) {
     if (fullnessLabel) {
         fullnessLabel->setColor(sat < 1 ? kRed : sat < 101 ? kWarning : kWhite);
     }
+}
+
+void Hud::showFloorCaption() {
+    if (!floorLabel) return;
+    floorLabel->setString(kaiRet());
+    if (!levelLabel) return;
+    // A town's name may run past the level: it shrinks to the room left of it.
+    constexpr float kGap = 8;
+    const float levelLeft = levelLabel->getPositionX() - levelLabel->getContentSize().width * levelLabel->getScaleX();
+    const float room = levelLeft - kGap - floorLabel->getPositionX();
+    const float width = floorLabel->getContentSize().width;
+    floorLabel->setScale(width > room && room > 0 ? room / width : 1.0f);
 }
 
 void Hud::clockPos() {

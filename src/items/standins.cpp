@@ -1,10 +1,12 @@
 // Stand-ins for item effects until their own files replace this one: the
 // transformation only changes the form, worn equipment reveals nothing and
 // never starts a knock-back, a trap's phases keep their delays and hand-offs
-// with the few effects the turn relies on, the quake shakes and falls, and a
-// valuable is kept for the tally. The item commands keep their continuations:
-// using an item uses it up, taking out and swapping move it, putting down
-// drops it at the hero's feet, and thrown items fly a plain flight.
+// with the few effects the turn relies on, the quake shakes and falls, a
+// valuable is kept for the tally, and scrolls, used pots and most bolts do
+// nothing yet. The item commands keep their continuations: using an item hands
+// it to its effect after the use's delay, taking out and swapping move it,
+// putting down drops it at the hero's feet, and thrown items fly a plain
+// flight and always hit.
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,9 @@
 #include "platform/Random.h"
 #include "hud/Hud.h"
 #include "items/blast_rules.h"
+#include "items/effect_call.h"
 #include "map/MapTile.h"
+#include "scene/EffectId.h"
 #include "scene/GameScene.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
@@ -82,30 +86,6 @@ void dropIn(GameScene& scene, Enemy& unit) {
         engine::RemoveSelf::create(true)));
 }
 
-constexpr int kSpeedHerb = 1221;
-
-// The hero sped up: the turn is cut short and started again, so the speed
-// counts at once.
-void speedUpAndRestart(GameScene& scene, Enemy& hero) {
-    Hud& hud = *Hud::getInstance();
-    hud.soundEffect("se_baisoku.wav");
-    hero.actionsPerTurn = 2;
-    if (hero.speedTurns != 9999) hero.speedTurns = 20;
-    hero.speedState = SpeedState::Fast;
-    if (scene.dashMode) scene.suppressRepeat = true;
-    for (const ActorHandle& h : scene.actorsNow()) {
-        if (Enemy* a = h) {
-            a->actionsLeft = 0;
-            a->lastActTurn = hud.turnCounter;
-        }
-    }
-    scene.heldCommand = 0;
-    scene.actingUnit.reset();
-    scene.actionTarget.reset();
-    scene.turnEnd();
-    scene.turnStart1(true);
-    scene.suppressRepeat = false;
-}
 constexpr int kSmallBlastEffect = 23;
 constexpr int kBigBlastEffect = 24;
 
@@ -138,6 +118,57 @@ void setStatus(GameScene& scene, Enemy& unit, int kind) {
 
 constexpr float kShakeSeconds[kLastQuakeStage] = {0.2f, 0.16f, 0.12f};
 constexpr const char* kQuakeMessages[kLastQuakeStage] = {"text_179", "text_180", "text_181"};
+
+constexpr float kPotUseExtraSeconds = 0.5f;
+constexpr int kSummoningPot = 2014;
+constexpr int kPotShare = 20;  // an unpaid pot's use costs this share of its price
+constexpr int kScrollSparkle = 1;
+constexpr int kUseEffectBase = 8;  // + the category: the hero eats, drinks or reads
+
+// The sound and the words of a use, naming the kind as it turns out to be;
+// the delay before the effect.
+float announceUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
+    const int category = item.itemCategory;
+    const char* sound = nullptr;
+    if (category == ItemCategory::Food || category == ItemCategory::Herb) sound = "se_eat.wav";
+    if (category == ItemCategory::Scroll) sound = "se_magic.wav";
+    if (category == ItemCategory::Pot) sound = "se_btn_2.wav";
+    if (!sound) return kUseSeconds;
+    const std::string oldName = hud.nameItem(&item);
+    hud.soundEffect(sound);
+    if (category == ItemCategory::Scroll) {
+        scene.effectMake(EffectId::MagicSparkle, hero.getPosition(), kScrollSparkle, nullptr);
+    }
+    if (item.identifyState != IdentifyState::Known) {
+        hud.sikiBetu(item.itemId);
+        const std::string newName = hud.nameItem(&item);
+        hud.labelMake(textf("text_96", oldName, newName, hero.unitName, newName), 0);
+    } else if (category == ItemCategory::Food) {
+        hud.labelMake(textf("text_65", hero.unitName, oldName), 0);
+    } else if (category == ItemCategory::Herb) {
+        hud.labelMake(textf("text_66", hero.unitName, oldName), 0);
+    } else if (category == ItemCategory::Scroll) {
+        hud.labelMake(textf("text_67", hero.unitName, oldName), 0);
+    } else {
+        hud.labelMake(textf("text_95", hero.unitName, oldName), 0);
+    }
+    return category == ItemCategory::Pot ? hud.baseWaitSeconds + kPotUseExtraSeconds : kUseSeconds;
+}
+
+// Unpaid goods used up go on the bill; an unpaid pot is billed for the use.
+void billUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
+    if (!item.isShopGoods) return;
+    if (item.itemCategory == ItemCategory::Pot) {
+        hud.shopDebt +=
+            item.itemId == kSummoningPot ? hud.shopItemPrice(&item, false, false) : item.basePrice / kPotShare;
+        scene.effectMake(EffectId::HeroActs, hero.getPosition(), 0, nullptr);
+        return;
+    }
+    hud.shopDebt += hud.shopItemPrice(&item, false, false);
+    if (hero.monsterKind == 0) {
+        scene.effectMake(item.itemCategory + kUseEffectBase, hero.getPosition(), 0, nullptr);
+    }
+}
 
 }  // namespace
 
@@ -378,23 +409,27 @@ void GameScene::doreEnter() {
     });
 }
 
-// The effect is the item dispatcher's: here the item is used up after the
-// delay and the turn goes on as the dispatcher would hand it on.
+// Using an item: its sound and words, the bill for unpaid goods, and after the
+// use's delay the item reaches the hero's effect, which disposes of it and
+// hands the turn on. A mimic showing itself, the lasting status that refuses
+// food and the record of scrolls read are still the item commands' to come.
 void GameScene::playerUse(Item* item) {
     pendingFootMenu = 0;
-    if (!item) {
+    Enemy* hero = player;
+    if (!item || !hero) {
         turnNext();
         return;
     }
-    after("playerUse", kUseSeconds, [this] {
-        Hud& h = *Hud::getInstance();
-        if (Item* used = h.itemRet()) {
-            engine::RefPtr<Item> keep(used);
-            if (used->isEquipped) h.itemReEquip(used);
-            h.itemRemove(used);
-            itemledger::removed(itemledger::Reason::Use, *used);
+    Hud& hud = *Hud::getInstance();
+    const float delay = announceUse(*this, hud, *hero, *item);
+    billUse(*this, hud, *hero, *item);
+    const engine::RefPtr<Item> used(item);
+    after("playerUse", delay, [this, used] {
+        if (Enemy* h = player) {
+            itemKouka(h, used.get(), true);
+        } else {
+            turnNext();
         }
-        after("itemKouka2", h.baseWaitSeconds / 2, [this] { turnNext(); });
     });
 }
 
@@ -492,23 +527,6 @@ void GameScene::playerKoukan(bool fromWhichList) {
     hud.labelMake(textf("text_24", hud.nameItem(outgoing), hud.nameItem(floorItem)), 0);
 }
 
-// Item effects are not played yet; with byMonsterOrArea the caller goes on
-// itself, otherwise the turn does. The speed herb on the hero starts the turn
-// again whoever delivered it.
-void GameScene::itemKouka2(Enemy* target, Item* item, bool, bool, bool, bool byMonsterOrArea) {
-    if (item && target && player.names(target) && item->itemId == kSpeedHerb) {
-        engine::RefPtr<Item> used(item);
-        speedUpAndRestart(*this, *target);
-        if (!used->isTemporaryItem) {
-            Hud::getInstance()->itemRemove(used);
-            itemledger::removed(itemledger::Reason::Use, *used);
-        }
-        return;
-    }
-    if (byMonsterOrArea) return;
-    turnNext();
-}
-
 // The item lies at the hero's feet (or the nearest free cell) at once and the
 // turn goes on when its jump would land; the jump itself and the billing are
 // the throwing code's. With nothing selected the turn goes on as after a
@@ -547,8 +565,7 @@ void GameScene::playerPut() {
 // Thrown flight
 // Until throwing has its own file: the flight one cell a step, the hit on the
 // first unit met, the drop of a clone where the item comes down, and the
-// effect of an item reaching a unit as far as the turn needs it (the warp,
-// the knock-back and the speed herb act; other kinds only end as effects do).
+// hand-over of an item reaching a unit to its effect.
 
 namespace {
 
@@ -819,8 +836,9 @@ void GameScene::throwHuriwake(Item* item) {
     dispose(hud, item, itemledger::Reason::Hit);
 }
 
+// The moment an item reaches a unit, as far as the effect needs it: the miss
+// of a thrown item is the throwing code's to come, so every throw hits.
 void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
-    Hud& hud = *Hud::getInstance();
     engine::RefPtr<Item> keep(item);
     if (!item) return;
     if (target && player.names(target)) pendingPouchReopen = 0;
@@ -831,46 +849,22 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
         spendAction(acting);
         monsterThrowHitOther = !player.names(actionTarget);
     }
-    if (target && player.names(target) && item->itemId == kSpeedHerb) {
-        speedUpAndRestart(*this, *target);
-        dispose(hud, item, itemledger::Reason::Hit);
-        return;
+    itemKouka2(target, item, monsterThrowHitOther, true, usedByPlayer, false);
+}
+
+// Scrolls, the pots that are used and the bolts that move, change or make
+// things act once their own code comes; until then they do nothing, but the
+// warp bolt puts its unit on a free cell and the knock-back bolt flies it, as
+// the turn relies on.
+itemeffect::Ending itemeffect::stillToCome(Call& c) {
+    if (c.item.itemId == kWarpWand) {
+        c.scene.enemyRePos(&c.unit, TilePos());
+        return Ending::Common;
     }
-    bool continueTurn = true;
-    bool handedOn = false;
-    if (target && item->itemId == kWarpWand) {
-        enemyRePos(target, TilePos());
-    } else if (target && item->itemId == kKnockBackWand) {
-        enemyHukitoba(target, 0, item->flightDir);
-        handedOn = true;
-        continueTurn = false;
+    if (c.item.itemId == kKnockBackWand) {
+        c.scene.enemyHukitoba(&c.unit, 0, c.item.flightDir);
+        return Ending::OwnContinuation;
     }
-    if (!usedByPlayer && !handedOn) {
-        if (monsterThrowHitOther) {
-            if (target) target->hitTimer = -16;
-            continueTurn = false;
-        } else if (acting && !player.names(acting)) {
-            attackEnd();
-            continueTurn = false;
-        }
-    }
-    if (!continueTurn) hud.dialogValue = 1;
-    if (!item->isTemporaryItem && item->itemCategory != ItemCategory::Trap) {
-        if (item->itemCategory == ItemCategory::Pot) {
-            if (item->quantity > 0) item->quantity -= 1;
-        } else {
-            if (hud.itemListPage == 3 && mapLayer) {
-                if (mapLayer->frontLayer) mapLayer->frontLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
-                if (mapLayer->hudItemLayer) mapLayer->hudItemLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
-            }
-            hud.itemRemove(item);
-            itemledger::removed(itemledger::Reason::Hit, *item);
-        }
-    }
-    if (continueTurn) {
-        after("turnNext", hud.baseWaitSeconds / 2, [this] {
-            Hud::getInstance()->oneShotFlag = 1;
-            turnNext();
-        });
-    }
+    c.scene.failedMessage();
+    return Ending::Common;
 }

@@ -137,7 +137,7 @@ void MapTile::clearOldFloor() {
 MapTile::FloorTune MapTile::resetFloorHud(Hud& hud, bool load) {
     FloorTune tune;
     tune.change = hud.stairsFromShop != 0;
-    if (hud.floorLabel) hud.floorLabel->setString(hud.kaiRet());
+    hud.showFloorCaption();
     hud.shopRoom = -1;
     hud.monsterHouseRoom = -1;
     if (hud.goldLabel) {

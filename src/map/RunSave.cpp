@@ -90,6 +90,8 @@ void saveRun(Hud& hud, bool fromBackground) {
         user[userkeys::kRunPlayTime] = Hud::scrambledText(bookedPlayTime(oldRun, now, since));
         user[userkeys::kKillCount] = Hud::scrambledText(hud.killCount);
         if (writable) writePlain(hud, savefiles::kUserFile, user);
+        // The commit has said why when it failed.
+        if (!batch.finish()) return;
     }
     engine::logInfo(kTag, "______________SAVE_END______________");
 }
@@ -120,6 +122,9 @@ struct StoredFiles {
         *failed = files.lastReadFailed();
         return map;
     }
+    bool present(const std::string& fileKey) const {
+        return bytes.count(fileKey) > 0 || engine::FileUtils::getInstance().isFileExist(hud.savePath(fileKey));
+    }
 };
 
 // The texts of a list file in order; false when its keys have a gap.
@@ -138,7 +143,12 @@ bool fail(Damage* d, const std::string& file, const std::string& detail) {
     return false;
 }
 
-bool checkGeometry(const StoredFiles& files, const GeometryFile& f, const MapBounds& bounds, Damage* d) {
+bool checkGeometry(const StoredFiles& files, const GeometryFile& f, const MapBounds& bounds, bool required,
+                   Damage* d) {
+    // Every save of a floor writes each of its lists, empty ones too: one
+    // missing is a lost file, not a list without entries.
+    if (required && !files.present(f.fileKey)) return fail(d, f.fileKey, "missing");
+    if (f.check == Check::None) return true;
     bool failed = false;
     const engine::ValueMap map = files.read(f.fileKey, &failed);
     if (failed) return fail(d, f.fileKey, "not a property list");
@@ -246,8 +256,10 @@ bool checkValues(const StoredFiles& files, Damage* d) {
                                         !bounds.holds(rows[kShopCellsRow].z, rows[kShopCellsRow].w))) {
         return fail(d, stateKey, "shop cells " + texts[kShopCellsRow] + " off the map");
     }
+    // A floor state that names the place is a floor's save, with all its lists.
+    const bool namesAFloor = rows.size() > kPlaceRow;
     for (const GeometryFile& f : kGeometryFiles) {
-        if (f.check != Check::None && !checkGeometry(files, f, bounds, d)) return false;
+        if (!checkGeometry(files, f, bounds, namesAFloor, d)) return false;
     }
     if (!checkItems(files, itemListFileKey(ItemListSlot::Floor), &bounds, d)) return false;
     return checkActors(files, bounds, d);

@@ -43,6 +43,7 @@ bool writePlain(Hud& hud, const std::string& fileKey, const engine::ValueMap& ma
 class GuardedBatch {
 public:
     explicit GuardedBatch(Hud& hud) : batch_(hud) {}
+    bool finish() { return batch_.finish(); }
 
 private:
     savecommit::Batch batch_;

@@ -237,12 +237,19 @@ public:
     bool soubi(bool a, bool recheckTile);
     // Thrown flight (src/items/standins.cpp until its own file comes): one
     // step of a throw, what the item does to the unit it reached, the moment
-    // an item reaches a unit.
+    // an item reaches a unit (used by the player, or a throw that hit): the
+    // thrower's action spent, then the effect.
     void enemyThrow(Enemy* thrower, Item* item, bool fromFeet);
     void throwHuriwake(Item* item);
     void itemKouka(Enemy* target, Item* item, bool usedByPlayer);
-    // Applies an item's effect to a unit; with byMonsterOrArea the caller goes on.
-    void itemKouka2(Enemy* target, Item* item, bool byMonsterThrow, bool eaten, bool keepTurn, bool byMonsterOrArea);
+    // (src/items/item_effects.cpp) The item's effect on the unit by its kind;
+    // then the item is disposed of and the turn goes on after half the base
+    // wait, or the thrower's attack ends. usedOrThrown: the item itself
+    // reached the unit (a herb then feeds the hero); monsterThrowHitOther: a
+    // monster threw it at someone else; fromCombat: the caller (a blow, a
+    // blast, a special) disposes of its item and goes on itself.
+    void itemKouka2(Enemy* unit, Item* item, bool monsterThrowHitOther, bool usedOrThrown, bool usedByPlayer,
+                    bool fromCombat);
     // The unit struck may turn to face whoever struck it.
     void flipsetTarget(Enemy* attacker, Enemy* target);
     // Works through areaTargets front to back, one unit a call, then ends the

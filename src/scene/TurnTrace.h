@@ -23,6 +23,14 @@ public:
         ++ends_;
         note("turnEnd");
     }
+    // The turn is ended at once (the speed-up cuts it short). When the player
+    // acted before its rounds began it counts as started, so its end is not
+    // an extra one.
+    void cutShort() {
+        if (ends_ < starts_) return;
+        ++starts_;
+        note("turn cut short");
+    }
     void attackEnded() {
         ++attackEnds_;
         note("attack ended");

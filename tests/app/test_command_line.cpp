@@ -214,30 +214,79 @@ TEST(CommandLine, AnOptionValueThatIsAnotherOptionOrEmptyIsRefused) {
     EXPECT_NE(r.output.find("--headless plays a script: add --script FILE"), std::string::npos) << r.output;
 }
 
-TEST(CommandLine, AHeadlessRunEndedBySigtermOrSigintSavesAsTheWindowDoes) {
+TEST(CommandLine, ARunStoppedBySigtermSigintOrSighupSavesAsAClosedWindowDoes) {
     namespace fs = std::filesystem;
-    for (const char* signal : {"TERM", "INT"}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        const char* signal;
+        bool window;
+        int status;
+    };
+    const Case cases[] = {
+        {"TERM", false, 143}, {"INT", false, 130}, {"HUP", false, 129},
+        {"TERM", true, 143},  {"INT", true, 130},  {"HUP", true, 129},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.signal) + (c.window ? " to the window" : " to a headless run"));
         auto dir = testing_support::makeTempDir("stopsignal");
-        // Into the town, its story closed; then a marker, and a wait that only the signal ends.
-        std::ofstream(dir / "s.txt") << "wait 3\ntap 320 568\nwait 120\npress 10\npress 10\npress 10\npress 10\n"
-                                        "press 10\nwait 5\ndump "
-                                     << (dir / "ready.json").string() << "\nwait 10000000\n";
-        // The town's own save is removed once the marker is there: only the stop can write the files again.
         const std::string data = (dir / "data").string();
-        const std::string shell =
-            std::string("env ") + kNoDisplay + " " + DUNGEON_BINARY + " --headless --seed 3 --data " + data +
-            " --script " + (dir / "s.txt").string() + " >" + (dir / "out.txt").string() + " 2>&1 & pid=$!; " +
-            "for i in $(seq 600); do [ -e " + (dir / "ready.json").string() + " ] && break; sleep 0.1; done; " +
-            "rm -f " + data + "/S1*; kill -" + signal + " $pid; wait $pid; exit $?";
+        std::string start;
+        std::string ready;
+        if (c.window) {
+            // The title is up once the first start has written the user file.
+            start = std::string("env ") + kDummyDisplay + " " + DUNGEON_BINARY + " --data " + data;
+            ready = data + "/S1" + "9L2zcuXCNu217QyHxBgt";
+        } else {
+            // Into the town, its story closed; then a marker, and a wait that only the signal ends.
+            std::ofstream(dir / "s.txt") << "wait 3\ntap 320 568\nwait 120\npress 10\npress 10\npress 10\npress 10\n"
+                                            "press 10\nwait 5\ndump "
+                                         << (dir / "ready.json").string() << "\nwait 10000000\n";
+            start = std::string("env ") + kNoDisplay + " " + DUNGEON_BINARY + " --headless --seed 3 --data " + data +
+                    " --script " + (dir / "s.txt").string();
+            ready = (dir / "ready.json").string();
+        }
+        // Headless, the town's own save is removed once the marker is there: only the stop can write the files again.
+        const std::string shell = start + " >" + (dir / "out.txt").string() + " 2>&1 & pid=$!; " +
+                                  "for i in $(seq 600); do [ -e " + ready + " ] && break; sleep 0.1; done; " +
+                                  (c.window ? "sleep 0.3; " : "rm -f " + data + "/S1*; ") + "kill -" + c.signal +
+                                  " $pid; wait $pid; exit $?";
         const int status = std::system(("sh -c '" + shell + "'").c_str());
         const std::string out = testing_support::readBytes(dir / "out.txt");
-        EXPECT_EQ(WEXITSTATUS(status), std::string(signal) == "TERM" ? 143 : 130) << out;
-        EXPECT_NE(out.find(std::string("stopped by SIG") + signal), std::string::npos) << out;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << out;
+        EXPECT_NE(out.find(std::string("stopped by SIG") + c.signal), std::string::npos) << out;
         EXPECT_NE(out.find("the run was saved"), std::string::npos) << out;
-        int files = 0;
-        for (const auto& e : fs::directory_iterator(dir / "data")) files += e.path().filename().string().rfind("S1", 0) == 0;
-        EXPECT_GT(files, 5) << out;
+        EXPECT_NE(out.find("SAVE_START"), std::string::npos) << "the save of a closed window ran\n" << out;
+        if (!c.window) {
+            int files = 0;
+            for (const auto& e : fs::directory_iterator(dir / "data")) files += e.path().filename().string().rfind("S1", 0) == 0;
+            EXPECT_GT(files, 5) << out;
+        }
+        fs::remove_all(dir);
+    }
+}
+
+TEST(CommandLine, AScriptThatEndsOrQuitsSavesTheRunAsAClosedWindowDoes) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* ending;
+    };
+    const Case cases[] = {{"the script's last line", ""}, {"quit", "quit\nwait 10\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = testing_support::makeTempDir("scriptend");
+        const std::string data = (dir / "data").string();
+        // A floor, then a weapon in the pouch that no save has seen yet.
+        std::ofstream(dir / "play.txt") << "wait 3\ntap 320 568\nwait 120\npress 10\npress 10\npress 10\npress 10\n"
+                                           "press 10\nwait 5\nfloor 1 2\ngive 1501\n"
+                                        << c.ending;
+        std::ofstream(dir / "resume.txt") << "wait 3\ntap 320 568\nwait 120\nexpect /hud/floorNumber -2\n"
+                                             "expect /hud/pouch size 2\nexpect /hud/pouch/1/itemId 1501\n";
+        const RunResult played = run(kNoDisplay, "--headless --seed 3 --data " + data + " --script " +
+                                                     (dir / "play.txt").string());
+        EXPECT_EQ(played.status, 0) << played.output;
+        const RunResult resumed = run(kNoDisplay, "--headless --seed 3 --data " + data + " --script " +
+                                                      (dir / "resume.txt").string());
+        EXPECT_EQ(resumed.status, 0) << resumed.output;
         fs::remove_all(dir);
     }
 }

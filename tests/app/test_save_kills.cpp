@@ -440,16 +440,23 @@ std::string resumedPouch(const fs::path& cwd) {
 // step of the start resumes the town with the pouch of the last save or the
 // one carried at the start, whole; never an empty pouch, never a part of one.
 TEST_F(SaveKills, AKillAtAnyStepOfAQuestStartLeavesThePouchWhole) {
-    writeText(root_ / "prelude.txt", std::string(kQuestPrelude) + "quit\n");
+    // The prelude stops on a missed expectation: a script's end would save the run once more.
+    writeText(root_ / "prelude.txt", std::string(kQuestPrelude) + "expect /hud/uiMode -1\n");
     writeText(root_ / "quest.txt", std::string(kQuestPrelude) + "press 10\nwait 90\nexpect /hud/dungeonId 70\nquit\n");
     const fs::path before = root_ / "keep-before";
     const fs::path keep = root_ / "keep-quest";
-    for (const auto& [script, kept] : {std::pair{"prelude.txt", before}, std::pair{"quest.txt", keep}}) {
-        const fs::path cwd = root_ / (std::string("run-") + script);
+    struct Run {
+        const char* script;
+        fs::path kept;
+        int status;
+    };
+    for (const Run& run : {Run{"prelude.txt", before, 3}, Run{"quest.txt", keep, 0}}) {
+        const fs::path cwd = root_ / (std::string("run-") + run.script);
         fs::create_directories(cwd);
-        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / script,
-                                               {"DUNGEON_KILL_EACH_FILE_OP=" + kept.string()}));
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::readBytes(cwd / "out.txt");
+        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / run.script,
+                                               {"DUNGEON_KILL_EACH_FILE_OP=" + run.kept.string()}));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == run.status)
+            << testing_support::readBytes(cwd / "out.txt");
     }
     // The runs are the same up to the start: its steps are the ones the prelude never took.
     const size_t first = keptSteps(before).size() + 1;

@@ -122,6 +122,27 @@ constexpr Signature kFormatted[] = {
     {"text_244", "s"},          // the remains' name
     {"text_351", "s"},          // the boss's name: its cure
     {"text_327", "s"},          // the companion who rose a level
+    {"text_65", "ss"},          // the user's name, the item's name: eating, as for 66, 67 and 95
+    {"text_66", "ss"},
+    {"text_67", "ss"},
+    {"text_95", "ss"},
+    {"text_96", "ssss"},        // the old name, the new name, the user's name, the new name
+    {"text_86", "d"},           // the meal's amount in percent
+    {"text_87", "d"},
+    {"text_102", "sd"},         // the unit's name, the hit points healed
+    {"text_352", "d"},          // the rise of the maximum
+    {"text_103", "d"},
+    {"text_105", "sd"},
+    {"text_68", "sd"},          // the unit's name and a stat's change, as for 69, 108, 109, 111, 112
+    {"text_69", "sd"},
+    {"text_108", "sd"},
+    {"text_109", "sd"},
+    {"text_111", "sd"},
+    {"text_112", "sd"},
+    {"text_116", "sd"},
+    {"text_117", "sd"},
+    {"text_121", "sd"},
+    {"text_122", "sd"},
 };
 
 TEST(TextLint, FormattedTextsTakeWhatTheirCallersPass) {

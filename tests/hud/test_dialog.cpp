@@ -156,9 +156,12 @@ TEST_F(Dialog, ResumePromptSaysWhyTheFloorIsResumed) {
         hud->inputWait = c.waiting;
         hud->uiMode = UiMode::ResumeDialog;
         hud->openSentaku();
-        EXPECT_EQ(hud->messageLabel->getString(), testing_support::packText(c.prompt)) << c.dead << c.waiting;
+        const std::string prompt = testing_support::packText(c.prompt);
+        EXPECT_EQ(hud->messageLabel->getString(), prompt) << c.dead << c.waiting;
         EXPECT_EQ(hud->padCaption10->getString(), testing_support::packText("word_86"));
         EXPECT_EQ(hud->padCaption11->getString(), "");
+        // Its one answer is a yes: the line asks what it agrees to.
+        EXPECT_EQ(prompt.back(), '?') << c.prompt << ": " << prompt;
     }
 }
 

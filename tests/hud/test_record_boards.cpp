@@ -297,7 +297,12 @@ TEST_F(Boards, RunRecordShowsTimeCauseAndRevealedEquipment) {
     const std::string shieldLine = stringf("%s:%s", testing_support::packText("word_128"), hud->nameItem(shield));
     engine::Label* gear = labelWithText(testing_support::packTextf("text_155", hud->nameItem(sword), shieldLine, ""));
     ASSERT_TRUE(gear);
-    EXPECT_EQ(gear->getLineSpacing(), 20);
+    // Three lines on the rows their ability lines sit on (spacing 20 under the
+    // board font's own lines), the last one clear of the window's frame.
+    const float spacing = gear->getLineSpacing();
+    EXPECT_LE(spacing, 20);
+    EXPECT_NEAR((gear->getContentSize().height + spacing) / 3, 58, 0.5);
+    EXPECT_GE(gear->getPositionY() - gear->getContentSize().height, 4) << "the last line runs over the frame";
     EXPECT_EQ(sword->identifyState, 0);
     EXPECT_EQ(shield->identifyState, 0);
     EXPECT_EQ(unworn->identifyState, 2) << "only worn equipment is revealed";
@@ -319,6 +324,28 @@ TEST_F(Boards, RunRecordShowsTimeCauseAndRevealedEquipment) {
     EXPECT_EQ(player->getPosition(), engine::Vec2(70, 575 - 106));
     EXPECT_EQ(player->getScale(), 2.0f);
     EXPECT_EQ(player->getChildren().size(), 2u) << "weapon and shield on the player";
+}
+
+TEST_F(Boards, TheHerosPictureOnTheRecordCoversNoText) {
+    hud->runEndCause = "fell";
+    addUnit(0, true);
+    hud->keijibanOpen(1000);
+    ASSERT_EQ(pictures().size(), 1u);
+    const engine::Sprite* hero = pictures()[0];
+    const engine::Size picture(hero->getContentSize().width * hero->getScaleX(),
+                               hero->getContentSize().height * hero->getScaleY());
+    const engine::Rect heroRect(hero->getPositionX() - picture.width * hero->getAnchorPoint().x,
+                                hero->getPositionY() - picture.height * hero->getAnchorPoint().y, picture.width,
+                                picture.height);
+    for (const engine::Label* label : labels()) {
+        const engine::Size size(label->getContentSize().width * label->getScaleX(),
+                                label->getContentSize().height * label->getScaleY());
+        if (size.width <= 0) continue;  // nothing drawn
+        const engine::Rect rect(label->getPositionX() - size.width * label->getAnchorPoint().x,
+                                label->getPositionY() - size.height * label->getAnchorPoint().y, size.width,
+                                size.height);
+        EXPECT_FALSE(rect.intersectsRect(heroRect)) << "the hero is drawn over \"" << label->getString() << "\"";
+    }
 }
 
 TEST_F(Boards, RunRecordTimeStopsAtTheCap) {

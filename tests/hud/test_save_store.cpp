@@ -5,6 +5,8 @@
 #include <cctype>
 
 #include "HudFixture.h"
+#include "hud/SaveCommit.h"
+#include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
 
 using engine::ValueMap;
@@ -133,15 +135,26 @@ TEST_F(SaveStore, ADamagedRecordFileIsKeptAsideBeforeTheNextWrite) {
     EXPECT_EQ(hud.monsterRecordPoints(7), 20);
 }
 
-TEST_F(SaveStore, AFailedWriteLeavesTheOldFileWhole) {
+TEST_F(SaveStore, AFailedWriteLeavesTheOldFileWholeAndTheNextWriteBringsIt) {
     Hud& hud = makeHud();
     hud.userSave("kept", Hud::angou("5"));
+    auto& files = engine::FileUtils::getInstance();
+    const auto onDisk = [&](const char* fileKey, const char* key) {
+        return Hud::scrambledValue(files.getValueMapFromFile(hud.savePath(fileKey)), key);
+    };
     using Fault = engine::FileUtils::WriteFault;
     for (Fault fault : {Fault::ShortWrite, Fault::Sync, Fault::Rename, Fault::Interrupt}) {
-        engine::FileUtils::getInstance().setWriteFault(fault);
+        files.setWriteFault(fault);
         hud.userSave("kept", Hud::angou("6"));
-        engine::FileUtils::getInstance().setWriteFault(Fault::None);
-        EXPECT_EQ(hud.userLoad("kept"), 5);
-        EXPECT_FALSE(engine::FileUtils::getInstance().lastReadFailed());
+        files.setWriteFault(Fault::None);
+        EXPECT_EQ(onDisk(savefiles::kUserFile, "kept"), 5);
+        EXPECT_FALSE(files.lastReadFailed());
+        // The game goes on with what it wrote, so a later change builds on it.
+        EXPECT_EQ(hud.userLoad("kept"), 6);
     }
+    // The next write, of another file, takes the one owed along.
+    hud.monsterRecordStore(3, 40);
+    EXPECT_EQ(onDisk(savefiles::kUserFile, "kept"), 6);
+    EXPECT_EQ(onDisk(savefiles::kMonsterRecordFile, Hud::monsterRecordKey(3).c_str()), 40);
+    EXPECT_FALSE(savecommit::unsaved());
 }

@@ -165,6 +165,38 @@ TEST_F(StatusBar, FullnessLevelAndFloorTexts) {
     EXPECT_EQ(hud->floorLabel->getString(), "3F");
 }
 
+TEST_F(StatusBar, TheFloorCaptionNeverRunsUnderTheLevel) {
+    struct Case {
+        const char* name;
+        bool inTown;
+        int town;
+        int floor;
+        int level;
+    };
+    const Case cases[] = {
+        {"the first town", true, 1, 0, 1},  {"the second town", true, 2, 0, 1}, {"the third town", true, 3, 0, 99},
+        {"the fourth town", true, 4, 0, 1}, {"the fifth town", true, 5, 0, 1},  {"floor 31", false, 0, -31, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hud->inTown = c.inTown;
+        hud->dungeonId = c.inTown ? 0 : 5;
+        hud->townNumber = c.town;
+        hud->floorNumber = c.floor;
+        numbers(15, 15, 1000, c.level);
+        hud->refleshHud(0);
+        EXPECT_EQ(hud->floorLabel->getString(), hud->kaiRet());
+        const float floorRight = hud->floorLabel->getPositionX() +
+                                 hud->floorLabel->getContentSize().width * hud->floorLabel->getScaleX();
+        const float levelLeft = hud->levelLabel->getPositionX() - hud->levelLabel->getContentSize().width;
+        EXPECT_LT(floorRight, levelLeft) << hud->floorLabel->getString() << " over " << hud->levelLabel->getString();
+        // A caption that fits keeps its size.
+        if (!c.inTown) {
+            EXPECT_EQ(hud->floorLabel->getScaleX(), 1.0f);
+        }
+    }
+}
+
 // Nothing to divide by: the bar keeps what it showed and the game goes on.
 TEST_F(StatusBar, NoPlayerOrNoMaximumLeavesTheBarAsItWas) {
     numbers(9, 15, 500, 4);

@@ -68,6 +68,8 @@ protected:
 
     Hud& hud() { return *hud_; }
     MapTile& layer() { return *layer_; }
+    // The save of a newly built floor: its lists and the run, as one save.
+    void saveNewFloor() { layer_->saveMap0(); }
 
     std::string path(const std::string& fileKey) const { return (dir_ / ("S1" + fileKey)).string(); }
     engine::ValueMap readMap(const std::string& fileKey) const {

@@ -195,7 +195,8 @@ TEST_F(MapLayerTest, AFinishedFloorIsResumedAnUnfinishedOneRebuilt) {
     hud->floorStateRecords[4].x = 1;
     hud->dungeonId = 1;
     hud->floorNumber = -1;
-    MapTile::saveMap(false);
+    // Saved whole, as a new floor is: its lists too.
+    layer->saveMap0();
     struct Case { int mark; bool resume; };
     for (const Case c : {Case{0, true}, Case{49, true}, Case{50, false}, Case{99, false}}) {
         hud->dungeonId = 1;

@@ -154,7 +154,7 @@ TEST_F(RunSave, ASaveAgreesWithItsRecordAndAChangedFileDoesNot) {
     // The first start's user file is the first commit.
     EXPECT_EQ(runsave::checkRunFiles(hud()).state, runsave::FilesState::Agree);
     floorOfDungeon(2);
-    MapTile::saveMap(false);
+    saveNewFloor();
     runsave::FilesCheck check = runsave::checkRunFiles(hud());
     EXPECT_EQ(check.state, runsave::FilesState::Agree);
     EXPECT_EQ(runsave::startChoice(2, 10, check), runsave::StartChoice::ResumeFloor);
@@ -177,7 +177,7 @@ TEST_F(RunSave, ASaveAgreesWithItsRecordAndAChangedFileDoesNot) {
 
 TEST_F(RunSave, WritersOutsideTheRunSaveKeepTheRecordTrue) {
     floorOfDungeon(2);
-    MapTile::saveMap(false);
+    saveNewFloor();
     const long long saved = runsave::readManifest(hud()).generation;
     // Drying the rivers, a box transfer, a purchase, the title's repair.
     MapTile::saveMap1({}, {{7, 7}}, "RcSNpOrhv4VliG3f7ArO");
@@ -196,12 +196,13 @@ TEST_F(RunSave, WritersOutsideTheRunSaveKeepTheRecordTrue) {
     EXPECT_EQ(m.hashes.count("DXIwlBYim3JreefghCls"), 1u);
 }
 
-TEST_F(RunSave, AFailedWriteKeepsTheOldSaveWholeAndIsToldOnce) {
+TEST_F(RunSave, AFailedWriteKeepsTheOldSaveWholeIsToldOnceAndLoggedEachTime) {
     using Fault = engine::FileUtils::WriteFault;
     floorOfDungeon(2);
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto before = snapshot();
     hud().pouch.pushBack(item(kHerbB));
+    engine::clearLogLines();
     for (Fault fault : {Fault::ShortWrite, Fault::Sync, Fault::Rename}) {
         engine::FileUtils::getInstance().setWriteFault(fault);
         MapTile::saveItem(runsave::ItemListSlot::Pouch);
@@ -211,17 +212,21 @@ TEST_F(RunSave, AFailedWriteKeepsTheOldSaveWholeAndIsToldOnce) {
         EXPECT_EQ(snapshot(), before) << "nothing changed, no temporary file left";
         EXPECT_TRUE(runsave::checkRunFiles(hud()).sound());
     }
-    int told = 0;
+    int logged = 0;
+    int ended = 0;
     for (const std::string& line : engine::logLines()) {
-        told += line.find("the run could not be saved") != std::string::npos ? 1 : 0;
+        logged += line.find("the run could not be saved") != std::string::npos ? 1 : 0;
+        ended += line.find("SAVE_END") != std::string::npos ? 1 : 0;
     }
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(logged, 6) << "each failed save says so in the log";
+    EXPECT_EQ(ended, 0) << "no save that failed says it ended";
     const std::string said = LocalizedString("save_1");
     const auto& queue = hud().messageQueue;
     EXPECT_TRUE(hud().messageLabel->getString() == said || std::count(queue.begin(), queue.end(), said) == 1);
     EXPECT_NE(said, "save_1");
     MapTile::saveMap(false);
     EXPECT_TRUE(savecommit::lastCommitSucceeded());
+    EXPECT_TRUE(logHas("SAVE_END"));
     EXPECT_NE(snapshot(), before);
 }
 
@@ -248,7 +253,7 @@ TEST_F(RunSave, ValuesAFloorCannotHoldMakeTheSaveDamaged) {
         SetUp();
         floorOfDungeon(2);
         c.spoil(hud());
-        MapTile::saveMap(false);
+        saveNewFloor();
         const runsave::FilesCheck check = runsave::checkRunFiles(hud());
         EXPECT_EQ(check.state, runsave::FilesState::Damaged) << c.name;
         EXPECT_EQ(check.file, c.file) << c.name;
@@ -258,9 +263,44 @@ TEST_F(RunSave, ValuesAFloorCannotHoldMakeTheSaveDamaged) {
     }
 }
 
+TEST_F(RunSave, AFloorsSaveWithoutOneOfItsListsIsDamagedNotAnEmptyList) {
+    struct Case {
+        const char* name;
+        bool withRecord;  // the list never written, as after a floor build that failed
+    };
+    for (const Case& c : {Case{"left out of the save and its record", true}, Case{"gone, with no record", false}}) {
+        for (const runsave::GeometryFile& f : runsave::kGeometryFiles) {
+            SCOPED_TRACE(std::string(c.name) + ": " + f.fileKey);
+            TearDown();
+            SetUp();
+            floorOfDungeon(2);
+            if (c.withRecord) {
+                // A save of the floor's run without one of the floor build's lists.
+                MapTile::saveMap(false);
+                if (std::filesystem::exists(path(f.fileKey))) continue;  // one the run save writes itself
+                for (const runsave::GeometryFile& g : runsave::kGeometryFiles) {
+                    if (&g != &f && !std::filesystem::exists(path(g.fileKey))) MapTile::saveMap1({}, {}, g.fileKey);
+                }
+                ASSERT_EQ(runsave::checkManifest(hud()).state, runsave::FilesState::Agree);
+            } else {
+                // Without the floor state nothing names a floor: a first start's folder.
+                if (f.slot == runsave::VecListSlot::FloorState) continue;
+                saveNewFloor();
+                std::filesystem::remove(path(runsave::kManifestFile));
+                std::filesystem::remove(path(f.fileKey));
+            }
+            const runsave::FilesCheck check = runsave::checkRunFiles(hud());
+            EXPECT_EQ(check.state, runsave::FilesState::Damaged);
+            EXPECT_EQ(check.file, f.fileKey);
+            EXPECT_EQ(check.detail, "missing");
+            EXPECT_EQ(runsave::startChoice(2, 0, check), runsave::StartChoice::RebuildFloor);
+        }
+    }
+}
+
 TEST_F(RunSave, RoomsMustLieInsideTheMapAndHandMadeFloorsMayBeLarger) {
     floorOfDungeon(3);
-    MapTile::saveMap(false);
+    saveNewFloor();
     MapTile::saveMap1({{0, 0, 0, 0}, {4, 4, 59, 37}}, {}, "44FkqS1TEoFk47tu3fw6");
     EXPECT_EQ(runsave::checkRunFiles(hud()).state, runsave::FilesState::Agree);
     MapTile::saveMap1({{4, 4, 60, 5}}, {}, "44FkqS1TEoFk47tu3fw6");

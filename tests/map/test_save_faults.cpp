@@ -3,19 +3,21 @@
 // whole, or the previous save where a file of the last one is damaged; it
 // never mixes two saves and never crashes.
 #include "SaveFixture.h"
+#include "support/Harness.h"
+#include "support/SmallDisk.h"
 
 #include <signal.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
 #include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
+#include "text/LocalizedString.h"
 
 namespace fs = std::filesystem;
 using engine::ValueMap;
@@ -44,6 +46,7 @@ protected:
     void playFloor(int turn) {
         platform::seedRandom(static_cast<uint32_t>(turn + 1));  // the same floor every time
         hud().dungeonId = 2;
+        hud().inTown = false;
         hud().floorNumber = -(3 + turn);
         hud().floorStateRecords = {
             {400, 500, 0, 0}, {-1, -1, -1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}, {1500, 0, 0, 0}, {0, 0, 0, 0},
@@ -125,7 +128,7 @@ protected:
 
 TEST_F(SaveFaults, AKilledRunSaveResumesTheOldOrTheNewSaveWhole) {
     playFloor(0);
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto before = saveFiles();
     playFloor(1);
     gOps = 0;
@@ -174,7 +177,7 @@ TEST_F(SaveFaults, AKilledRunSaveResumesTheOldOrTheNewSaveWhole) {
 
 TEST_F(SaveFaults, TheRealStartResumesThePreviousSaveWhenAFileOfTheLastIsDamaged) {
     playFloor(0);
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto first = saveFiles();
     playFloor(1);
     MapTile::saveMap(false);
@@ -226,7 +229,7 @@ TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesResumesAWholeSave) {
     MapTile::saveItem(runsave::ItemListSlot::Town2);
     MapTile::saveItem(runsave::ItemListSlot::Resale);
     hud().storageBox.clear();
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto first = mainFiles(saveFiles());
     playFloor(2);
     hud().identifyLabels = {"", "label"};
@@ -291,38 +294,11 @@ TEST_F(SaveFaults, EveryFileCutShortOrWithFlippedBytesResumesAWholeSave) {
                 cases, restored, previous, lost, rebuilt);
 }
 
-namespace {
-// A small tmpfs of its own, unmounted when the test ends.
-struct SmallDisk {
-    fs::path at;
-    bool mounted = false;
-    std::string why;
-    explicit SmallDisk(fs::path where) : at(std::move(where)) {
-        fs::create_directories(at);
-        mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0;
-        if (!mounted) why = std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (mounted) ::umount2(at.c_str(), MNT_DETACH);
-    }
-    // Leaves `pages` pages free.
-    void fill(size_t pages) const {
-        struct statvfs s {};
-        ::statvfs(at.c_str(), &s);
-        const size_t free = static_cast<size_t>(s.f_bavail) * s.f_frsize;
-        const size_t keep = pages * static_cast<size_t>(s.f_frsize);
-        std::ofstream out(at / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        for (size_t n = 0; n + keep < free; n += block.size()) {
-            out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), free - keep - n)));
-        }
-    }
-};
-}  // namespace
+using testing_support::SmallDisk;
 
-TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
+TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWholeAndALaterSaveWritesWhatItOwes) {
     playFloor(0);
-    MapTile::saveMap(false);
+    saveNewFloor();
     const auto before = saveFiles();
     playFloor(1);
     MapTile::saveMap(false);
@@ -333,11 +309,14 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
         GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why << "): the full-disk test is skipped";
     }
     auto& files = engine::FileUtils::getInstance();
+    const std::string said = LocalizedString("save_1");
+    const auto shown = [&] {
+        const auto& h = hud();
+        return std::count(h.messageHistory.begin(), h.messageHistory.end(), said) +
+               std::count(h.messageQueue.begin(), h.messageQueue.end(), said);
+    };
     int failed = 0;
     int saved = 0;
-    int told = 0;
-    int streaks = 0;
-    bool lastOk = true;
     for (size_t pages = 0; pages <= 24; ++pages) {
         SCOPED_TRACE(pages);
         for (const auto& e : fs::directory_iterator(disk.at)) fs::remove(e.path());
@@ -345,36 +324,54 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldSaveWhole) {
         disk.fill(pages);
         files.setWritablePath(disk.at.string());
         engine::clearLogLines();
+        hud().messageHistory.clear();
+        hud().messageQueue.clear();
         playFloor(1);
         MapTile::saveMap(false);
         const bool ok = savecommit::lastCommitSucceeded();
         (ok ? saved : failed) += 1;
-        streaks += !ok && lastOk ? 1 : 0;
-        lastOk = ok;
-        told += logHas("the run could not be saved") ? 1 : 0;
-        fs::remove(disk.at / "filler");
+        const auto folder = [&] {
+            std::map<std::string, std::string> now;
+            for (const auto& e : fs::directory_iterator(disk.at)) {
+                if (e.path().filename() != "filler") now[e.path().filename().string()] = testing_support::readBytes(e.path());
+            }
+            return now;
+        };
+        if (!ok) {
+            EXPECT_EQ(folder(), before) << "the old save stays whole, byte for byte";
+            // Tried again on the full disk: logged again, not shown again.
+            MapTile::saveMap(false);
+            EXPECT_FALSE(savecommit::lastCommitSucceeded());
+            EXPECT_EQ(shown(), 1) << "the player is told once";
+            int logged = 0;
+            for (const std::string& line : engine::logLines()) {
+                logged += line.find("the run could not be saved") != std::string::npos ? 1 : 0;
+                EXPECT_EQ(line.find("SAVE_END"), std::string::npos) << "a failed save never says it ended";
+            }
+            EXPECT_EQ(logged, 2) << "every failed attempt is logged";
+            // Space back: the next write, of one file, brings the whole save it owes.
+            disk.unfill();
+            MapTile::saveItem(runsave::ItemListSlot::Pouch);
+            EXPECT_TRUE(savecommit::lastCommitSucceeded());
+            EXPECT_EQ(mainFiles(folder()), after) << "the files owed went with it";
+        }
+        disk.unfill();
         startAgain();
-        std::map<std::string, std::string> now;
-        for (const auto& e : fs::directory_iterator(disk.at)) {
-            now[e.path().filename().string()] = testing_support::readBytes(e.path());
-        }
+        const auto now = folder();
         for (const auto& [name, bytes] : now) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-        if (ok) {
-            EXPECT_EQ(mainFiles(now), after);
-        } else {
-            EXPECT_EQ(now, before) << "the old save stays whole, byte for byte";
-        }
+        EXPECT_EQ(mainFiles(now), after);
         files.setWritablePath(dir_.string());
     }
     EXPECT_GT(failed, 0);
-    EXPECT_EQ(told, streaks) << "said once each time saving stops working";
-    std::printf("full-disk test: 0 to 24 free pages: %d saves refused with the old save whole, %d saved whole\n",
+    EXPECT_GT(saved, 0);
+    std::printf("full-disk test: 0 to 24 free pages: %d saves refused with the old save whole and written whole "
+                "once space was back, %d saved whole at once\n",
                 failed, saved);
 }
 
 TEST_F(SaveFaults, AnEmptiedUserFileNeverResumesOnAFloorThatDoesNotExist) {
     playFloor(0);
-    MapTile::saveMap(false);
+    saveNewFloor();
     playFloor(1);
     MapTile::saveMap(false);
     const auto whole = saveFiles();
@@ -405,5 +402,112 @@ TEST_F(SaveFaults, AnEmptiedUserFileNeverResumesOnAFloorThatDoesNotExist) {
             const ValueMap rows = readMap(savefiles::kVecListFiles[0]);
             EXPECT_EQ(rows.at("4").asString().rfind("0,0,", 0), 0u);
         }
+    }
+}
+
+namespace {
+
+// The save files of a folder as a start reads them (no record, no copies, no filler).
+std::map<std::string, std::string> startFiles(const fs::path& dir) {
+    std::map<std::string, std::string> all;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.is_regular_file()) all[e.path().filename().string()] = testing_support::readBytes(e.path());
+    }
+    return mainFiles(all);
+}
+
+testing_support::HarnessOptions seeded(const fs::path& data) {
+    testing_support::HarnessOptions o;
+    o.seed = 9;
+    o.dataDir = data;
+    return o;
+}
+
+nlohmann::json resumedFrom(const fs::path& data) {
+    testing_support::Harness h(seeded(data));
+    h.commands(testing_support::resumeLines());
+    return testing_support::runShown(h.dump());
+}
+
+}  // namespace
+
+// The floor change writes the new floor's lists and the run in one save; on a
+// full disk that save fails, and the run goes on on the new floor. The next
+// save, with space back, writes all of it; without, nothing: a start never
+// finds the new floor's items on the old floor's walls, nor a floor without walls.
+TEST(StairsOnAFullDisk, NoSaveMixesTwoFloorsAndTheNextOneWithSpaceWritesTheNewFloorWhole) {
+    const fs::path root = testing_support::makeTempDir("stairs-full");
+    struct RemovedAfter {
+        fs::path at;
+        ~RemovedAfter() {
+            std::error_code ec;
+            fs::remove_all(at, ec);
+        }
+    } removed{root};
+    SmallDisk disk(root / "disk", "size=2m");
+    if (!disk.mounted) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why << "): the full-disk test is skipped";
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"from floor 1 3 down to floor 1 4", {"floor 1 3", "wait 5", "background", "foreground"}, "floor 1 4"},
+        {"from the town into floor 1 1", {"background", "foreground"}, "floor 1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same play on a disk with room: the save before the change and the one after.
+        const fs::path reference = root / "reference";
+        fs::remove_all(reference);
+        std::map<std::string, std::string> oldSave;
+        std::map<std::string, std::string> newSave;
+        {
+            testing_support::Harness h(seeded(reference));
+            h.commands(testing_support::newGameLines());
+            h.commands(c.before);
+            oldSave = startFiles(reference);
+            h.commands({c.change, "wait 5", "background"});
+            newSave = startFiles(reference);
+        }
+        ASSERT_NE(oldSave, newSave);
+        const nlohmann::json newResumed = resumedFrom(reference);
+        int failedChanges = 0;
+        int changes = 0;
+        for (size_t pages = 0; pages <= 48; pages += 4) {
+            for (bool spaceBack : {true, false}) {
+                SCOPED_TRACE(std::to_string(pages) + (spaceBack ? " free pages, then space back" : " free pages"));
+                const fs::path data = disk.at / "data";
+                fs::remove_all(data);
+                bool changeSaved = true;
+                {
+                    testing_support::Harness h(seeded(data));
+                    h.commands(testing_support::newGameLines());
+                    h.commands(c.before);
+                    ASSERT_EQ(startFiles(data), oldSave);
+                    disk.fill(pages);
+                    h.commands({c.change, "wait 5"});
+                    changeSaved = savecommit::lastCommitSucceeded();
+                    if (spaceBack) disk.unfill();
+                    h.commands({"background"});
+                }
+                disk.unfill();
+                failedChanges += changeSaved ? 0 : 1;
+                ++changes;
+                const auto now = startFiles(data);
+                ASSERT_TRUE(now == oldSave || now == newSave) << "a start finds two saves mixed";
+                if (spaceBack || changeSaved) {
+                    EXPECT_EQ(now, newSave) << "the next save wrote what it owed";
+                }
+                if (now == newSave) {
+                    EXPECT_EQ(resumedFrom(data), newResumed);
+                }
+            }
+        }
+        EXPECT_GT(failedChanges, 0) << "some floor change met the full disk";
+        std::printf("stairs on a full disk, %s: %d of %d floor changes could not be saved, none mixed\n", c.name,
+                    failedChanges, changes);
     }
 }

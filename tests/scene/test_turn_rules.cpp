@@ -1,6 +1,7 @@
 // The plain rules of the turn: game speed, weapon wear and its draw, the
 // threat scan that keeps steps slow, minimap markers, the life gauge and the
-// frames every turn delay lasts at each speed.
+// frames every turn delay lasts at each speed, and how the turn trace counts
+// a turn cut short.
 
 #include <cmath>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/Actions.h"
 #include "engine/Ref.h"
 #include "scene/TurnRules.h"
+#include "scene/TurnTrace.h"
 
 namespace {
 
@@ -146,3 +148,16 @@ TEST(TurnRules, MinimapMarkerIdsAndLifeGaugeTenths) {
 }
 
 }  // namespace
+
+TEST(TurnTraceCounts, ATurnCutShortCountsAsStartedOnlyWhenNoneIsRunning) {
+    TurnTrace trace;
+    trace.cutShort();  // the player acted, no rounds yet: the cut turn is counted
+    trace.ended();
+    EXPECT_EQ(trace.starts(), 1);
+    EXPECT_EQ(trace.ends(), 1);
+    trace.started();  // a turn's rounds are running
+    trace.cutShort();
+    trace.ended();
+    EXPECT_EQ(trace.starts(), 2) << "the running turn is the one cut short";
+    EXPECT_EQ(trace.ends(), 2);
+}

@@ -223,6 +223,22 @@ void Harness::commands(const std::vector<std::string>& lines) {
     }
 }
 
+std::vector<std::string> newGameLines() {
+    return {"wait 3", "tap 320 568", "wait 120", "press 10", "press 10", "press 10", "press 10", "press 10", "wait 5"};
+}
+
+std::vector<std::string> resumeLines() { return {"wait 3", "tap 320 568", "wait 120"}; }
+
+nlohmann::json runShown(const nlohmann::json& dump) {
+    nlohmann::json out;
+    out["floor"] = dump["floor"];
+    for (const char* key : {"dungeonId", "floorNumber", "pouch", "storageBox", "floorItems", "floorMonsters",
+                            "identifyTable", "resumeFlag", "turnCounter", "killCount", "dungeonGold"}) {
+        out[key] = dump["hud"][key];
+    }
+    return out;
+}
+
 std::vector<std::string> playFloorPrelude() {
     return {"wait 3",
             "tap 320 568",

@@ -82,6 +82,16 @@ public:
 private:
     std::filesystem::path dir_;
 };
+// The new game a script starts with: the title's start, the opening story read,
+// the hero in the town.
+std::vector<std::string> newGameLines();
+// A start on a saved run, up to its resume question.
+std::vector<std::string> resumeLines();
+// What a resumed start shows of the run, to compare two starts: the floor,
+// its actors and items, the pouch and the box, the counters. (Not the
+// sleepers' counts, which go on at every start as on arriving.)
+nlohmann::json runShown(const nlohmann::json& dump);
+
 // From the title to the test floor "floor_play.tmx" of the first dungeon: the
 // hero on (10, 8) in room 0 (x 6..13, y 6..11), the corridor of row 8 east of it.
 std::vector<std::string> playFloorPrelude();

@@ -1,0 +1,87 @@
+#pragma once
+// One item effect on one unit, as its handler sees it: the unit, the item, how
+// it came, and what the common end is to do after it. A handler says how it
+// ended: the common end follows, the handler itself (or a call it made) owns
+// the turn's continuation now, or it finished everything itself.
+
+#include <string>
+
+#include "items/effect_table.h"
+
+class Enemy;
+class GameScene;
+class Hud;
+class Item;
+
+namespace itemeffect {
+
+struct Call {
+    GameScene& scene;
+    Hud& hud;
+    Enemy& unit;
+    Item& item;
+    bool monsterThrowHitOther;
+    bool usedOrThrown;
+    bool usedByPlayer;
+    bool fromCombat;
+    float endDelay;  // seconds before the common end's continuation
+
+    bool onHero() const;
+    bool boost() const;
+    const std::string& name() const;
+};
+
+enum class Ending {
+    Common,          // the common end disposes of the item and goes on
+    OwnContinuation, // the turn goes on from the handler's own sequence or call
+    Finished,        // disposed of and continued by the handler itself
+};
+
+using HandlerFn = Ending (*)(Call&);
+
+// The handlers by family (src/items/food_herbs.cpp, status_effects.cpp; the
+// families still to come in src/items/standins.cpp).
+Ending food(Call& c);
+Ending healingHerb(Call& c);
+Ending strengthHerb(Call& c);
+Ending defenceHerb(Call& c);
+Ending restoringHerb(Call& c);
+Ending levelUpHerb(Call& c);
+Ending levelDownHerb(Call& c);
+Ending invisibility(Call& c);
+Ending lifeHerb(Call& c);
+Ending calmingHerb(Call& c);
+Ending fullnessHerb(Call& c);
+Ending statPoison(Call& c);
+Ending strengthPoison(Call& c);
+Ending defencePoison(Call& c);
+Ending boostHerb(Call& c);
+Ending freeze(Call& c);
+Ending seal(Call& c);
+Ending sleep(Call& c);
+Ending confusion(Call& c);
+Ending weakness(Call& c);
+Ending speedUp(Call& c);
+Ending slowing(Call& c);
+Ending blindness(Call& c);
+Ending decoy(Call& c);
+Ending berserk(Call& c);
+Ending paralysis(Call& c);
+Ending stillToCome(Call& c);
+
+// The hero is guarded against the effect of wand `wand` (a shield ability of
+// any strength, or the worn accessory when one is given).
+bool heroGuarded(Hud& hud, int wand, int accessory);
+// The resisted picture on the hero and the handler's message; nothing else
+// changes, and the common end follows.
+Ending resist(Call& c, int tint, const std::string& message);
+// The status mark on the unit.
+void mark(Call& c, int statusMark);
+// A line of the effect in the message window.
+void say(Call& c, const std::string& text);
+// The item leaves for good: a temporary one is let go, a trap stays, a pot
+// loses a charge, anything else leaves its list (its tile first when it lay
+// where it was picked from under the hero).
+void dispose(GameScene& scene, Hud& hud, Item& item);
+
+}  // namespace itemeffect

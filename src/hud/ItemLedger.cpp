@@ -34,7 +34,6 @@ void eachItem(const Item& item, const std::function<void(const Item&)>& visit) {
 // The actions that are still stand-ins and what they leave unchecked. The code
 // that builds one deletes its rows and notes its events.
 constexpr Off kStandInsOff[] = {
-    {Counter::U, Reason::Use, "the stand-in use takes an unpaid item out of the shop without billing it"},
     {Counter::U, Reason::Hit, "the stand-in effect uses up an unpaid item that reached a unit without billing it"},
     {Counter::U, Reason::Shot, "the stand-in shot lets the last unpaid arrow go without billing it"},
     {Counter::U, Reason::Lost, "the stand-in flight loses an unpaid item without billing it"},

@@ -81,7 +81,9 @@ void mark(Call& c, int statusMark);
 void say(Call& c, const std::string& text);
 // The item leaves for good: a temporary one is let go, a trap stays, a pot
 // loses a charge, anything else leaves its list (its tile first when it lay
-// where it was picked from under the hero).
-void dispose(GameScene& scene, Hud& hud, Item& item);
+// where it was picked from under the hero). The item ledger hears of it as
+// used when the hero used it, as a hit otherwise.
+void dispose(Call& c);
+void dispose(GameScene& scene, Hud& hud, Item& item, bool usedByPlayer);
 
 }  // namespace itemeffect

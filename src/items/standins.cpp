@@ -159,12 +159,18 @@ float announceUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
 void billUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
     if (!item.isShopGoods) return;
     if (item.itemCategory == ItemCategory::Pot) {
-        hud.shopDebt +=
+        // The pot stays a ware: only its use goes on the bill.
+        const int fee =
             item.itemId == kSummoningPot ? hud.shopItemPrice(&item, false, false) : item.basePrice / kPotShare;
+        hud.shopDebt += fee;
+        itemledger::debt(itemledger::Reason::Bill, fee);
         scene.effectMake(EffectId::HeroActs, hero.getPosition(), 0, nullptr);
         return;
     }
-    hud.shopDebt += hud.shopItemPrice(&item, false, false);
+    const int price = hud.shopItemPrice(&item, false, false);
+    hud.shopDebt += price;
+    // Used up, it is the hero's: the bill holds it from now on.
+    itemledger::billed(item, price);
     if (hero.monsterKind == 0) {
         scene.effectMake(item.itemCategory + kUseEffectBase, hero.getPosition(), 0, nullptr);
     }

@@ -361,6 +361,8 @@ TEST_F(ItemEffects, AHerbThrownByAMonsterThatEnragesTheHeroLeavesOneContinuation
     herb->isTemporaryItem = true;
     herb->isThrown = true;
     scene().itemKouka(&hero(), herb, false);
+    // Let go as its thrower would: a temporary item alive at rest is a fault.
+    herb.reset();
     EXPECT_EQ(hero().berserkTurns, 50);
     EXPECT_EQ(scene().liveContinuationNames(), std::vector<std::string>{"playerAuto"});
     EXPECT_EQ(scene().trace.attackEnds(), attackEnds) << "the rage takes the turn on, not the thrower's end";

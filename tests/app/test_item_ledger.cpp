@@ -392,12 +392,18 @@ TEST_F(StagedItems, TheDumpShowsEachItemsNameAndEveryFieldWithoutMovingTheHash) 
 TEST(ItemLedgerFloors, AFloorChangeKeepsCountingWhatThePouchCarries) {
     Harness h;
     h.commands(testing_support::playFloorPrelude());
-    h.commands({"give 1100", "give 1200", "pass", "turn"});
+    // An unpaid ware carried off its floor, and a full shrinking pot that
+    // drops a content on the way down: both are noted by the floor change.
+    h.commands({"give 1100", "give 1200", "set /hud/pouch/1/isShopGoods true", "give 2015",
+                "set /hud/pouch/2/quantity 2", "give 1300 in 2", "give 1301 in 2", "pass", "turn"});
     turnprobe::watch().clearViolations();
     std::string error;
     ASSERT_EQ(h.command("floor 1 2", &error), 0) << error;
     h.commands({"turn"});
     EXPECT_TRUE(turnprobe::watch().violations().empty()) << turnprobe::describe(turnprobe::watch().violations());
+    Hud& hud = *Hud::getInstance();
+    EXPECT_FALSE(hud.pouch.at(1)->isShopGoods);
+    EXPECT_EQ(hud.pouch.at(2)->potContents.size(), 1u);
     // An item lost between the last wait on one floor and the first on the next.
     ASSERT_EQ(h.command("lose-unnoted 0", &error), 0) << error;
     ASSERT_EQ(h.command("floor 1 3", &error), 0) << error;

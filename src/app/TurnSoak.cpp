@@ -79,6 +79,7 @@ private:
     bool arm();
     bool idleInput();
     bool pouchRows();
+    bool settingsVisit();
     bool answer(int uiMode);
     bool itemWindowInput(ItemWindow window);
     bool mainMenuInput();
@@ -214,6 +215,7 @@ bool Segment::idleInput() {
     if (o_.sturdy &&
         !(exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999")))
         return false;
+    if (o_.settings && roll(50) == 0) return settingsVisit();
     const unsigned r = roll(100);
     const std::vector<int> buttons = visibleButtons();
     if (r < 40) return exec("pass");
@@ -268,6 +270,25 @@ bool Segment::mainMenuInput() {
     const bool refused = hud && row < hud->menuKeys.size() && neverChosen(hud->menuKeys[row]);
     if (r < 75 && !refused) return exec("press 10");
     return exec("press 11");
+}
+
+// The settings from the main menu's first row: a few rows edited by a few
+// steps each, then every window closed again.
+bool Segment::settingsVisit() {
+    auto mode = [] { return Hud::hud_Singleton ? Hud::hud_Singleton->uiMode : -1; };
+    if (!exec("press 15") || !exec("press 10")) return false;
+    if (mode() != UiMode::SettingsList) return true;
+    constexpr const char* kMoves[] = {"press 2", "press 4", "press 6", "press 8"};
+    for (unsigned edits = 1 + roll(3); edits > 0; --edits) {
+        for (unsigned moves = roll(6); moves > 0; --moves)
+            if (!exec(kMoves[roll(4)])) return false;
+        if (!exec("press 10")) return false;
+        if (mode() != UiMode::SettingEdit) continue;
+        for (unsigned steps = 1 + roll(4); steps > 0; --steps, ++sum_.settingSteps)
+            if (!exec(roll(2) == 0 ? "press 4" : "press 8")) return false;
+        if (!exec("press 10")) return false;
+    }
+    return exec("press 12");
 }
 
 bool Segment::answer(int uiMode) {
@@ -505,6 +526,7 @@ std::string describe(const Summary& s) {
     std::string out = line;
     out += "; " + std::to_string(s.itemWindows) + " inputs to the item windows, " + std::to_string(s.boxVisits) +
            " storage boxes opened";
+    if (s.settingSteps > 0) out += ", " + std::to_string(s.settingSteps) + " settings steps";
     if (s.stalls > 0) {
         out += "\n";
         out += std::to_string(s.stalls);

@@ -313,6 +313,20 @@ TEST_F(StagedItems, EachRuleOfThePlacesBreaksAndMends) {
     hud_->uiMode = UiMode::Free;
 }
 
+// A loaded floor re-applies the worn things only while the setting says so:
+// without it the worn wand is unshown, and a wrong picture is still wrong.
+TEST_F(StagedItems, TheShotIconMayShowNothingWhenALoadDoesNotReEquip) {
+    hud_->shotIcon->setSpriteFrame("empty.png");
+    hud_->setAutoEquip = 0;
+    turnprobe::Violations found = places();
+    EXPECT_TRUE(found.empty()) << turnprobe::describe(found);
+    hud_->shotIcon->setSpriteFrame("item_1801.png");
+    found = places();
+    EXPECT_TRUE(reports(found, "worn")) << turnprobe::describe(found);
+    hud_->setAutoEquip = 1;
+    hud_->changeWand(hud_->getEquip(3));
+}
+
 TEST_F(StagedItems, TheFloorListHasNoLimit) {
     for (int i = 0; i < 210; ++i) {
         Item* item = Item::createItem(1100, engine::Vec2());

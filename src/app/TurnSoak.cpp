@@ -45,6 +45,9 @@ ItemWindow itemWindowOf(int uiMode) {
     }
 }
 
+// Some pad layouts of the settings leave a button off the screen.
+bool shown(PadButton button) { return app::padButtonCentre(static_cast<int>(button)).has_value(); }
+
 // Storage boxes 1 to 7 are the town map's markers 33 to 39.
 constexpr int kFirstBoxGid = 256 + 33;
 constexpr int kLastBoxGid = 256 + 39;
@@ -221,7 +224,12 @@ bool Segment::idleInput() {
     if (r < 40) return exec("pass");
     if (r < 62) return pressSome(buttons, false);
     if (r < 70) return pouchRows();
-    if (r < 73) return pressSome({15, 16, 17, 18}, false);
+    if (r < 73) {
+        std::vector<int> side;
+        for (int b : {15, 16, 17, 18})
+            if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) side.push_back(b);
+        return pressSome(side, false);
+    }
     if (r < 80) return pressSome(buttons, true);
     if (r < 87) return slide(buttons);
     if (r < 93) return exec("wait " + std::to_string(1 + roll(10)));
@@ -233,7 +241,7 @@ bool Segment::idleInput() {
 // The pouch opened and a few rows and pages walked; what the window then
 // offers is answered like any window.
 bool Segment::pouchRows() {
-    if (!app::padButtonCentre(static_cast<int>(PadButton::Pouch))) return exec("wait 1");
+    if (!shown(PadButton::Pouch)) return exec("wait 1");
     if (!exec("press 12")) return false;
     for (unsigned k = roll(6); k > 0; --k) {
         const unsigned r = roll(10);
@@ -251,12 +259,12 @@ bool Segment::itemWindowInput(ItemWindow window) {
             if (r < 45) return exec(r < 40 ? "press 4" : "press 8");
             if (r < 75) return exec("press 10");
             if (r < 95) return exec("press 11");
-            return exec("press 15");
+            return exec(shown(PadButton::Sort) ? "press 15" : "press 11");
         case ItemWindow::SubMenu:
             if (r < 40) return exec(r < 25 ? "press 6" : "press 2");
             if (r < 80) return exec("press 10");
             if (r < 95) return exec("press 11");
-            return exec("press 15");
+            return exec(shown(PadButton::Sort) ? "press 15" : "press 11");
         default:
             return exec(r < 80 ? "press 11" : "press 4");
     }
@@ -276,6 +284,7 @@ bool Segment::mainMenuInput() {
 // steps each, then every window closed again.
 bool Segment::settingsVisit() {
     auto mode = [] { return Hud::hud_Singleton ? Hud::hud_Singleton->uiMode : -1; };
+    if (!shown(PadButton::Sort)) return exec("wait 1");
     if (!exec("press 15") || !exec("press 10")) return false;
     if (mode() != UiMode::SettingsList) return true;
     constexpr const char* kMoves[] = {"press 2", "press 4", "press 6", "press 8"};

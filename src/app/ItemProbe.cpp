@@ -293,11 +293,12 @@ void checkWornItems(const Hud& hud, Violations& out) {
     if (!hud.shotIcon) return;
     const std::string& shown = hud.shotIcon->getSpriteFrameName();
     const Item* shot = slots[kShotSlot] ? slots[kShotSlot]->item : nullptr;
-    // With the re-equipping after a load switched off, a loaded floor leaves
-    // the worn shot unshown until it is worn again.
+    // A floor loaded while the re-equipping after a load was switched off
+    // leaves the worn shot unshown until it is worn again, whatever the
+    // setting says since; another item's picture is always wrong.
     const bool right = shot ? shown == Item::itemFrameName(shot->itemId) ||
                                   (shot->itemCategory == ItemCategory::Wand && shown == kUnknownWandIcon) ||
-                                  (hud.setAutoEquip == 0 && shown == kNoIcon)
+                                  shown == kNoIcon
                             : shown == kNoIcon;
     if (!right)
         out.push_back({"worn", "the shot icon shows " + shown + " for " +

@@ -59,8 +59,8 @@ void checkItemPlaces(const Hud& hud, Violations& out);
 // 3 the shot (a wand or arrows); -1 for a kind nobody wears.
 int wornSlotOf(int category);
 // "worn": only in the pouch (a wand or arrows also in a pouch pot), one a
-// slot, the shot icon showing the shot slot's item (or nothing, while the
-// setting that re-applies worn things after a load is off).
+// slot, the shot icon showing the shot slot's item or nothing (a load set
+// not to re-equip leaves it unshown), and nothing for an empty slot.
 void checkWornItems(const Hud& hud, Violations& out);
 // "foot item": while an item window is open, footItemIndex is -1 or an item
 // on the hero's cell.

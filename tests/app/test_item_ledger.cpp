@@ -253,9 +253,12 @@ const PlaceCase kPlaces[] = {
          stagedPot(h)->potContents.popBack();
          stagedPot(h)->usedCount -= 1;
      }},
-    {"the shot icon showing nothing for the worn wand", "worn",
-     [](Hud& h, Harness&) { h.shotIcon->setSpriteFrame("empty.png"); },
+    {"the shot icon showing another item for the worn wand", "worn",
+     [](Hud& h, Harness&) { h.shotIcon->setSpriteFrame("item_1801.png"); },
      [](Hud& h, Harness&) { h.changeWand(h.getEquip(3)); }},
+    {"the shot icon showing an item for an empty shot slot", "worn",
+     [](Hud& h, Harness&) { h.itemReEquip(h.getEquip(3)); h.shotIcon->setSpriteFrame("item_1402.png"); },
+     [](Hud& h, Harness&) { h.shotIcon->setSpriteFrame("empty.png"); }},
     {"twenty-one items in the pouch", "pouch size",
      [](Hud& h, Harness&) {
          while (h.pouch.size() < 21) h.pouch.pushBack(Item::createItem(1100, engine::Vec2()));
@@ -313,17 +316,15 @@ TEST_F(StagedItems, EachRuleOfThePlacesBreaksAndMends) {
     hud_->uiMode = UiMode::Free;
 }
 
-// A loaded floor re-applies the worn things only while the setting says so:
-// without it the worn wand is unshown, and a wrong picture is still wrong.
-TEST_F(StagedItems, TheShotIconMayShowNothingWhenALoadDoesNotReEquip) {
+// A floor loaded while the setting kept it from re-equipping leaves the worn
+// wand unshown, whatever the setting says later; a wrong picture is wrong.
+TEST_F(StagedItems, TheShotIconMayShowNothingAfterALoadThatDidNotReEquip) {
     hud_->shotIcon->setSpriteFrame("empty.png");
-    hud_->setAutoEquip = 0;
     turnprobe::Violations found = places();
     EXPECT_TRUE(found.empty()) << turnprobe::describe(found);
     hud_->shotIcon->setSpriteFrame("item_1801.png");
     found = places();
     EXPECT_TRUE(reports(found, "worn")) << turnprobe::describe(found);
-    hud_->setAutoEquip = 1;
     hud_->changeWand(hud_->getEquip(3));
 }
 

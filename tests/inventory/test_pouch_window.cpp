@@ -381,7 +381,7 @@ TEST_F(PouchWindow, PagingAndMovingThroughEveryListMovesNoItem) {
     Item* pot = hud().pouch.at(13);
     pot->potContents.pushBack(Item::createItem(1100, {}));
     long notes = 0;
-    itemledger::Listener previous = itemledger::setListener([&notes](int, long) { ++notes; });
+    itemledger::Listener previous = itemledger::setListener([&notes](const itemledger::Event&) { ++notes; });
     const size_t pouchSize = hud().pouch.size();
     const size_t floorSize = hud().floorItems.size();
     run({"press 12"});

@@ -24,6 +24,7 @@
 #include "engine/Types.h"
 #include "engine/Value.h"
 #include "catalogue/GridTypes.h"
+#include "hud/ItemLedger.h"
 #include "hud/KindRecord.h"
 
 namespace engine {
@@ -599,7 +600,9 @@ public:
     // The price to pay: the item itself and, unless selfOnly, every unpaid item
     // inside it; clearUnpaid makes them the player's.
     int shopItemPrice(Item* item, bool clearUnpaid, bool selfOnly);
-    void shopBuy(bool alsoFloor);
+    // Settles the bill: no debt, no unpaid goods in the pouch (nor on the
+    // floor with alsoFloor). `why` tells the item ledger how: paid, or stolen.
+    void shopBuy(bool alsoFloor, itemledger::Reason why = itemledger::Reason::Buy);
 
     // Equipment (src/inventory/equipment.cpp, equip_reveal.cpp).
     void reEquipAll();

@@ -8,6 +8,7 @@
 
 #include "catalogue/Item.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "inventory/slot_bonus_table.h"
 
 namespace inventory {
@@ -48,12 +49,6 @@ int64_t ownPriceInsidePot(const Item& item) {
 }
 
 }  // namespace
-
-// Paid for, with whatever it holds.
-void clearUnpaid(Item* item) {
-    item->isShopGoods = false;
-    for (Item* inside : item->potContents) inside->isShopGoods = false;
-}
 
 int64_t slotBonusOfItem(const Item& item) {
     int64_t bonus = 0;
@@ -113,10 +108,11 @@ int Hud::shopPriceSell(Item* item) {
     return inventory::clampPrice(inventory::shopPriceOfItem(*item) / 2);
 }
 
-void Hud::shopBuy(bool alsoFloor) {
+void Hud::shopBuy(bool alsoFloor, itemledger::Reason why) {
+    itemledger::debt(why, -shopDebt);
     shopDebt = 0;
     unpaidTotal = 0;
-    for (Item* item : pouch) inventory::clearUnpaid(item);
+    for (Item* item : pouch) itemledger::settle(why, *item);
     if (!alsoFloor) return;
-    for (Item* item : floorItems) inventory::clearUnpaid(item);
+    for (Item* item : floorItems) itemledger::settle(why, *item);
 }

@@ -18,8 +18,6 @@ int64_t shopPriceOfItem(const Item& item);
 int64_t contentPriceOfItem(const Item& item);
 // What the slots from the second to the tenth add.
 int64_t slotBonusOfItem(const Item& item);
-// The item and everything inside it paid for.
-void clearUnpaid(Item* item);
 // A 64-bit sum as the int the fields hold.
 int clampPrice(int64_t price);
 

@@ -16,6 +16,7 @@
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "inventory/window_rules.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
@@ -198,7 +199,11 @@ void Hud::itemEquip(bool equip) {
     if (item->itemCategory == ItemCategory::Shield || item->itemCategory == ItemCategory::Accessory) {
         equipAbility(item, true);
     }
-    if (item->itemCategory == ItemCategory::Wand || item->itemCategory == ItemCategory::Arrow) wandYaCount(item);
+    if (item->itemCategory == ItemCategory::Wand || item->itemCategory == ItemCategory::Arrow) {
+        // The shot button shows what the shot slot now holds.
+        changeWand(item);
+        wandYaCount(item);
+    }
 }
 
 void Hud::wandYaCount(Item* item) {
@@ -472,6 +477,8 @@ void Hud::boxtoPouch(bool sell) {
     if (sell) {
         townGold += saleAmount;
         storageBox.eraseObject(item);
+        itemledger::gold(itemledger::Reason::Sale, saleAmount);
+        itemledger::removed(itemledger::Reason::Sale, *item);
         soundEffect("se_register.wav");
     } else if (static_cast<int>(pouch.size()) >= kPouchLimit) {
         labelMake(LocalizedString("text_11"), 0);

@@ -307,11 +307,15 @@ void spendAction(Enemy* unit) {
     if (unit->actionsLeft <= 0 || unit->attackBan != 0) unit->actionsLeft = 0;
 }
 
-// A temporary item is simply let go; a list item leaves its list.
-void dispose(Hud& hud, Item* item) {
-    if (item->isTemporaryItem) return;
+// A temporary item is simply let go (the scene kept a thrown one's flight
+// copy); a list item leaves its list.
+void dispose(Hud& hud, Item* item, itemledger::Reason why) {
+    if (item->isTemporaryItem) {
+        if (item->getParent()) item->removeFromParent();
+        return;
+    }
     hud.itemRemove(item);
-    itemledger::note(item->itemId, -1);
+    itemledger::removed(why, *item);
 }
 
 void flightEnds(GameScene& scene) {
@@ -329,7 +333,7 @@ void lost(GameScene& scene, Item* item) {
     Hud& hud = *Hud::getInstance();
     engine::RefPtr<Item> keep(item);
     hud.labelMake(textf("text_26", hud.nameItem(item)), 0);
-    dispose(hud, item);
+    dispose(hud, item, itemledger::Reason::Lost);
     flightEnds(scene);
 }
 
@@ -357,11 +361,11 @@ void drop(GameScene& scene, Item* item, float seconds) {
     landed->itemTilePos = cell;
     landed->setPosition(map->tileCoordDecoord(cell, false, false).toVec2());
     hud.floorItems.pushBack(landed);
-    itemledger::note(landed->itemId, 1);
+    itemledger::added(itemledger::Reason::Land, *landed);
     if (map->frontLayer) map->frontLayer->setTileGID(static_cast<uint32_t>(landed->itemTileGid), maprules::layerCell(cell));
     if (map->hudItemLayer)
         map->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(landed->itemTileGid)), maprules::layerCell(cell));
-    dispose(hud, item);
+    dispose(hud, item, itemledger::Reason::Land);
     GameScene* s = &scene;
     scene.after("itemJump", seconds, [s] { flightEnds(*s); });
 }
@@ -514,7 +518,7 @@ void GameScene::throwHuriwake(Item* item) {
     if (!item) return;
     Enemy* target = actionTarget;
     if (!target) {
-        dispose(hud, item);
+        dispose(hud, item, itemledger::Reason::Hit);
         flightEnds(*this);
         return;
     }
@@ -522,8 +526,9 @@ void GameScene::throwHuriwake(Item* item) {
     if (category >= ItemCategory::Food && category <= ItemCategory::Wand && item->itemPower == 0) {
         if (item->isShopGoods && item->isThrown) {
             // Billed once: should it miss, it lands as the hero's.
-            hud.shopDebt += hud.shopItemPrice(item, false, false);
-            item->isShopGoods = false;
+            const int price = hud.shopItemPrice(item, false, false);
+            hud.shopDebt += price;
+            itemledger::billed(*item, price);
         }
         itemKouka(target, item, false);
         return;
@@ -542,7 +547,7 @@ void GameScene::throwHuriwake(Item* item) {
     } else {
         hud.labelMake(textf("text_186", hud.nameItem(item), target->unitName, damage), 0);
     }
-    dispose(hud, item);
+    dispose(hud, item, itemledger::Reason::Hit);
 }
 
 void GameScene::remove10Masu(Item* item) {

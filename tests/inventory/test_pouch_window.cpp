@@ -312,6 +312,21 @@ TEST_F(PouchWindow, APotIsLeftOnlyByCancelAndTheMadeUpPotShowsNewItemsWithoutMov
     EXPECT_EQ(hud().uiMode, UiMode::ItemList);
 }
 
+// The made-up rows are drawn from items of their own that live only while
+// shown: looking inside leaves every living item in a place.
+TEST_F(PouchWindow, TheMadeUpPotsRowsLeaveNoItemOutsideThePlaces) {
+    run({"give 2008", "give 1100 in 0", "give 1200 in 0", "press 12", "press 10"});
+    const std::vector<std::string> keys = hud().subMenuKeys;
+    const auto look = std::find(keys.begin(), keys.end(), "word_26");
+    ASSERT_NE(look, keys.end());
+    for (auto k = keys.begin(); k != look; ++k) run({"press 6"});
+    run({"press 10"});
+    ASSERT_EQ(hud().uiMode, UiMode::PotView);
+    ASSERT_EQ(rows(), 2);
+    run({"check", "press 6", "press 2", "wait 2", "check", "press 11", "check"});
+    EXPECT_EQ(hud().pouch.at(0)->potContents.size(), 2u);
+}
+
 TEST_F(PouchWindow, ClosingLeavesTheBoxToItsSceneAndForgetsTheRememberedRow) {
     run({"give 1100", "press 12"});
     hud().boxMode = true;
@@ -381,7 +396,7 @@ TEST_F(PouchWindow, PagingAndMovingThroughEveryListMovesNoItem) {
     Item* pot = hud().pouch.at(13);
     pot->potContents.pushBack(Item::createItem(1100, {}));
     long notes = 0;
-    itemledger::Listener previous = itemledger::setListener([&notes](int, long) { ++notes; });
+    itemledger::Listener previous = itemledger::setListener([&notes](const itemledger::Event&) { ++notes; });
     const size_t pouchSize = hud().pouch.size();
     const size_t floorSize = hud().floorItems.size();
     run({"press 12"});

@@ -1,14 +1,18 @@
 // Shop prices: own prices by category with the slot bonus, what a pot's
 // unpaid contents add, selling, the unpaid total and settling the bill.
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "catalogue/Item.h"
 #include "hud/HudFixture.h"
+#include "hud/ItemLedger.h"
 #include "inventory/shop_prices.h"
 #include "inventory/slot_bonus_table.h"
+#include "support/Harness.h"
 
 namespace {
 
@@ -128,14 +132,32 @@ TEST_F(ShopPrices, SettlingTheBillPaysForThePouchAndOnRequestTheFloor) {
     Item* lying = make(1300, 80);
     lying->isShopGoods = true;
     hud.floorItems.pushBack(lying);
+    itemledger::Counts noted;
+    std::vector<itemledger::Reason> reasons;
+    itemledger::Listener previous = itemledger::setListener([&](const itemledger::Event& e) {
+        noted += e.change;
+        reasons.push_back(e.reason);
+    });
     hud.shopBuy(false);
+    EXPECT_EQ(noted, (itemledger::Counts{.unpaid = -2, .debt = -300})) << "the bill and both wares go through the ledger";
     EXPECT_EQ(hud.shopDebt, 0);
     EXPECT_EQ(hud.unpaidTotal, 0);
     EXPECT_FALSE(pot->isShopGoods);
     EXPECT_FALSE(inside->isShopGoods);
     EXPECT_TRUE(lying->isShopGoods);
-    hud.shopBuy(true);
+    hud.shopBuy(true, itemledger::Reason::Theft);
+    itemledger::setListener(previous);
     EXPECT_FALSE(lying->isShopGoods);
+    EXPECT_EQ(noted.unpaid, -3);
+    EXPECT_EQ(std::count(reasons.begin(), reasons.end(), itemledger::Reason::Buy), 2);
+    EXPECT_EQ(reasons.back(), itemledger::Reason::Theft) << "the floor's ware taken under the reason given";
+}
+
+// On the play floor: a sword at -99 costs nothing, and stepping into a shop
+// reprices what is carried to 0, never below.
+TEST(ShopPriceScripts, ANegativePlusValueLeavesTheUnpaidTotalAtZeroInAShop) {
+    const testing_support::ScriptRun run = testing_support::runScriptInProgram("shop_reprice.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
 }
 
 }  // namespace

@@ -303,6 +303,11 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
         missedThrow(*this, hud, *item, target);
         return;
     }
+    // Unpaid goods the hero threw are billed as they take effect, once.
+    if (item->isThrown && item->isShopGoods) {
+        hud.shopDebt += hud.shopItemPrice(item, false, false);
+        item->isShopGoods = false;
+    }
     attackKind = 0;
     bool monsterThrowHitOther = false;
     Enemy* acting = actingUnit;

@@ -141,6 +141,11 @@ void throwItem(GameScene& scene, Hud& hud, Item*) {
     if (item->isPiercing != 0) {
         engine::RefPtr<Item> keep(item);
         Item* copy = flightCopy(scene, item);
+        // The original leaves the hero's hands for good here: billed once.
+        if (item->isShopGoods) {
+            hud.shopDebt += hud.shopItemPrice(item, false, false);
+            copy->isShopGoods = false;
+        }
         takeAway(hud, item);
         scene.enemyThrow(hero, copy, true);
         return;

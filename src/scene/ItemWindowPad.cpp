@@ -111,6 +111,14 @@ Item* flightCopy(GameScene& scene, const Item* item) {
     return copy;
 }
 
+// A piercing item never comes down: unpaid, it is billed as it leaves the
+// hero's hands, once, and flies as his.
+void billPiercing(Hud& hud, Item& leaving, Item& copy) {
+    if (copy.isPiercing == 0 || !copy.isShopGoods) return;
+    hud.shopDebt += hud.shopItemPrice(&leaving, false, false);
+    copy.isShopGoods = false;
+}
+
 void takeAway(Hud& hud, Item* item) {
     if (item->isEquipped) hud.itemReEquip(item);
     hud.itemRemove(item);
@@ -141,11 +149,7 @@ void throwItem(GameScene& scene, Hud& hud, Item*) {
     if (item->isPiercing != 0) {
         engine::RefPtr<Item> keep(item);
         Item* copy = flightCopy(scene, item);
-        // The original leaves the hero's hands for good here: billed once.
-        if (item->isShopGoods) {
-            hud.shopDebt += hud.shopItemPrice(item, false, false);
-            copy->isShopGoods = false;
-        }
+        billPiercing(hud, *item, *copy);
         takeAway(hud, item);
         scene.enemyThrow(hero, copy, true);
         return;
@@ -161,6 +165,7 @@ void shootOne(GameScene& scene, Hud& hud, Item*) {
     engine::RefPtr<Item> keep(item);
     Item* one = flightCopy(scene, item);
     one->quantity = 1;
+    billPiercing(hud, *one, *one);
     item->quantity -= 1;
     hud.wandYaCount(item);
     bool last = false;

@@ -267,6 +267,53 @@ TEST_F(Throws, APotOfMonstersLetsOutThreeConfusedAndMotionless) {
     EXPECT_TRUE(hud().pouch.empty());
 }
 
+TEST_F(Throws, APotThatExplodesIsNamedAndBlastsAroundTheBreak) {
+    Enemy* m = monster({11, 6});
+    Item* pot = give(2003);
+    pot->identifyState = IdentifyState::Unidentified;
+    const std::string unknownName = hud().nameItem(pot);
+    const int turn = hud().turnCounter;
+    throwFirst(FlipCode::Up);
+    untilIdle();
+    EXPECT_TRUE(said(packTextf("text_335", unknownName)));
+    EXPECT_LT(m->hitPoints, 999) << "the blast is at the break, next to the monster";
+    EXPECT_TRUE(hud().pouch.empty());
+    EXPECT_EQ(hud().turnCounter, turn + 1);
+}
+
+TEST_F(Throws, APotOfTrapsLeavesOneThatTheMinimapShows) {
+    give(2013);
+    throwFirst(FlipCode::Up);
+    untilIdle();
+    ASSERT_EQ(hud().floorItems.size(), 1u);
+    const Item* trap = hud().floorItems.at(0);
+    EXPECT_EQ(trap->itemId, 1900);
+    EXPECT_LE(chebyshev(trap->itemTilePos, {10, 6}), 1);
+    EXPECT_EQ(maprules::gidAt(map().hudItemLayer, trap->itemTilePos), 246);
+}
+
+TEST_F(Throws, AnUnpaidContentWithNowhereToLandIsLostAndBilled) {
+    hud().shopRoom = 1;
+    for (int y = 6; y <= 8; ++y) {
+        for (int x = 8; x <= 12; ++x) run({cellLine("item", 1101, {float(x), float(y)})});
+    }
+    const size_t laid = hud().floorItems.size();
+    Item* pot = give(2000);
+    putIn(pot, 1100);
+    Item* content = pot->potContents.at(0);
+    content->isShopGoods = true;
+    const std::string name = hud().nameItem(content);
+    const int price = hud().shopItemPrice(content, false, false);
+    ASSERT_GT(price, 0);
+    const int debt = hud().shopDebt;
+    throwFirst(FlipCode::Up);
+    untilIdle();
+    EXPECT_TRUE(said(packTextf("text_26", name)));
+    EXPECT_EQ(hud().shopDebt, debt + price);
+    EXPECT_EQ(hud().floorItems.size(), laid);
+    EXPECT_TRUE(hud().pouch.empty());
+}
+
 // -------------------------------------------------------------------- shop
 
 TEST_F(Throws, AnUnpaidHerbThatMissesInTheShopStaysUnpaidAndUnbilled) {

@@ -50,6 +50,7 @@ private:
     bool startRun();
     bool arm();
     bool idleInput();
+    bool settingsVisit();
     bool answer(int uiMode);
     bool pressSome(const std::vector<int>& buttons, bool hold);
     bool slide(const std::vector<int>& buttons);
@@ -179,6 +180,7 @@ bool Segment::idleInput() {
     if (o_.sturdy &&
         !(exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999")))
         return false;
+    if (o_.settings && roll(50) == 0) return settingsVisit();
     const unsigned r = roll(100);
     const std::vector<int> buttons = visibleButtons();
     if (r < 45) return exec("pass");
@@ -189,6 +191,25 @@ bool Segment::idleInput() {
     if (r < 99) return exec("background") && exec("wait 3") && exec("foreground");
     ++sum_.relaunches;
     return exec("background") && exec("relaunch");
+}
+
+// The settings from the main menu's first row: a few rows edited by a few
+// steps each, then every window closed again.
+bool Segment::settingsVisit() {
+    auto mode = [] { return Hud::hud_Singleton ? Hud::hud_Singleton->uiMode : -1; };
+    if (!exec("press 15") || !exec("press 10")) return false;
+    if (mode() != UiMode::SettingsList) return true;
+    constexpr const char* kMoves[] = {"press 2", "press 4", "press 6", "press 8"};
+    for (unsigned edits = 1 + roll(3); edits > 0; --edits) {
+        for (unsigned moves = roll(6); moves > 0; --moves)
+            if (!exec(kMoves[roll(4)])) return false;
+        if (!exec("press 10")) return false;
+        if (mode() != UiMode::SettingEdit) continue;
+        for (unsigned steps = 1 + roll(4); steps > 0; --steps, ++sum_.settingSteps)
+            if (!exec(roll(2) == 0 ? "press 4" : "press 8")) return false;
+        if (!exec("press 10")) return false;
+    }
+    return exec("press 12");
 }
 
 bool Segment::answer(int uiMode) {
@@ -346,6 +367,7 @@ std::string describe(const Summary& s) {
                   s.segments, s.runs, s.turns, s.frames, s.lines, s.relaunches, s.failures, s.seconds,
                   s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0);
     std::string out = line;
+    if (s.settingSteps > 0) out += ", " + std::to_string(s.settingSteps) + " settings steps";
     if (s.stalls > 0) {
         out += "\n";
         out += std::to_string(s.stalls);

@@ -24,6 +24,7 @@ struct Options {
     long turns = 100;       // per dungeon and seed
     bool sturdy = false;    // the hero keeps 999 hit points
     bool armed = false;     // every run starts with a worn wand or worn arrows
+    bool settings = false;  // now and then the settings are opened and a few values edited
     int frameLimit = 5000;  // frames a turn may take
     std::string outDir;     // where a failure's script and dump go; none when empty
     std::string playFloorMap;  // the play floor's map file
@@ -43,6 +44,7 @@ struct Summary {
     long lines = 0;
     long runs = 0;  // runs started from the town or the title
     long relaunches = 0;
+    long settingSteps = 0;  // steps made in the settings editor
     long failures = 0;
     long stalls = 0;  // floors left early: a window no input closed
     std::vector<int> stallModes;

@@ -674,8 +674,14 @@ public:
     void rirekiOpen();
     void sousaOpen();
     void setteiOpen();
+    // Fills the caption and value of one row of the settings page shown.
+    void setteiPage(int row);
+    // The explanation of the settings row under the cursor.
+    void setteiInfo();
     void setteiEnter();
     void setteiEnter2();
+    // Redraws the minimap sample of the settings from the minimap settings.
+    void sampleReflesh();
     float mapScale();
     int colorSample(int colourChoice);
 

@@ -173,12 +173,6 @@ void releaseFlown(Hud& hud, Item& flew) {
     forget(hud, flew);
 }
 
-void spendAction(Enemy* unit) {
-    if (!unit) return;
-    unit->actionsLeft -= 1;
-    if (unit->actionsLeft <= 0 || unit->attackBan != 0) unit->actionsLeft = 0;
-}
-
 void landed(GameScene& scene, Hud& hud, Item& flew, PixelPos to) {
     MapTile& map = *scene.mapLayer;
     const TilePos cell = map.tileCoordDecoord(to, false, false);
@@ -194,7 +188,7 @@ void landed(GameScene& scene, Hud& hud, Item& flew, PixelPos to) {
     if (scene.attackKind != 0) {
         // A monster's throw or blow dropped it: its attack ends here.
         scene.attackKind = 0;
-        spendAction(scene.actingUnit);
+        itemeffect::spendAction(scene.actingUnit);
         scene.attackEnd();
         return;
     }

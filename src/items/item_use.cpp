@@ -129,13 +129,6 @@ void missedThrow(GameScene& scene, Hud& hud, Item& item, const Enemy* target) {
                    itemcmd::kMissJumpSeconds);
 }
 
-// The thrower of a special spends the action its throw took.
-void spendAction(Enemy* unit) {
-    if (!unit) return;
-    unit->actionsLeft -= 1;
-    if (unit->actionsLeft <= 0 || unit->attackBan != 0) unit->actionsLeft = 0;
-}
-
 // ------------------------------------------------------- two-item actions
 
 // The next chosen item of a multi-selection becomes the list's selection.
@@ -236,6 +229,12 @@ void twoItemStepEnds(GameScene& scene, Hud& hud) {
 
 }  // namespace
 
+void itemeffect::spendAction(Enemy* unit) {
+    if (!unit) return;
+    unit->actionsLeft -= 1;
+    if (unit->actionsLeft <= 0 || unit->attackBan != 0) unit->actionsLeft = 0;
+}
+
 void GameScene::pouchOpen() {
     Hud& hud = *Hud::getInstance();
     hud.messageQueue.clear();
@@ -312,7 +311,7 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
     bool monsterThrowHitOther = false;
     Enemy* acting = actingUnit;
     if (!usedByPlayer && acting && !player.names(acting)) {
-        spendAction(acting);
+        itemeffect::spendAction(acting);
         monsterThrowHitOther = !player.names(actionTarget);
     }
     itemKouka2(target, item, monsterThrowHitOther, true, usedByPlayer, false);

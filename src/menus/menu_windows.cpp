@@ -5,6 +5,7 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/PadButton.h"
 #include "text/LocalizedString.h"
@@ -52,7 +53,9 @@ void removeBackLayer(Hud& hud) {
     if (!layer) return;
     forgetUnder(hud.menuWindow, layer);
     forgetUnder(hud.cursorSprite, layer);
+    forgetUnder(hud.subCursorSprite, layer);
     forgetUnder(hud.valueCursorSprite, layer);
+    forgetUnder(hud.sampleMap, layer);
     hud.menuBackLayer = nullptr;
     layer->removeFromParentAndCleanup(true);
 }
@@ -70,6 +73,28 @@ engine::ColorLayer* framedWindow(Hud& hud, const engine::Color4B& colour, float 
     if (anchored) window->setIgnoreAnchorPointForPosition(false);
     hud.textBoxWaku(window);
     return window;
+}
+
+constexpr int kPageBoxTag = 2;
+constexpr int kPageLabelTag = 2;
+
+void addPageBox(Hud& hud, const std::string& text, const engine::Vec2& at) {
+    engine::Label* label = menuLabel(hud, text, 32);
+    const engine::Size size = label->getContentSize();
+    engine::ColorLayer* box = framedWindow(hud, hud.windowColor, size.width + 40, size.height + 20);
+    box->setPosition(at);
+    placeLabel(box, label, kPageLabelTag, engine::Vec2(0.5f, 0.5f),
+               engine::Vec2(box->getContentSize().width / 2, box->getContentSize().height / 2));
+    hud.menuBackLayer->addChild(box, 1, kPageBoxTag);
+}
+
+engine::ColorLayer* pageBox(const Hud& hud) {
+    return hud.menuBackLayer ? hud.menuBackLayer->getChildByTag<engine::ColorLayer>(kPageBoxTag) : nullptr;
+}
+
+void pageBoxText(const Hud& hud, const std::string& text) {
+    engine::ColorLayer* box = pageBox(hud);
+    if (auto* label = box ? box->getChildByTag<engine::Label>(kPageLabelTag) : nullptr) label->setString(text);
 }
 
 void padOnly(Hud& hud, std::initializer_list<int> shown) {

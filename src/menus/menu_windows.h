@@ -40,6 +40,14 @@ void removeBackLayer(Hud& hud);
 engine::ColorLayer* framedWindow(Hud& hud, const engine::Color4B& colour, float width, float height,
                                  bool anchored = false);
 
+// The page counter box (tag 2 of menuBackLayer) with its label (tag 2),
+// centred, the box 40 wider and 20 higher than the label, its lower-left
+// corner at `at`.
+void addPageBox(Hud& hud, const std::string& text, const engine::Vec2& at);
+// The page counter box, or null; its label shows `text` after pageBoxText.
+engine::ColorLayer* pageBox(const Hud& hud);
+void pageBoxText(const Hud& hud, const std::string& text);
+
 // Only the listed pad buttons stay visible; the equipment icons and the shot
 // count go while a screen has the pad.
 void padOnly(Hud& hud, std::initializer_list<int> shown);

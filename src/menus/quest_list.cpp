@@ -19,28 +19,11 @@ using menus::placeLabel;
 constexpr int kRows = 10;
 constexpr int kRowTag = 100;
 constexpr int kWindowTag = 1;
-constexpr int kPageBoxTag = 2;
-constexpr int kPageLabelTag = 2;
 constexpr int kQuestFloors = 10;
 constexpr float kRowStep = 48;
 constexpr engine::Vec2 kQuestCursorOffset(-35, -19);
 
 std::string pageText(const Hud& hud) { return stringf("%d／%d", hud.pageIndex, hud.auxCursor); }
-
-void addPageBox(Hud& hud) {
-    engine::Label* label = menuLabel(hud, pageText(hud), 32);
-    const engine::Size size = label->getContentSize();
-    engine::ColorLayer* box = menus::framedWindow(hud, hud.windowColor, size.width + 40, size.height + 20);
-    box->setPosition(30, 976);
-    placeLabel(box, label, kPageLabelTag, engine::Vec2(0.5f, 0.5f),
-               engine::Vec2(box->getContentSize().width / 2, box->getContentSize().height / 2));
-    hud.menuBackLayer->addChild(box, 1, kPageBoxTag);
-}
-
-void showPage(Hud& hud) {
-    engine::Node* box = hud.menuBackLayer ? hud.menuBackLayer->getChildByTag(kPageBoxTag) : nullptr;
-    if (auto* label = box ? box->getChildByTag<engine::Label>(kPageLabelTag) : nullptr) label->setString(pageText(hud));
-}
 
 bool cursorTo(Hud& hud, int row) {
     engine::Node* label = hud.menuWindow ? hud.menuWindow->getChildByTag(kRowTag + row) : nullptr;
@@ -66,7 +49,7 @@ void Hud::mondaiOpen() {
     pageIndex = 1;
     auxCursor = 1;
     floorsInDungeon = kQuestFloors;
-    addPageBox(*this);
+    menus::addPageBox(*this, pageText(*this), engine::Vec2(30, 976));
     soundEffect("se_cell.wav");
     mondaiPage();
 }
@@ -106,6 +89,6 @@ void Hud::mondaiSelect(int code) {
     menuWindow->removeAllChildren();
     textBoxWaku(menuWindow);
     mondaiPage();
-    showPage(*this);
+    menus::pageBoxText(*this, pageText(*this));
     cursorTo(*this, 0);
 }

@@ -82,6 +82,19 @@ TEST(TurnSoak, PlainPlayOnThePlayFloorKeepsEveryInvariant) {
     EXPECT_GE(summary.turns, 30);
 }
 
+TEST(TurnSoak, SettingsEditedMidRunKeepEveryInvariant) {
+    turnsoak::Options options;
+    options.dungeons = {turnsoak::kPlayFloor, 1};
+    options.turns = 60;
+    options.sturdy = true;
+    options.settings = true;
+    const turnsoak::Summary summary = soak(options);
+    EXPECT_EQ(summary.failures, 0) << turnsoak::describe(summary);
+    EXPECT_EQ(summary.stalls, 0) << turnsoak::describe(summary);
+    EXPECT_GT(summary.settingSteps, 0) << turnsoak::describe(summary);
+    EXPECT_GE(summary.turns, 120);
+}
+
 // Every monster with a special beside the hero on the play floor.
 TEST(TurnSoak, ThePlayFloorFullOfSpecialsKeepsEveryInvariant) {
     const std::vector<std::vector<int>> packs = {

@@ -1,8 +1,8 @@
 // turnsoak: random play on generated floors of every dungeon and on the play
 // floor, the turn invariants checked at every wait for input.
 //
-//   turnsoak [--dungeons 0-5] [--seeds 0-9] [--turns 100] [--sturdy] [--armed] [--frame-limit 5000]
-//            [--out DIR] [--quiet]
+//   turnsoak [--dungeons 0-5] [--seeds 0-9] [--turns 100] [--sturdy] [--armed] [--settings]
+//            [--frame-limit 5000] [--out DIR] [--quiet]
 //
 // Dungeon 0 is the play floor. Exits 1 when an invariant broke (each failure
 // written to DIR as a replay script and a dump), 2 on a bad argument.
@@ -44,13 +44,14 @@ bool parseCount(const char* text, long min, long& out) {
 }
 
 constexpr const char* kUsage =
-    "usage: turnsoak [--dungeons A-B] [--seeds A-B] [--turns N] [--sturdy] [--armed] [--frame-limit N] [--out DIR] "
-    "[--quiet]\n"
+    "usage: turnsoak [--dungeons A-B] [--seeds A-B] [--turns N] [--sturdy] [--armed] [--settings] [--frame-limit N] "
+    "[--out DIR] [--quiet]\n"
     "  --dungeons A-B    dungeons to play, 0 the play floor, 1 to 5 generated (default 0-5)\n"
     "  --seeds A-B       seeds of each dungeon (default 0-0)\n"
     "  --turns N         turns per dungeon and seed (default 100)\n"
     "  --sturdy          the hero keeps 999 hit points\n"
     "  --armed           every run starts with a worn wand or worn arrows\n"
+    "  --settings        now and then the settings are opened and a few values edited\n"
     "  --frame-limit N   frames a turn may take before it counts as stuck (default 5000)\n"
     "  --out DIR         where a failure's replay script and dump go\n"
     "  --quiet           no progress bar\n";
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
             options.sturdy = true;
         } else if (arg == "--armed") {
             options.armed = true;
+        } else if (arg == "--settings") {
+            options.settings = true;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--dungeons" && value && parseRange(value, r) && r.last <= 5) {

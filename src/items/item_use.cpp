@@ -302,8 +302,8 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
         missedThrow(*this, hud, *item, target);
         return;
     }
-    // Unpaid goods the hero threw are billed as they take effect, once.
-    if (item->isThrown && item->isShopGoods) {
+    // Unpaid goods the hero threw or fired are billed as they take effect, once.
+    if ((item->isThrown || item->flightSteps < 0) && item->isShopGoods) {
         hud.shopDebt += hud.shopItemPrice(item, false, false);
         item->isShopGoods = false;
     }

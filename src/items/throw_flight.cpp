@@ -40,7 +40,7 @@ double cellsApart(TilePos a, TilePos b) {
 void flightEnds(GameScene& scene) {
     if (scene.attackKind != 0) {
         scene.attackKind = 0;
-        throwend::spendAction(scene.actingUnit);
+        itemeffect::spendAction(scene.actingUnit);
         scene.attackEnd();
         return;
     }
@@ -69,7 +69,7 @@ void border(GameScene& scene, Item& item) {
     }
     if (scene.attackKind != 0) {
         scene.attackKind = 0;
-        throwend::spendAction(scene.actingUnit);
+        itemeffect::spendAction(scene.actingUnit);
     }
     scene.rangeDamage(&item, item.itemId);
 }
@@ -172,12 +172,6 @@ void stepArrives(GameScene& scene, const ActorHandle& by, Item& item, TilePos ne
 }
 
 }  // namespace
-
-void throwend::spendAction(Enemy* unit) {
-    if (!unit) return;
-    unit->actionsLeft -= 1;
-    if (unit->actionsLeft <= 0 || unit->attackBan != 0) unit->actionsLeft = 0;
-}
 
 void throwend::letGo(Hud& hud, Item& item) {
     engine::RefPtr<Item> keep(&item);

@@ -11,6 +11,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
+#include "items/effect_call.h"
 #include "items/shop_line.h"
 #include "items/throw_end.h"
 #include "items/throw_rules.h"
@@ -264,7 +265,7 @@ void GameScene::throwDamage(Item* item) {
     }
     const bool heroThrew = thrower && player.names(thrower);
     const Roll roll = hitRoll(*this, hud, *item, *target, heroThrew);
-    if (throwrules::spendsAtRoll(heroThrew, roll.miss, attackKind)) throwend::spendAction(thrower);
+    if (throwrules::spendsAtRoll(heroThrew, roll.miss, attackKind)) itemeffect::spendAction(thrower);
     if (roll.miss) {
         missed(*this, hud, *item, target);
         return;

@@ -28,6 +28,10 @@
 
 namespace {
 
+using itemeffect::billLanding;
+using itemeffect::layClone;
+using itemeffect::showShopLine;
+
 constexpr int kPouchLimit = 20;
 constexpr size_t kFloorItemLimit = 200;
 constexpr int kPotPage = 4;
@@ -71,13 +75,17 @@ void noteTree(const Item& item, long change) {
     for (const Item* inside : item.potContents) noteTree(*inside, change);
 }
 
-void showShopLine(Hud& hud) {
+}  // namespace
+
+void itemeffect::showShopLine(Hud& hud) {
     if (!hud.goldLabel) return;
     hud.goldLabel->setString(stringf("%s %s G\u3000%s %s G", LocalizedString("word_200"),
                                      Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()),
                                      LocalizedString("word_201"),
                                      Hud::convertCommaSeparatedNumber(hud.dungeonGold)));
 }
+
+namespace {
 
 // The next chosen item of a multi-selection among the pot's contents becomes
 // the selection; one the pot no longer holds selects nothing.
@@ -123,8 +131,9 @@ void takeOffContents(Hud& hud, Item& pot) {
     }
 }
 
-// The clone lies on the cell and shows on the map and the minimap.
-Item* layClone(MapTile& map, Hud& hud, const Item& original, TilePos cell) {
+}  // namespace
+
+Item* itemeffect::layClone(MapTile& map, Hud& hud, const Item& original, TilePos cell) {
     Item* clone = Item::cloneItem(&original);
     clone->itemTilePos = cell;
     clone->containerIndex = -1;
@@ -137,6 +146,8 @@ Item* layClone(MapTile& map, Hud& hud, const Item& original, TilePos cell) {
     return clone;
 }
 
+namespace {
+
 // The selection list lets go of the item and of everything it held.
 void forget(Hud& hud, const Item& gone) {
     for (size_t i = hud.itemOverride.size(); i-- > 0;) {
@@ -147,9 +158,9 @@ void forget(Hud& hud, const Item& gone) {
 
 // ------------------------------------------------------------------ landing
 
-// Unpaid goods that land outside the shop room are billed and become the
-// hero's; the shop's line shows the bill wherever they land.
-void billLanding(Hud& hud, MapTile& map, GameScene& scene, const Item& flew, Item& clone) {
+}  // namespace
+
+void itemeffect::billLanding(Hud& hud, MapTile& map, GameScene& scene, const Item& flew, Item& clone) {
     if (hud.shopRoom < 0 || !flew.isShopGoods) return;
     scene.pendingFootMenu = 0;
     const auto room = static_cast<size_t>(hud.shopRoom);
@@ -157,6 +168,8 @@ void billLanding(Hud& hud, MapTile& map, GameScene& scene, const Item& flew, Ite
     if (!inShop) hud.shopDebt += hud.shopItemPrice(&clone, true, false);
     showShopLine(hud);
 }
+
+namespace {
 
 // The item that flew leaves its list (or, made for the flight only, is let go).
 void releaseFlown(Hud& hud, Item& flew) {

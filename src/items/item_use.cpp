@@ -23,6 +23,8 @@
 
 namespace {
 
+using itemeffect::missedThrow;
+
 constexpr int kNoMimicsKind = 29;  // with it marked, no item turns out to be a mimic
 constexpr int kRefusedFlash = -11;
 constexpr int kSummoningPot = 2014;
@@ -113,8 +115,9 @@ bool throwMisses(GameScene& scene, const Hud& hud, const Item& item) {
     return itemcmd::misses(itemcmd::hitRoll(roll, facts));
 }
 
-// The item flies past and drops on a free cell near the unit; with none it is lost.
-void missedThrow(GameScene& scene, Hud& hud, Item& item, const Enemy* target) {
+}  // namespace
+
+void itemeffect::missedThrow(GameScene& scene, Hud& hud, Item& item, const Enemy* target) {
     hud.soundEffect("se_miss.wav");
     const Enemy* struck = scene.actionTarget ? static_cast<const Enemy*>(scene.actionTarget) : target;
     const PixelPos at = struck ? PixelPos(struck->getPosition()) : item.flightPos;
@@ -128,6 +131,8 @@ void missedThrow(GameScene& scene, Hud& hud, Item& item, const Enemy* target) {
     scene.itemJump(&item, at, scene.mapLayer->tileCoordDecoord(cell, false, false), false, true,
                    itemcmd::kMissJumpSeconds);
 }
+
+namespace {
 
 // ------------------------------------------------------- two-item actions
 

@@ -9,14 +9,13 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
-#include "items/shop_line.h"
+#include "items/effect_call.h"
 #include "items/throw_end.h"
 #include "items/throw_rules.h"
 #include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "map/PlacingRules.h"
 #include "scene/GameScene.h"
-#include "scene/TalkRules.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -48,31 +47,14 @@ void noteTree(const Item& item, long change) {
     for (const Item* inside : item.potContents) noteTree(*inside, change);
 }
 
-// Unpaid goods coming out beyond the shop's room are the hero's to pay.
-void billLanding(Hud& hud, const MapTile& map, Item& clone) {
-    if (hud.shopRoom < 0 || !clone.isShopGoods) return;
-    const auto room = static_cast<size_t>(hud.shopRoom);
-    const bool inShop = room < map.rooms.size() && talk::cellInRoom(clone.itemTilePos, map.rooms[room]);
-    if (!inShop) hud.shopDebt += hud.shopItemPrice(&clone, true, false);
-    shopline::show(hud);
-}
-
 void contentLands(GameScene& scene, Hud& hud, Item& pot, Item& content, TilePos cell) {
     MapTile& map = *scene.mapLayer;
     hud.soundEffect("se_tubo2.wav");
-    Item* clone = Item::cloneItem(&content);
-    clone->itemTilePos = cell;
-    clone->containerIndex = -1;
-    clone->isHiddenOnMap = 0;
-    clone->setPosition(map.tileCoordDecoord(cell, false, false).toVec2());
-    hud.floorItems.pushBack(clone);
-    const engine::Vec2 at = maprules::layerCell(cell);
-    if (map.frontLayer) map.frontLayer->setTileGID(static_cast<uint32_t>(clone->itemTileGid), at);
-    if (map.hudItemLayer) map.hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(clone->itemTileGid)), at);
+    Item* clone = itemeffect::layClone(map, hud, content, cell);
     noteTree(*clone, 1);
     noteTree(content, -1);
     pot.potContents.eraseObject(&content);
-    billLanding(hud, map, *clone);
+    itemeffect::billLanding(hud, map, scene, content, *clone);
 }
 
 // A content with nowhere to land is lost; unpaid, it goes on the bill.
@@ -80,7 +62,7 @@ void contentLost(Hud& hud, Item& pot, Item& content) {
     hud.labelMake(textf("text_26", hud.nameItem(&content)), 0);
     if (content.isShopGoods) {
         hud.shopDebt += hud.shopItemPrice(&content, true, false);
-        shopline::show(hud);
+        itemeffect::showShopLine(hud);
     }
     noteTree(content, -1);
     pot.potContents.eraseObject(&content);
@@ -170,7 +152,7 @@ void potEmpty(GameScene& scene, Hud& hud, Item& pot, bool brokenOnFloor) {
     if (brokenOnFloor) hud.itemListPage = kFloorPage;
     if (pot.isShopGoods) {
         hud.shopDebt += hud.shopItemPrice(&pot, false, true);
-        shopline::show(hud);
+        itemeffect::showShopLine(hud);
     }
     switch (throwrules::potEnd(pot.itemId, false)) {
     case PotEnd::LeavesTrap: leaveTrap(scene, hud); break;

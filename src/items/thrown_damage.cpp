@@ -12,7 +12,6 @@
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "items/effect_call.h"
-#include "items/shop_line.h"
 #include "items/throw_end.h"
 #include "items/throw_rules.h"
 #include "map/Coordinates.h"
@@ -43,9 +42,6 @@ constexpr int kResistedEffect = 26;
 constexpr int kOutrightEffect = 35;
 constexpr int kLightEffectBase = 1405;
 constexpr int kDrainMark = 33;
-constexpr int kMissPopUp = 23;
-constexpr float kPopUpRise = 50.0f;
-constexpr float kMissJump = 0.2f;
 constexpr int kHitTimer = -16;
 constexpr int kRegainKind = 3;
 constexpr int kArrowTile = 193;
@@ -75,22 +71,6 @@ void breakShield(GameScene& scene, Hud& hud, Enemy& hero) {
     hud.pouch.eraseObject(shield);
     itemledger::note(shield->itemId, -1);
     hud.labelMake(textf("text_80", shield->itemName), 0);
-}
-
-// The item flies past the unit and comes down near it, or is lost.
-void missed(GameScene& scene, Hud& hud, Item& item, const Enemy* target) {
-    const PixelPos at = target ? PixelPos(target->getPosition()) : item.flightPos;
-    if (target) {
-        hud.soundEffect("se_miss.wav");
-        scene.labelPopUp(LocalizedString("word_1"), at.toVec2() + engine::Vec2(0, kPopUpRise), kMissPopUp);
-    }
-    const TilePos cell = scene.mapLayer->pointPut(item.itemTilePos, false, false, true);
-    if (cell == TilePos()) {
-        scene.remove10Masu(&item);
-        return;
-    }
-    hud.labelMake(textf("text_35", hud.nameItem(&item)), 0);
-    scene.itemJump(&item, at, scene.mapLayer->tileCoordDecoord(cell, false, false), false, true, kMissJump);
 }
 
 struct Roll {
@@ -132,7 +112,7 @@ void bill(Hud& hud, Item& item) {
         hud.shopDebt += hud.shopItemPrice(&item, false, false);
         item.isShopGoods = false;
     }
-    shopline::show(hud);
+    itemeffect::showShopLine(hud);
 }
 
 throwrules::Damage workOut(GameScene& scene, Item& item, Enemy& target, const Enemy* thrower, bool halves) {
@@ -260,14 +240,14 @@ void GameScene::throwDamage(Item* item) {
     Enemy* thrower = actingUnit;
     Enemy* target = actionTarget;
     if (!target) {
-        missed(*this, hud, *item, nullptr);
+        itemeffect::missedThrow(*this, hud, *item, nullptr);
         return;
     }
     const bool heroThrew = thrower && player.names(thrower);
     const Roll roll = hitRoll(*this, hud, *item, *target, heroThrew);
     if (throwrules::spendsAtRoll(heroThrew, roll.miss, attackKind)) itemeffect::spendAction(thrower);
     if (roll.miss) {
-        missed(*this, hud, *item, target);
+        itemeffect::missedThrow(*this, hud, *item, target);
         return;
     }
     bill(hud, *item);

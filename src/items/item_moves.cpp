@@ -17,6 +17,7 @@
 #include "hud/UserFileKeys.h"
 #include "items/effect_call.h"
 #include "items/item_command_rules.h"
+#include "items/throw_end.h"
 #include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "scene/EffectId.h"
@@ -198,14 +199,8 @@ void landed(GameScene& scene, Hud& hud, Item& flew, PixelPos to) {
         return;
     }
     hud.itemOverride.clear();
-    if (scene.attackKind != 0) {
-        // A monster's throw or blow dropped it: its attack ends here.
-        scene.attackKind = 0;
-        itemeffect::spendAction(scene.actingUnit);
-        scene.attackEnd();
-        return;
-    }
-    scene.turnNext();
+    // A monster's throw or blow that dropped it ends its attack here.
+    throwend::flightEnds(scene);
 }
 
 std::string jumpFrame(const Item& item, bool arrowPicture) {

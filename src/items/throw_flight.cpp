@@ -37,16 +37,6 @@ double cellsApart(TilePos a, TilePos b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-void flightEnds(GameScene& scene) {
-    if (scene.attackKind != 0) {
-        scene.attackKind = 0;
-        itemeffect::spendAction(scene.actingUnit);
-        scene.attackEnd();
-        return;
-    }
-    scene.turnNext();
-}
-
 // A flight that comes down: on a free cell near where the item was, or lost.
 void drop(GameScene& scene, Item& item, PixelPos from, float seconds) {
     const TilePos was = item.itemTilePos;
@@ -185,6 +175,16 @@ void throwend::letGo(Hud& hud, Item& item) {
     if (held) itemledger::note(item.itemId, -1);
 }
 
+void throwend::flightEnds(GameScene& scene) {
+    if (scene.attackKind != 0) {
+        scene.attackKind = 0;
+        itemeffect::spendAction(scene.actingUnit);
+        scene.attackEnd();
+        return;
+    }
+    scene.turnNext();
+}
+
 void GameScene::enemyThrow(Enemy* thrower, Item* item, bool fromFeet) {
     Hud& hud = *Hud::getInstance();
     engine::RefPtr<Item> keep(item);
@@ -277,5 +277,5 @@ void GameScene::remove10Masu(Item* item) {
         item->isShopGoods = false;
     }
     throwend::letGo(hud, *item);
-    flightEnds(*this);
+    throwend::flightEnds(*this);
 }

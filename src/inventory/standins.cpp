@@ -1,4 +1,4 @@
-// Stand-ins for the item windows, their sub-menu and the name keyboards until
+// Stand-ins for the item windows and their sub-menu until
 // the inventory's own code replaces this file. The windows are inert: they
 // draw nothing, but keep the modes, cursors and selections the pad and the item
 // commands read. The sub-menu offers the real option rows in their real order
@@ -573,34 +573,6 @@ void Hud::btnSetBoxSell() {
     closeSentaku(true);
     uiMode = UiMode::BoxSell;
 }
-
-// --- keyboards and pickers ----------------------------------------------------------
-
-// The keyboards and pickers are not drawn yet: opening one leaves it at once.
-void Hud::keyboardOpen() {}
-
-// Back to the window the keyboard or picker was opened from.
-void Hud::keyboardClose() {
-    const bool keyboard = (uiMode >= UiMode::ScrollPicker && uiMode <= UiMode::KeyboardShotSlot) ||
-                          uiMode == UiMode::KeyboardPicker27 || uiMode == UiMode::KeyboardTypingEnd ||
-                          uiMode == UiMode::FlickKeyboard || uiMode == UiMode::FlickKeyboardShotSlot;
-    if (!keyboard) return;
-    uiMode = keyboardReturnMode;
-    menuState = keyboardReturnMenu;
-}
-
-void Hud::keyboardCloseSC() { subCursor = -1; }
-
-void Hud::keyboardInput(int key) {
-    if (key == 11 && (uiMode == UiMode::KeyboardShotSlot || uiMode == UiMode::FlickKeyboardShotSlot)) subCursor = -1;
-}
-
-void Hud::keyboardOpenSC() {}
-void Hud::hozonNameSelect(int code) { (void)code; }
-void Hud::keyboardKeyMove(int code) { (void)code; }
-std::string Hud::keyboardDaku(bool, bool, bool) { return {}; }
-void Hud::keybordFrickInput(int, const engine::Vec2&) {}
-void Hud::keybordFrickBtnSet(int) {}
 
 // Every run starts with the tables as they are until the item rules build them.
 void Hud::sikiStart(int) {}

@@ -545,8 +545,10 @@ After pickerCancel(const PadInput& in) {
 }
 
 After pickerClose(const PadInput& in) {
+    // Only the scroll list closes the pouch with it; the herb's goes back to the sub-menu.
+    const bool scrollList = in.hud.uiMode == UiMode::ScrollPicker;
     in.hud.keyboardClose();
-    if (in.hud.uiMode == UiMode::KindHerbPicker) return After::NextButton;
+    if (!scrollList) return After::NextButton;
     in.hud.uiMode = UiMode::Free;
     showMinimap(in.scene);
     in.hud.pouchSubClose(false);

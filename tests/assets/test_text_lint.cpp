@@ -15,6 +15,7 @@
 #include "PackLint.h"
 #include "catalogue/ItemTable.h"
 #include "catalogue/MonsterTable.h"
+#include "inventory/textentry/picker_tables.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
 #include "menus/help_topics_table.h"
@@ -269,6 +270,10 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
         }
     } else if (family == "sousa_%d") {
         for (int page = 1; page <= menus::kControlsPages; ++page) numbered("sousa_", page);
+    } else if (family == "hozon_%d") {
+        // The storage pot's labels: three columns of ten.
+        const int last = textentry::kFirstStorageLabel + textentry::kLastStorageOffset + textentry::kPickerRows - 1;
+        for (int label = textentry::kFirstStorageLabel; label <= last; ++label) numbered("hozon_", label);
     } else if (family == "sekiban_%d") {
         // Board numbers are the maps' properties: checked with the maps.
     } else {

@@ -207,6 +207,25 @@ TEST_F(Throws, ThrownGoldDealsATenthUpTo999Or99AgainstKind46AndIsGone) {
     }
 }
 
+TEST_F(Throws, TheArrowThatStaysLeavesOneOnOrNearTheUnitItHit) {
+    Enemy* m = monster({13, 8});
+    m->sleepTurns = 5;
+    Item* arrows = give(1804);
+    arrows->quantity = 1;
+    hero().facing = FlipCode::Right;
+    run({"press 12", "press 10"});
+    ASSERT_NO_FATAL_FAILURE(choose("word_21"));
+    untilIdle();
+    EXPECT_LT(m->hitPoints, 999);
+    EXPECT_TRUE(hud().pouch.empty());
+    ASSERT_EQ(hud().floorItems.size(), 1u);
+    const Item* left = hud().floorItems.at(0);
+    EXPECT_EQ(left->itemId, 1804);
+    EXPECT_EQ(left->quantity, 1);
+    EXPECT_LE(chebyshev(left->itemTilePos, {13, 8}), 1);
+    EXPECT_EQ(maprules::gidAt(map().frontLayer, left->itemTilePos), left->itemTileGid);
+}
+
 TEST_F(Throws, AMonstersThrowSpendsOneActionWhetherItHitsOrMisses) {
     for (const bool miss : {false, true}) {
         SCOPED_TRACE(miss ? "a miss" : "a hit");

@@ -22,6 +22,7 @@
 #include "map/Coordinates.h"
 #include "map/FlipCode.h"
 #include "map/MapTile.h"
+#include "scene/ActorHandle.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
 
@@ -190,6 +191,8 @@ TEST_F(Throws, ThrownGoldDealsATenthUpTo999Or99AgainstKind46AndIsGone) {
         SCOPED_TRACE(c.kind);
         Enemy* m = monster({13, 8}, c.kind);
         m->sleepTurns = 5;
+        const std::string unitName = m->unitName;
+        const ActorHandle target(m);
         Item* gold = Item::createItem(ItemId::Gold, engine::Vec2());
         gold->plusValue = 12345;
         hud().pouch.pushBack(gold);
@@ -198,11 +201,11 @@ TEST_F(Throws, ThrownGoldDealsATenthUpTo999Or99AgainstKind46AndIsGone) {
         const int purse = hud().dungeonGold;
         throwFirst(FlipCode::Right);
         untilIdle();
-        EXPECT_TRUE(said(packTextf("text_186", name, m->unitName, c.damage)));
+        EXPECT_TRUE(said(packTextf("text_186", name, unitName, c.damage)));
         EXPECT_TRUE(hud().pouch.empty());
         EXPECT_TRUE(hud().floorItems.empty());
         EXPECT_EQ(hud().dungeonGold, purse);
-        if (m->hitPoints > 0) scene().retire(m);
+        if (Enemy* alive = target) scene().retire(alive);
         h_->step(1);
     }
 }

@@ -27,6 +27,7 @@
 #include "catalogue/Item.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/MapTile.h"
 #include "mapgen/MapParams.h"
 #include "scene/GameScene.h"
@@ -102,6 +103,8 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
     }
     MapTile* layer = scene->mapLayer;
     Hud& hud = *Hud::getInstance();
+    // A floor laid in place is a new floor: its list leaves and the new one arrives.
+    const itemledger::FloorChange floor(hud);
     clearFloorOccupants(*scene, hud);
     layer->shokika();
     hud.inTown = false;
@@ -113,8 +116,6 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
         return false;
     }
     layer->placePlayer(hud, at, layer->playerActor ? layer->playerActor->facing : 6);
-    // A floor laid in place is a new floor: its item count starts again.
-    turnprobe::watch().ledger.start(hud);
     return true;
 }
 
@@ -612,6 +613,13 @@ bool ScriptRunner::cmdRelaunch(const Line& line) {
     if (!line.args(0, "relaunch")) return false;
     // As a process that was killed in the background and started again: the
     // data folder stays, everything in memory goes; the random streams go on.
+    // The pouch and the lost items come back from the save and are checked
+    // against what the game held; the floor is read or built again as a new
+    // one, and the open box goes back into its file.
+    if (Hud* hud = Hud::hud_Singleton) {
+        itemledger::removed(itemledger::Reason::Floor, hud->floorItems);
+        itemledger::removed(itemledger::Reason::Box, hud->storageBox);
+    }
     down_ = false;
     inBackground_ = false;
     engine::Director::getInstance().reset();
@@ -675,13 +683,26 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
      "text holding that text); a miss stops the run with what was found, exit status 3",
      &ScriptRunner::cmdProbe},
     {"set", "set PATH VALUE", "write a JSON value at a path of the dump's hud or turn section (an actor's field: "
-     "/hud/floorMonsters/N/FIELD); an actor's value out of its range (hit points 0 to the maximum, at most 999; "
-     "level 1 to 99) is refused",
+     "/hud/floorMonsters/N/FIELD; an item's: /hud/pouch/N/FIELD, likewise floorItems, storageBox and lostItems, "
+     "and inside a pot /hud/pouch/N/potContents/M/FIELD); an actor's value out of its range (hit points 0 to the "
+     "maximum, at most 999; level 1 to 99) is refused",
      &ScriptRunner::cmdProbe},
-    {"item", "item ID X Y [hidden]", "an item of kind ID on the cell, hidden from the map with 'hidden'",
+    {"item", "item ID X Y [hidden] [in N]",
+     "an item of kind ID on the cell, hidden from the map with 'hidden'; with 'in N' inside the pot at floor index N "
+     "(lying on that cell), its count raised",
      &ScriptRunner::cmdProbe},
-    {"give", "give ID [equip]", "an item of kind ID in the pouch, worn with 'equip'", &ScriptRunner::cmdProbe},
+    {"give", "give ID [equip] [in N]",
+     "an item of kind ID in the pouch, worn with 'equip' (what its slot held comes off); with 'in N' inside the pot "
+     "at pouch index N, its count raised (only a wand or arrows are worn there)",
+     &ScriptRunner::cmdProbe},
     {"empty-pouch", "empty-pouch", "take every item out of the pouch, worn ones too", &ScriptRunner::cmdProbe},
+    {"shop", "shop X Y W H",
+     "a room of the loaded floor made the shop: its keeper by the left wall and three unpaid wares",
+     &ScriptRunner::cmdPlay},
+    {"lose-unnoted", "lose-unnoted N",
+     "tests only: pouch item N vanishes without the item ledger being told, so the next wait for input fails "
+     "naming N",
+     &ScriptRunner::cmdProbe},
     {"hashlog", "hashlog FILE",
      "write a line 'turn frame draws hash' to FILE at each wait for input with a new turn counter",
      &ScriptRunner::cmdProbe},

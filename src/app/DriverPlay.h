@@ -1,7 +1,8 @@
 #pragma once
 // Script commands that stage play on a loaded test floor: its rooms and
 // corridors, the player arriving on a cell (rooms, light and minimap as after
-// a step), and a monster wearing a status mark.
+// a step), a monster wearing a status mark, and a room made the shop with its
+// keeper and unpaid wares.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "app/DriverProbe.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -156,6 +157,9 @@ int cmdSet(const std::vector<std::string>& words, std::string& error) {
         turnprobe::checkActorValues(*target.actor, target.index, before);
         old = fieldValue(*target.actor, target.field);
     }
+    // What the script sets on an item, a purse or the debt is its own doing.
+    std::optional<itemledger::Measured> staged;
+    if (const Hud* hud = Hud::hud_Singleton) staged.emplace(*hud, itemledger::Reason::Script);
     if (!dump::setState(words[1], value, error)) return kBadLineStatus;
     if (!target.actor || !before.empty()) return 0;
     // A value the turn's own checks would reject is no state to play from.
@@ -187,10 +191,58 @@ bool itemKind(const std::string& text, long& id, std::string& error) {
     return false;
 }
 
+// The words of a staging command: its own, then an optional flag word, then
+// an optional "in N" naming the pot that takes the item.
+struct Staging {
+    bool flag = false;
+    long pot = -1;  // -1: no pot
+};
+
+bool stagingWords(const std::vector<std::string>& words, size_t own, const char* flag, Staging& out,
+                  std::string& error) {
+    size_t at = own;
+    if (at < words.size() && words[at] == flag) {
+        out.flag = true;
+        ++at;
+    }
+    if (at + 2 == words.size() && words[at] == "in") {
+        if (!wholeNumber(words[at + 1], 0, 10'000, out.pot, error)) return false;
+        at += 2;
+    }
+    return at == words.size();
+}
+
+// The pot at `index` of `list` with room for one more, or null with `error` set.
+Item* potWithRoom(engine::RefVector<Item>& list, long index, const char* listName, std::string& error) {
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+        error = std::string("no item at ") + listName + " index " + std::to_string(index);
+        return nullptr;
+    }
+    Item* pot = list.at(static_cast<size_t>(index));
+    if (pot->itemCategory != ItemCategory::Pot) {
+        error = std::string("the item at ") + listName + " index " + std::to_string(index) + " (" +
+                std::to_string(pot->itemId) + ") is no pot";
+        return nullptr;
+    }
+    if (pot->usedCount >= pot->quantity) {
+        error = "the pot at " + std::string(listName) + " index " + std::to_string(index) + " is full (" +
+                std::to_string(pot->usedCount) + " of " + std::to_string(pot->quantity) + ")";
+        return nullptr;
+    }
+    return pot;
+}
+
+void intoPot(Item& pot, Item* item) {
+    item->containerIndex = -1;
+    item->itemTilePos = pot.itemTilePos;
+    pot.potContents.pushBack(item);
+    pot.usedCount += 1;
+}
+
 int cmdItem(const std::vector<std::string>& words, std::string& error) {
-    const bool hidden = words.size() == 5 && words[4] == "hidden";
-    if (words.size() != 4 && !hidden) {
-        error = "usage: item ID X Y [hidden]";
+    Staging staging;
+    if (words.size() < 4 || !stagingWords(words, 4, "hidden", staging, error)) {
+        if (error.empty()) error = "usage: item ID X Y [hidden] [in N]";
         return kBadLineStatus;
     }
     long id = 0, x = 0, y = 0;
@@ -199,24 +251,51 @@ int cmdItem(const std::vector<std::string>& words, std::string& error) {
         return kBadLineStatus;
     GameScene* scene = GameScene::running();
     MapTile* map = scene ? scene->mapLayer : nullptr;
-    if (!map || !map->floorMap) {
+    Hud* hud = Hud::hud_Singleton;
+    if (!map || !map->floorMap || !hud) {
         error = "item needs a floor";
         return kBadLineStatus;
     }
     const TilePos cell(static_cast<float>(x), static_cast<float>(y));
-    if (map->mapCollisionMax(cell) || !map->createItem(static_cast<int>(id), cell, hidden)) {
+    if (staging.pot >= 0) {
+        Item* pot = potWithRoom(hud->floorItems, staging.pot, "floor", error);
+        if (!pot) return kBadLineStatus;
+        if (pot->itemTilePos != cell) {
+            error = "the pot at floor index " + std::to_string(staging.pot) + " lies on another cell";
+            return kBadLineStatus;
+        }
+        Item* item = Item::createItem(static_cast<int>(id), engine::Vec2());
+        intoPot(*pot, item);
+        itemledger::added(itemledger::Reason::Script, *item);
+        return 0;
+    }
+    const size_t before = hud->floorItems.size();
+    if (map->mapCollisionMax(cell) || !map->createItem(static_cast<int>(id), cell, staging.flag) ||
+        hud->floorItems.size() <= before) {
         error = "no item can lie on that cell";
         return kBadLineStatus;
     }
     // The script makes it out of nothing, as the game's own makers say they do.
-    itemledger::note(static_cast<int>(id), 1);
+    itemledger::added(itemledger::Reason::Script, *hud->floorItems.back());
     return 0;
 }
 
+// Worn as equipping wears it: what the slot held comes off, the abilities
+// switch on and the shot icon shows a wand or arrows.
+void wear(Hud& hud, Item* item, int slot) {
+    if (Item* worn = hud.getEquip(slot)) hud.itemReEquip(worn);
+    item->isEquipped = true;
+    hud.equipAbility(item, true);
+    if (slot == 3) {
+        hud.changeWand(item);
+        hud.wandYaCount(item);
+    }
+}
+
 int cmdGive(const std::vector<std::string>& words, std::string& error) {
-    const bool equip = words.size() == 3 && words[2] == "equip";
-    if (words.size() != 2 && !equip) {
-        error = "usage: give ID [equip]";
+    Staging staging;
+    if (words.size() < 2 || !stagingWords(words, 2, "equip", staging, error)) {
+        if (error.empty()) error = "usage: give ID [equip] [in N]";
         return kBadLineStatus;
     }
     long id = 0;
@@ -226,14 +305,22 @@ int cmdGive(const std::vector<std::string>& words, std::string& error) {
         error = "give needs a game";
         return kBadLineStatus;
     }
-    Item* item = Item::createItem(static_cast<int>(id), engine::Vec2());
-    hud->pouch.pushBack(item);
-    // Made out of nothing: the item ledger is told, as for any item the game makes.
-    itemledger::note(item->itemId, 1);
-    if (equip) {
-        item->isEquipped = true;
-        hud->equipAbility(item, true);
+    const int slot = turnprobe::wornSlotOf(catalogue::itemValue(static_cast<int>(id), ItemAttr::Category));
+    if (staging.flag && (slot < 0 || (staging.pot >= 0 && slot != 3))) {
+        error = "item kind " + words[1] + (slot < 0 ? " is not worn" : " is not worn inside a pot");
+        return kBadLineStatus;
     }
+    Item* pot = staging.pot >= 0 ? potWithRoom(hud->pouch, staging.pot, "pouch", error) : nullptr;
+    if (staging.pot >= 0 && !pot) return kBadLineStatus;
+    Item* item = Item::createItem(static_cast<int>(id), engine::Vec2());
+    if (pot) {
+        intoPot(*pot, item);
+    } else {
+        hud->pouch.pushBack(item);
+    }
+    // Made out of nothing: the item ledger is told, as for any item the game makes.
+    itemledger::added(itemledger::Reason::Script, *item);
+    if (staging.flag) wear(*hud, item, slot);
     return 0;
 }
 
@@ -250,10 +337,31 @@ int cmdEmptyPouch(const std::vector<std::string>& words, std::string& error) {
         return kBadLineStatus;
     }
     for (Item* item : hud->pouch) {
-        if (item->isEquipped) hud->equipAbility(item, false);
-        itemledger::note(item->itemId, -1);
+        if (item->isEquipped) hud->itemReEquip(item);
+        for (Item* inside : item->potContents)
+            if (inside->isEquipped) hud->itemReEquip(inside);
     }
+    itemledger::removed(itemledger::Reason::Script, hud->pouch);
     hud->pouch.clear();
+    return 0;
+}
+
+// Tests only: a pouch item vanishes and nobody tells the item ledger, the
+// fault the ledger is there to catch.
+int cmdLoseUnnoted(const std::vector<std::string>& words, std::string& error) {
+    long index = 0;
+    if (words.size() != 2 || !wholeNumber(words[1], 0, 10'000, index, error)) {
+        if (error.empty()) error = "usage: lose-unnoted N";
+        return kBadLineStatus;
+    }
+    Hud* hud = Hud::hud_Singleton;
+    if (!hud || static_cast<size_t>(index) >= hud->pouch.size()) {
+        error = "no item at pouch index " + words[1];
+        return kBadLineStatus;
+    }
+    Item* item = hud->pouch.at(static_cast<size_t>(index));
+    if (item->isEquipped) hud->itemReEquip(item);
+    hud->pouch.erase(static_cast<size_t>(index));
     return 0;
 }
 
@@ -331,6 +439,7 @@ constexpr ProbeCommand kCommands[] = {
     {"expect", cmdExpect}, {"set", cmdSet},         {"item", cmdItem},
     {"give", cmdGive},     {"hashlog", cmdHashlog}, {"check", cmdCheck},
     {"pass", cmdPass},     {"turn", cmdTurn},       {"empty-pouch", cmdEmptyPouch},
+    {"lose-unnoted", cmdLoseUnnoted},
 };
 
 }  // namespace

@@ -340,55 +340,6 @@ void checkSceneAtRest(const World& world, Violations& out) {
     if (scene.turnHeld()) out.push_back({"hold", "the turn is held at rest"});
 }
 
-ItemCounts countItems(const Hud& hud) {
-    ItemCounts counts;
-    auto add = [&counts](auto& self, const engine::RefVector<Item>& list) -> void {
-        for (const Item* item : list) {
-            ++counts[item->itemId];
-            self(self, item->potContents);
-        }
-    };
-    for (const engine::RefVector<Item>* list : {&hud.floorItems, &hud.pouch, &hud.storageBox, &hud.lostItems})
-        add(add, *list);
-    return counts;
-}
-
-void ItemLedger::start(const Hud& hud) {
-    last_ = countItems(hud);
-    expected_.clear();
-    started_ = true;
-    dungeon_ = hud.dungeonId;
-    floor_ = hud.floorNumber;
-    town_ = hud.inTown;
-}
-
-void ItemLedger::check(const Hud& hud, Violations& out) {
-    // A floor is built with its own items: the count starts again there.
-    if (hud.dungeonId != dungeon_ || hud.floorNumber != floor_ || hud.inTown != town_) {
-        start(hud);
-        return;
-    }
-    ItemCounts now = countItems(hud);
-    if (enabled && started_) {
-        std::set<int> ids;
-        for (const auto& [id, n] : now) ids.insert(id);
-        for (const auto& [id, n] : last_) ids.insert(id);
-        for (const auto& [id, n] : expected_) ids.insert(id);
-        for (int id : ids) {
-            const long before = last_.count(id) ? last_.at(id) : 0;
-            const long after = now.count(id) ? now.at(id) : 0;
-            const long noted = expected_.count(id) ? expected_.at(id) : 0;
-            if (after - before != noted)
-                out.push_back({"items", "item " + std::to_string(id) + " went from " + std::to_string(before) +
-                                            " to " + std::to_string(after) + ", " + std::to_string(noted) +
-                                            " noted"});
-        }
-    }
-    last_ = std::move(now);
-    expected_.clear();
-    started_ = true;
-}
-
 Violations checkEveryFrame(const World& world) {
     Violations out;
     checkPlayerIdentity(world, out);
@@ -412,6 +363,7 @@ Violations checkAtRest(const World& world) {
     }
     checkOnePerCell(world, out);
     checkSceneAtRest(world, out);
+    checkItems(world, out);
     return out;
 }
 
@@ -501,6 +453,34 @@ void Watch::closeHashLog() {
     if (hashLog_.is_open()) hashLog_.close();
 }
 
+namespace {
+
+// The counters as they stand, the events noted since the last wait and the
+// stand-ins whose counters stay off, for `expect /turn/itemLedger/U 3`.
+nlohmann::json ledgerJson() {
+    nlohmann::json out = nlohmann::json::object();
+    if (const Hud* hud = Hud::hud_Singleton) {
+        const itemledger::Counts c = itemledger::countPlaces(*hud);
+        out["N"] = c.items;
+        out["A"] = c.arrows;
+        out["G"] = c.gold;
+        out["U"] = c.unpaid;
+        out["D"] = c.debt;
+    }
+    out["T"] = Item::temporaryCount();
+    out["L"] = Item::liveCount();
+    out["noted"] = watch().ledger.notedText();
+    nlohmann::json off = nlohmann::json::array();
+    for (const itemledger::Off& row : itemledger::standInsOff())
+        off.push_back({{"counter", itemledger::counterName(row.counter)},
+                       {"reason", itemledger::reasonName(row.reason)},
+                       {"why", row.why}});
+    out["off"] = off;
+    return out;
+}
+
+}  // namespace
+
 Watch& watch() {
     static Watch w;
     return w;
@@ -511,12 +491,13 @@ void installWatch() {
     if (installed) return;
     installed = true;
     engine::Director::getInstance().addFrameEndHook([] { watch().frame(); });
-    itemledger::setListener([](int itemId, long change) { watch().ledger.note(itemId, change); });
+    itemledger::setListener([](const itemledger::Event& event) { watch().ledger.note(event); });
     dump::registerSectionExtra("turn", [](nlohmann::json& turn) {
         turn["hash"] = hashText(currentHash());
         const std::string runs = whatStillRuns();
         turn["waitingForInput"] = runs.empty();
         turn["stillRuns"] = runs;
+        turn["itemLedger"] = ledgerJson();
     });
 }
 

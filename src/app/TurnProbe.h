@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ItemProbe.h"
+#include "app/ProbeTypes.h"
 #include "platform/Random.h"
 
 class Enemy;
@@ -89,18 +91,6 @@ std::string whatStillRuns();
 inline bool waitingForInput() { return whatStillRuns().empty(); }
 
 // ------------------------------------------------------------- invariants
-struct Violation {
-    std::string rule;
-    std::string detail;
-};
-using Violations = std::vector<Violation>;
-
-// The pieces a check reads; any may be null (then the checks that need it pass).
-struct World {
-    const Hud* hud = nullptr;
-    const MapTile* map = nullptr;
-    const GameScene* scene = nullptr;
-};
 World runningWorld();
 
 // The plain rules, each over one actor or the actor list.
@@ -121,36 +111,6 @@ void checkTurnCounts(const std::vector<std::string>& live, long starts, long end
 void checkContinuations(const World& world, Violations& out);
 // At rest: no scene lock but a fall's or a scenario's, no pending attack, no hold.
 void checkSceneAtRest(const World& world, Violations& out);
-
-// What every item list holds, by item id, pots' contents included.
-using ItemCounts = std::map<int, long>;
-ItemCounts countItems(const Hud& hud);
-// Items are conserved: what changed since the last rest is what the code that
-// moves items said it made or used up (hud/ItemLedger.h). A new floor or the
-// town starts the count again.
-class ItemLedger {
-public:
-    bool enabled = true;
-    void start(const Hud& hud);
-    // Code that makes (+) or uses up (-) an item calls this.
-    void note(int itemId, long change) { expected_[itemId] += change; }
-    void check(const Hud& hud, Violations& out);
-    // Forgets every count and note: a new game in the same process starts afresh.
-    void restart() {
-        expected_.clear();
-        started_ = false;
-        dungeon_ = -1;
-    }
-
-private:
-    ItemCounts last_;
-    ItemCounts expected_;
-    bool started_ = false;
-    // The floor the count belongs to: dungeon, floor number, town.
-    int dungeon_ = -1;
-    int floor_ = 0;
-    bool town_ = false;
-};
 
 // The checks that hold at every wait for input, and the cheap ones that hold
 // at the end of every frame.

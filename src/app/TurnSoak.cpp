@@ -11,9 +11,12 @@
 #include "app/TurnProbe.h"
 #include "catalogue/Enemy.h"
 #include "engine/Director.h"
+#include "engine/TileMap.h"
 #include "hud/Dump.h"
 #include "hud/Hud.h"
 #include "hud/PadButton.h"
+#include "map/Collision.h"
+#include "map/MapTile.h"
 #include "scene/GameScene.h"
 
 namespace turnsoak {
@@ -22,6 +25,34 @@ namespace {
 
 // Answering yes to these would end the run for good or leave for the title.
 bool neverYes(int uiMode) { return uiMode == UiMode::ConfirmGiveUp || uiMode == UiMode::ReturnToTitle; }
+
+// Main-menu rows whose confirm gives the quest up, retries it or asks to go
+// back to the title: the soak never takes them.
+bool neverChosen(const std::string& key) { return key == "word_150" || key == "word_151" || key == "word_152"; }
+
+// The item windows: the pouch, box and pot lists, a sub-menu, a description.
+enum class ItemWindow { None, List, SubMenu, Description };
+ItemWindow itemWindowOf(int uiMode) {
+    switch (uiMode) {
+        case UiMode::ItemList:
+        case UiMode::PotView:
+        case UiMode::BoxSell: return ItemWindow::List;
+        case UiMode::FootItemMenu:
+        case UiMode::PotSubMenu: return ItemWindow::SubMenu;
+        case UiMode::ItemDescription:
+        case UiMode::PotItemDescription: return ItemWindow::Description;
+        default: return ItemWindow::None;
+    }
+}
+
+// Some pad layouts of the settings leave a button off the screen.
+bool shown(PadButton button) { return app::padButtonCentre(static_cast<int>(button)).has_value(); }
+
+// Storage boxes 1 to 7 are the town map's markers 33 to 39.
+constexpr int kFirstBoxGid = 256 + 33;
+constexpr int kLastBoxGid = 256 + 39;
+// Things a box visit brings along to put away.
+constexpr int kBoxVisitKinds[] = {1100, 1200, 1300, 1500, 1801, 2000};
 bool stairPrompt(int uiMode) {
     return uiMode == UiMode::StairPrompt42 || uiMode == UiMode::StairPrompt43 || uiMode == UiMode::StairPrompt44;
 }
@@ -50,8 +81,13 @@ private:
     bool startRun();
     bool arm();
     bool idleInput();
+    bool pouchRows();
     bool settingsVisit();
     bool answer(int uiMode);
+    bool itemWindowInput(ItemWindow window);
+    bool mainMenuInput();
+    bool visitBox();
+    bool boxBeside(TilePos& stand, int& facing);
     bool pressSome(const std::vector<int>& buttons, bool hold);
     bool slide(const std::vector<int>& buttons);
     void countTurns();
@@ -67,6 +103,7 @@ private:
     long turns_ = 0;
     int lastTurn_ = 0;
     bool planted_ = false;
+    bool boxVisited_ = false;
     const GameScene* lastScene_ = nullptr;
     bool resync_ = false;
     int lastMode_ = -1;
@@ -103,6 +140,7 @@ std::vector<int> Segment::visibleButtons() const {
 
 bool Segment::startRun() {
     ++sum_.runs;
+    boxVisited_ = false;
     if (dungeon_ == kPlayFloor) {
         for (const std::string& line :
              {std::string("floor 1 1"), "load-floor " + o_.playFloorMap + " 10 8", std::string("room 6 6 8 6"),
@@ -183,20 +221,70 @@ bool Segment::idleInput() {
     if (o_.settings && roll(50) == 0) return settingsVisit();
     const unsigned r = roll(100);
     const std::vector<int> buttons = visibleButtons();
-    if (r < 45) return exec("pass");
-    if (r < 70) return pressSome(buttons, false);
+    if (r < 40) return exec("pass");
+    if (r < 62) return pressSome(buttons, false);
+    if (r < 70) return pouchRows();
+    if (r < 73) {
+        std::vector<int> side;
+        for (int b : {15, 16, 17, 18})
+            if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) side.push_back(b);
+        return pressSome(side, false);
+    }
     if (r < 80) return pressSome(buttons, true);
-    if (r < 88) return slide(buttons);
-    if (r < 94) return exec("wait " + std::to_string(1 + roll(10)));
+    if (r < 87) return slide(buttons);
+    if (r < 93) return exec("wait " + std::to_string(1 + roll(10)));
     if (r < 99) return exec("background") && exec("wait 3") && exec("foreground");
     ++sum_.relaunches;
     return exec("background") && exec("relaunch");
+}
+
+// The pouch opened and a few rows and pages walked; what the window then
+// offers is answered like any window.
+bool Segment::pouchRows() {
+    if (!shown(PadButton::Pouch)) return exec("wait 1");
+    if (!exec("press 12")) return false;
+    for (unsigned k = roll(6); k > 0; --k) {
+        const unsigned r = roll(10);
+        if (!exec(r < 7 ? (r < 4 ? "press 6" : "press 2") : (r < 9 ? "press 4" : "press 8"))) return false;
+    }
+    return true;
+}
+
+bool Segment::itemWindowInput(ItemWindow window) {
+    ++sum_.itemWindows;
+    const unsigned r = roll(100);
+    switch (window) {
+        case ItemWindow::List:
+            if (r < 35) return exec(r < 20 ? "press 6" : "press 2");
+            if (r < 45) return exec(r < 40 ? "press 4" : "press 8");
+            if (r < 75) return exec("press 10");
+            if (r < 95) return exec("press 11");
+            return exec(shown(PadButton::Sort) ? "press 15" : "press 11");
+        case ItemWindow::SubMenu:
+            if (r < 40) return exec(r < 25 ? "press 6" : "press 2");
+            if (r < 80) return exec("press 10");
+            if (r < 95) return exec("press 11");
+            return exec(shown(PadButton::Sort) ? "press 15" : "press 11");
+        default:
+            return exec(r < 80 ? "press 11" : "press 4");
+    }
+}
+
+bool Segment::mainMenuInput() {
+    const Hud* hud = Hud::hud_Singleton;
+    const unsigned r = roll(100);
+    if (r < 45) return exec(r < 30 ? "press 6" : "press 2");
+    const size_t row = hud ? static_cast<size_t>(std::max(0, hud->cursorIndex)) : 0;
+    const bool refused = hud && row < hud->menuKeys.size() && neverChosen(hud->menuKeys[row]);
+    if (r < 75 && !refused) return exec("press 10");
+    return exec("press 11");
 }
 
 // The settings from the main menu's first row: a few rows edited by a few
 // steps each, then every window closed again.
 bool Segment::settingsVisit() {
     auto mode = [] { return Hud::hud_Singleton ? Hud::hud_Singleton->uiMode : -1; };
+    if (!shown(PadButton::Sort)) return exec("wait 1");
     if (!exec("press 15") || !exec("press 10")) return false;
     if (mode() != UiMode::SettingsList) return true;
     constexpr const char* kMoves[] = {"press 2", "press 4", "press 6", "press 8"};
@@ -231,8 +319,86 @@ bool Segment::answer(int uiMode) {
         return exec(yes ? "press 10" : "press 11");
     }
     if (neverYes(uiMode)) return exec("press 11");
+    if (const ItemWindow window = itemWindowOf(uiMode); window != ItemWindow::None) return itemWindowInput(window);
+    if (uiMode == UiMode::MainMenu) return mainMenuInput();
+    // A setting being edited answers only its rows and confirm.
+    if (uiMode == UiMode::SettingEdit) return exec(roll(4) == 0 ? "press 6" : "press 10");
     if (roll(10) < 7 && app::padButtonCentre(static_cast<int>(PadButton::Cancel))) return exec("press 11");
     return pressSome(buttons, false);
+}
+
+// The cells of the storage boxes on the town's map.
+std::vector<TilePos> townBoxes(const MapTile& map) {
+    std::vector<TilePos> boxes;
+    const engine::Size size = map.floorMap->getMapSize();
+    for (int y = 0; y < static_cast<int>(size.height); ++y) {
+        for (int x = 0; x < static_cast<int>(size.width); ++x) {
+            const TilePos cell(static_cast<float>(x), static_cast<float>(y));
+            const int gid = static_cast<int>(map.makeLayer->getTileGIDAt(engine::Vec2(cell.x, cell.y)));
+            if (gid >= kFirstBoxGid && gid <= kLastBoxGid) boxes.push_back(cell);
+        }
+    }
+    return boxes;
+}
+
+// A storage box of this town and a cell beside it the hero may stand on,
+// with the facing that bumps into it; false when the town has none.
+bool Segment::boxBeside(TilePos& stand, int& facing) {
+    const Hud* hud = Hud::hud_Singleton;
+    const GameScene* scene = GameScene::running();
+    const MapTile* map = scene ? scene->mapLayer : nullptr;
+    if (!hud || !map || !map->makeLayer || !map->floorMap || hud->floorMonsters.empty()) return false;
+    const std::vector<TilePos> boxes = townBoxes(*map);
+    if (boxes.empty()) return false;
+    const TilePos box = boxes[roll(static_cast<unsigned>(boxes.size()))];
+    const Enemy& hero = *hud->floorMonsters.at(0);
+    maprules::CollisionWorld cells;
+    cells.floor = map->floorView();
+    cells.inTown = hud->inTown;
+    cells.townNumber = hud->townNumber;
+    for (int dir : {2, 4, 6, 8}) {
+        // The hero stands on the side opposite `dir` and faces the box.
+        const TilePos step = MapTile::flipAddPoint(dir, 0);
+        const TilePos at(box.x - step.x, box.y - step.y);
+        bool taken = false;
+        for (const Enemy* unit : hud->floorMonsters) taken = taken || (unit != &hero && unit->tilePos == at);
+        if (taken || map->mapCollisionMax(at)) continue;
+        if (maprules::collide(cells, &hero, at, 0, false, false, false).result != CollisionResult::Free) continue;
+        stand = at;
+        facing = dir;
+        return true;
+    }
+    return false;
+}
+
+// Now and then in the town, before the next run: things are put into a box
+// through its put-in list, and taken out again through its own list.
+bool Segment::visitBox() {
+    boxVisited_ = true;
+    TilePos stand;
+    int facing = 0;
+    if (!boxBeside(stand, facing)) return true;
+    for (unsigned k = 1 + roll(2); k > 0; --k)
+        if (!exec("give " + std::to_string(kBoxVisitKinds[roll(static_cast<unsigned>(std::size(kBoxVisitKinds)))]))) return false;
+    const std::string bump = "press " + std::to_string(facing);
+    auto boxAsks = [] { return Hud::hud_Singleton && Hud::hud_Singleton->uiMode == UiMode::TownDialog71; };
+    if (!exec("arrive " + std::to_string(static_cast<int>(stand.x)) + " " + std::to_string(static_cast<int>(stand.y)) +
+              " " + std::to_string(facing)) ||
+        !exec(bump) || !exec("turn " + std::to_string(o_.frameLimit)))
+        return false;
+    if (!boxAsks()) return true;
+    ++sum_.boxVisits;
+    // Put in: the pouch list in the box's mode, a row or two stored, closed.
+    if (!exec("press 12")) return false;
+    for (unsigned k = 1 + roll(3); k > 0; --k)
+        if (!exec(roll(3) == 0 ? "press 6" : "press 10")) return false;
+    if (!exec("press 12") || !exec(bump) || !exec("turn " + std::to_string(o_.frameLimit))) return false;
+    if (!boxAsks()) return true;
+    // Take out: the box's own list, a row or two taken, closed.
+    if (!exec("press 10")) return false;
+    for (unsigned k = 1 + roll(3); k > 0; --k)
+        if (!exec(roll(3) == 0 ? "press 6" : "press 10")) return false;
+    return exec("press 12");
 }
 
 void Segment::countTurns() {
@@ -270,7 +436,7 @@ void Segment::play() {
             for (const std::string& line : o_.plantLines) ok = ok && exec(line);
             ok = ok && exec("wait 1");
         } else if (hud->inTown) {
-            ok = startRun();
+            ok = !boxVisited_ && roll(3) == 0 ? visitBox() : startRun();
         } else if (hud->uiMode == UiMode::Free) {
             ok = idleInput();
         } else {
@@ -367,6 +533,8 @@ std::string describe(const Summary& s) {
                   s.segments, s.runs, s.turns, s.frames, s.lines, s.relaunches, s.failures, s.seconds,
                   s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0);
     std::string out = line;
+    out += "; " + std::to_string(s.itemWindows) + " inputs to the item windows, " + std::to_string(s.boxVisits) +
+           " storage boxes opened";
     if (s.settingSteps > 0) out += ", " + std::to_string(s.settingSteps) + " settings steps";
     if (s.stalls > 0) {
         out += "\n";

@@ -44,6 +44,8 @@ struct Summary {
     long lines = 0;
     long runs = 0;  // runs started from the town or the title
     long relaunches = 0;
+    long boxVisits = 0;     // storage boxes opened in the town
+    long itemWindows = 0;   // inputs given to the item windows
     long settingSteps = 0;  // steps made in the settings editor
     long failures = 0;
     long stalls = 0;  // floors left early: a window no input closed

@@ -1,5 +1,8 @@
 #include "catalogue/Item.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "engine/Log.h"
 #include "platform/Random.h"
 #include "text/LocalizedString.h"
@@ -31,7 +34,33 @@ constexpr int kMaxCloneDepth = 8;
 
 Item* cloneAtDepth(const Item* source, int depth);
 
+// Never destroyed: items released while the process ends still leave it.
+std::unordered_set<const Item*>& census() {
+    static auto* live = new std::unordered_set<const Item*>();
+    return *live;
+}
+
 }  // namespace
+
+Item::Item() { census().insert(this); }
+
+Item::~Item() { census().erase(this); }
+
+long Item::liveCount() { return static_cast<long>(census().size()); }
+
+long Item::temporaryCount() {
+    long n = 0;
+    for (const Item* item : census()) n += item->isTemporaryItem ? 1 : 0;
+    return n;
+}
+
+std::vector<int> Item::temporaryIds() {
+    std::vector<int> ids;
+    for (const Item* item : census())
+        if (item->isTemporaryItem) ids.push_back(item->itemId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 Item* Item::createItem(int itemId, const engine::Vec2& position) {
     auto* item = new Item();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/ItemTable.h"
 #include "engine/Ref.h"
@@ -60,6 +61,14 @@ public:
 
     const char* typeName() const override { return "Item"; }
 
+    // The census the item ledger checks at rest: every Item alive, and those
+    // made only to carry an effect.
+    static long liveCount();
+    static long temporaryCount();
+    // The ids of the temporary items alive, for a report.
+    static std::vector<int> temporaryIds();
+    ~Item() override;
+
     // --- fields, in declaration order ---
     std::string itemName;           // the text of "item_%d"; the shown name is built from it
     int32_t itemTileGid = 0;        // map and minimap tile showing the item
@@ -98,5 +107,5 @@ public:
     int32_t itemReserved4 = 0;
 
 protected:
-    Item() = default;
+    Item();
 };

@@ -228,7 +228,7 @@ void GameScene::dropItem(Enemy& actor, int itemId, bool mimic, bool keepKind) {
     const size_t before = hud.floorItems.size();
     if (!mapLayer->createItem(itemId, cell, false) || hud.floorItems.size() <= before) return;
     Item* item = hud.floorItems.back();
-    itemledger::note(item->itemId, 1);
+    itemledger::added(itemledger::Reason::Drop, *item);
     item->mimicState = mimic ? RevealState::Hidden : RevealState::None;
     if (keepKind) item->abilitySlots[0] = actor.monsterKind;
     const engine::Vec2 at(cell.x, cell.y);

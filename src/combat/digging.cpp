@@ -118,7 +118,9 @@ void findUnderWater(GameScene& scene, MapTile& map, Hud& hud, TilePos cell, int 
     const combatrules::Find find = combatrules::findOf(r);
     if (find == combatrules::Find::Item) {
         const int item = hud.floorItem(true);
-        if (map.createItem(item, cell, true)) itemledger::note(item, 1);
+        const size_t before = hud.floorItems.size();
+        if (map.createItem(item, cell, true) && hud.floorItems.size() > before)
+            itemledger::added(itemledger::Reason::Create, *hud.floorItems.back());
         return;
     }
     if (find != combatrules::Find::Monster) return;

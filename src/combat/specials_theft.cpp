@@ -152,7 +152,7 @@ Announcement theft(GameScene& scene, Enemy* thief, Enemy* victim, int kind) {
     if (thiefIsPlayer && loot) {
         if (static_cast<int>(hud.pouch.size()) < kPouchLimit) {
             hud.pouch.pushBack(loot.get());
-            itemledger::note(loot->itemId, 1);
+            itemledger::added(itemledger::Reason::Theft, *loot);
         } else {
             loot.reset();
             result = PouchFull;
@@ -173,10 +173,12 @@ Announcement theft(GameScene& scene, Enemy* thief, Enemy* victim, int kind) {
         scene.effectMake(15, victim->getPosition(), loot->itemCategory, thief);
         if (victimIsPlayer) {
             hud.itemRemoveHeld(loot.get());
-            // A monster's loot lives on only as the kind it carries; kind 17's lies on the floor.
-            if (!laid) itemledger::note(loot->itemId, -1);
+            // A monster's loot lives on only as the kind it carries; kind 17's
+            // lies on the floor, where its copy is.
+            itemledger::removed(itemledger::Reason::Theft, *loot);
+            if (laid) itemledger::added(itemledger::Reason::Theft, *hud.floorItems.back());
         } else if (laid) {
-            itemledger::note(loot->itemId, 1);
+            itemledger::added(itemledger::Reason::Theft, *hud.floorItems.back());
         }
     }
 

@@ -138,12 +138,13 @@ void GameScene::playerWandYa(Item* item) {
         return;
     }
     shot->quantity = 1;
+    itemledger::note(itemledger::Reason::Shot, used->itemId, {.arrows = -1});
     if (used->quantity <= 0) {
         // The last arrow: the stack is gone before it flies.
         used->quantity = 0;
         if (used->isEquipped) hud.itemReEquip(used);
         hud.itemRemove(used);
-        itemledger::note(used->itemId, -1);
+        itemledger::removed(itemledger::Reason::Shot, *used);
     }
     enemyThrow(hero, shot, false);
 }
@@ -161,7 +162,9 @@ void GameScene::huruWand(Enemy* unit, Item* item) {
     }
     const float factor = unit->facing % 2 == 1 ? 1.5f : 2.0f;
     if (item->isShopGoods && item->quantity != 0) {
-        hud.shopDebt += zapFee(item->isShopGoods, item->quantity, item->basePrice);
+        const int fee = zapFee(item->isShopGoods, item->quantity, item->basePrice);
+        hud.shopDebt += fee;
+        itemledger::debt(itemledger::Reason::Bill, fee);
         if (hud.goldLabel) {
             std::string line = stringf("%s %s G", LocalizedString("word_200"),
                                        Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()));
@@ -378,8 +381,13 @@ void GameScene::boltMakesFood(Item* old, TilePos tile, PixelPos pixel) {
     if (old->isShopGoods) {
         if (hud.currentRoom != hud.shopRoom) {
             mapLayer->dorobou();
+            // Changed outside the shop, the ware is stolen.
+            itemledger::note(itemledger::Reason::Theft, old->itemId, {.unpaid = -1});
+            old->isShopGoods = false;
         } else {
-            hud.shopDebt += hud.shopItemPrice(old, false, false);
+            const int price = hud.shopItemPrice(old, false, false);
+            hud.shopDebt += price;
+            itemledger::billed(*old, price);
         }
     }
     // The old item's tiles go first, so a floor too full for the food shows nothing there.
@@ -388,11 +396,11 @@ void GameScene::boltMakesFood(Item* old, TilePos tile, PixelPos pixel) {
     const std::string oldName = hud.nameItem(old);
     if (old->isHiddenOnMap) old->removeFromParent();
     hud.floorItems.eraseObject(old);
-    itemledger::note(old->itemId, -1);
+    itemledger::removed(itemledger::Reason::Transform, *old);
     const size_t before = hud.floorItems.size();
     if (mapLayer->createItem(food, tile, false) && hud.floorItems.size() > before) {
         Item* made = hud.floorItems.back();
-        itemledger::note(made->itemId, 1);
+        itemledger::added(itemledger::Reason::Transform, *made);
         if (mapLayer->hudItemLayer && !made->isHiddenOnMap) {
             mapLayer->hudItemLayer->setTileGID(static_cast<uint32_t>(MapTile::hudTile(made->itemTileGid)), maprules::layerCell(tile));
         }

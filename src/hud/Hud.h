@@ -24,6 +24,7 @@
 #include "engine/Types.h"
 #include "engine/Value.h"
 #include "catalogue/GridTypes.h"
+#include "hud/ItemLedger.h"
 
 namespace engine {
 class Label;
@@ -628,7 +629,9 @@ public:
     void pierceSelect();
     void pouchPage(bool withSound);
     void pouchCell(int row, bool withSound);
-    void shopBuy(bool alsoFloor);
+    // Settles the bill: no debt, no unpaid goods in the pouch (nor on the
+    // floor with alsoFloor). `why` tells the item ledger how: paid, or stolen.
+    void shopBuy(bool alsoFloor, itemledger::Reason why = itemledger::Reason::Buy);
     void sikiSet(Item* item);
     void itemReEquip(Item* item);
     // New identification tables for a run in the dungeon.

@@ -1,11 +1,21 @@
 // The "hud" section of the driver's dump: the run state held by the Hud, each
-// field under its own name, and the lists with each entry's kind and cell.
+// field under its own name, the actors with their kind and cell, and the items
+// with every field, their shown name and what they hold.
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <iterator>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "hud/Dump.h"
 #include "catalogue/Enemy.h"
+#include "catalogue/FieldVisit.h"
 #include "catalogue/Item.h"
+#include "hud/FieldJson.h"
 #include "hud/Hud.h"
 
 namespace {
@@ -31,10 +41,39 @@ json actor(const Enemy* unit) {
             {"hitPoints", unit->hitPoints}};
 }
 
-json item(const Item* thing) {
-    json out = {{"itemId", thing->itemId}, {"itemTilePos", point(thing->itemTilePos)},
-                {"isEquipped", thing->isEquipped}};
-    if (!thing->potContents.empty()) out["potContents"] = listOf(thing->potContents, item);
+// Every field of the item and of what it holds, what it restores them to.
+void keepFields(Item& thing, std::vector<std::function<void()>>& restore) {
+    catalogue::visitItemFields(thing, [&restore](const char*, auto& field) {
+        using T = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_array_v<T>) {
+            std::array<std::remove_extent_t<T>, std::extent_v<T>> copy{};
+            std::copy(std::begin(field), std::end(field), copy.begin());
+            restore.push_back([&field, copy] { std::copy(copy.begin(), copy.end(), std::begin(field)); });
+        } else {
+            restore.push_back([&field, copy = field] { field = copy; });
+        }
+    });
+    for (Item* inside : thing.potContents) keepFields(*inside, restore);
+}
+
+// The name the windows show. The name rule keeps notes of its own in the
+// item (its label flag, a pot's count), so it is read with every field put
+// back after: a dump never changes the state it shows.
+std::string shownName(Item& thing) {
+    Hud* hud = Hud::hud_Singleton;
+    if (!hud) return thing.itemName;
+    std::vector<std::function<void()>> restore;
+    keepFields(thing, restore);
+    std::string name = hud->nameItem(&thing);
+    for (const std::function<void()>& put : restore) put();
+    return name;
+}
+
+json item(Item* thing) {
+    json out = json::object();
+    catalogue::visitItemFields(*thing, dump::FieldWriter{out});
+    out["name"] = shownName(*thing);
+    out["potContents"] = listOf(thing->potContents, item);
     return out;
 }
 

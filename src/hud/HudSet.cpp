@@ -1,8 +1,11 @@
 // The driver's `set` on the "hud" section: a plain field of the run state by
 // its dump name, or a field of an actor or item of the lists the dump shows
-// (/hud/floorMonsters/N/FIELD, /hud/floorItems/N/FIELD, /hud/pouch/N/FIELD).
+// (/hud/floorMonsters/N/FIELD; /hud/floorItems, pouch, storageBox or
+// lostItems /N/FIELD, and inside a pot /N/potContents/M/FIELD, as deep as
+// pots go).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/FieldVisit.h"
@@ -163,6 +166,28 @@ bool setInList(engine::RefVector<T>& list, const std::vector<std::string>& path,
     return setter.found && setter.ok;
 }
 
+// An item of a list by the rest of the path: INDEX/FIELD, or
+// INDEX/potContents/... into what the item holds.
+bool setItemIn(engine::RefVector<Item>& list, const std::vector<std::string>& path, size_t at, const json& value,
+               std::string& error) {
+    size_t index = 0;
+    if (path.size() < at + 2) {
+        error = "set needs .../INDEX/FIELD";
+        return false;
+    }
+    if (!listIndex(path[at], list.size(), index, error)) return false;
+    Item& item = *list.at(index);
+    if (path[at + 1] == "potContents") return setItemIn(item.potContents, path, at + 2, value, error);
+    if (path.size() != at + 2) {
+        error = "no settable field at " + path[at + 1] + "/...";
+        return false;
+    }
+    dump::FieldSetter setter{path[at + 1], value, error};
+    catalogue::visitItemFields(item, setter);
+    if (!setter.found) error = "no field " + path[at + 1];
+    return setter.found && setter.ok;
+}
+
 bool setHud(const std::vector<std::string>& path, const json& value, std::string& error) {
     Hud* hud = Hud::hud_Singleton;
     if (!hud || path.empty()) {
@@ -170,10 +195,11 @@ bool setHud(const std::vector<std::string>& path, const json& value, std::string
         return false;
     }
     auto actorFields = [](Enemy& unit, dump::FieldSetter& s) { catalogue::visitEnemyFields(unit, s); };
-    auto itemFields = [](Item& item, dump::FieldSetter& s) { catalogue::visitItemFields(item, s); };
     if (path[0] == "floorMonsters") return setInList(hud->floorMonsters, path, value, error, actorFields);
-    if (path[0] == "floorItems") return setInList(hud->floorItems, path, value, error, itemFields);
-    if (path[0] == "pouch") return setInList(hud->pouch, path, value, error, itemFields);
+    for (auto [name, list] : {std::pair{"floorItems", &hud->floorItems}, std::pair{"pouch", &hud->pouch},
+                              std::pair{"storageBox", &hud->storageBox}, std::pair{"lostItems", &hud->lostItems}}) {
+        if (path[0] == name) return setItemIn(*list, path, 1, value, error);
+    }
     if (path.size() != 1) {
         error = "no settable field at /hud/" + path[0] + "/...";
         return false;

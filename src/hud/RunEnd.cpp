@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/RunEnd.h"
 #include "text/TextFormat.h"
 
@@ -60,6 +61,8 @@ void Hud::exitDungeon(int mode) {
             auto uncovered = [this, mode] {
                 uiMode = UiMode::RunEndRecord;
                 if (mode == RunEndStep::UncoverCount) {
+                    // The quest's gold stays in the quest.
+                    itemledger::gold(itemledger::Reason::Quest, -dungeonGold);
                     dungeonGold = 0;
                     uiMode = oneShotFlag != 0 ? UiMode::QuestRunEnd87 : UiMode::QuestRunEnd85;
                 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/Item.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 
 namespace {
 
@@ -19,19 +20,15 @@ bool kindUnidentified(const Hud& hud, int itemId) {
     return false;
 }
 
-void clearUnpaid(Item* item) {
-    item->isShopGoods = false;
-    for (Item* inside : item->potContents) inside->isShopGoods = false;
-}
-
 }  // namespace
 
-void Hud::shopBuy(bool alsoFloor) {
+void Hud::shopBuy(bool alsoFloor, itemledger::Reason why) {
+    itemledger::debt(why, -shopDebt);
     shopDebt = 0;
     unpaidTotal = 0;
-    for (Item* item : pouch) clearUnpaid(item);
+    for (Item* item : pouch) itemledger::settle(why, *item);
     if (!alsoFloor) return;
-    for (Item* item : floorItems) clearUnpaid(item);
+    for (Item* item : floorItems) itemledger::settle(why, *item);
 }
 
 void Hud::sikiSet(Item* item) {

@@ -14,6 +14,7 @@
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -284,7 +285,11 @@ void Hud::itemEquip(bool equip) {
     if (item->itemCategory == ItemCategory::Shield || item->itemCategory == ItemCategory::Accessory) {
         equipAbility(item, true);
     }
-    if (item->itemCategory == ItemCategory::Wand || item->itemCategory == ItemCategory::Arrow) wandYaCount(item);
+    if (item->itemCategory == ItemCategory::Wand || item->itemCategory == ItemCategory::Arrow) {
+        // The shot button shows what the shot slot now holds.
+        changeWand(item);
+        wandYaCount(item);
+    }
 }
 
 void Hud::wandYaCount(Item* item) {
@@ -557,6 +562,8 @@ void Hud::boxtoPouch(bool sell) {
     if (sell) {
         townGold += saleAmount;
         storageBox.eraseObject(item);
+        itemledger::gold(itemledger::Reason::Sale, saleAmount);
+        itemledger::removed(itemledger::Reason::Sale, *item);
         soundEffect("se_register.wav");
         return;
     }

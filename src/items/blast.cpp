@@ -80,12 +80,6 @@ void setMinimap(MapTile& map, TilePos cell, int gid) {
     if (map.hudFrontLayer) map.hudFrontLayer->setTileGID(static_cast<uint32_t>(gid), maprules::layerCell(cell));
 }
 
-// An item used up by the blast, with whatever a pot held.
-void noteGone(const Item& item) {
-    itemledger::note(item.itemId, -1);
-    for (const Item* inside : item.potContents) noteGone(*inside);
-}
-
 void destroyItemsAround(MapTile* map, Hud& hud, TilePos centre) {
     std::vector<engine::RefPtr<Item>> gone;
     for (Item* item : hud.floorItems) {
@@ -100,7 +94,7 @@ void destroyItemsAround(MapTile* map, Hud& hud, TilePos centre) {
         // A hidden item showed as a sprite of its own.
         if (item->getParent()) item->removeFromParent();
         hud.floorItems.eraseObject(item.get());
-        noteGone(*item);
+        itemledger::removed(itemledger::Reason::Blast, *item);
     }
 }
 

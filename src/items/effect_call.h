@@ -88,8 +88,10 @@ bool inAPlace(const Hud& hud, const Item& item);
 void spendAction(Enemy* unit);
 // The item leaves for good: a temporary one is let go, a trap stays, a pot
 // loses a charge, anything else leaves its list (its tile first when it lay
-// where it was picked from under the hero).
-void dispose(GameScene& scene, Hud& hud, Item& item);
+// where it was picked from under the hero). The item ledger hears of it as
+// used when the hero used it, as a hit otherwise.
+void dispose(Call& c);
+void dispose(GameScene& scene, Hud& hud, Item& item, bool usedByPlayer);
 // The shop's line under the purse: the bill so far and the hero's gold.
 void showShopLine(Hud& hud);
 // A copy of the item lies on the cell, shown on the map and the minimap.

@@ -139,14 +139,14 @@ void commonEnd(Call& c, Ending ending) {
     // its own way: the common end leaves the turn alone.
     const bool continueTurn = ending == Ending::Common && endTheThrow(c);
     if (!continueTurn) c.hud.dialogValue = 1;
-    dispose(c.scene, c.hud, c.item);
+    dispose(c);
     if (continueTurn) continueAfter(c.scene, c.endDelay);
 }
 
 // An item whose unit has left the floor: nothing to act on, only the end.
-void unitGone(GameScene& scene, Hud& hud, Item& item, bool fromCombat) {
+void unitGone(GameScene& scene, Hud& hud, Item& item, bool usedByPlayer, bool fromCombat) {
     if (fromCombat) return;
-    dispose(scene, hud, item);
+    dispose(scene, hud, item, usedByPlayer);
     continueAfter(scene, hud.baseWaitSeconds / 2);
 }
 
@@ -179,7 +179,9 @@ void mark(Call& c, int statusMark) {
     if (c.scene.mapLayer) c.scene.mapLayer->enemyStatusEffect(&c.unit, statusMark);
 }
 
-void dispose(GameScene& scene, Hud& hud, Item& item) {
+void dispose(Call& c) { dispose(c.scene, c.hud, c.item, c.usedByPlayer); }
+
+void dispose(GameScene& scene, Hud& hud, Item& item, bool usedByPlayer) {
     engine::RefPtr<Item> keep(&item);
     if (item.isTemporaryItem) {
         // Whoever made it keeps it only while a call still needs it.
@@ -201,7 +203,8 @@ void dispose(GameScene& scene, Hud& hud, Item& item) {
     }
     const bool wasHeld = inAPlace(hud, item);
     hud.itemRemove(&item);
-    if (wasHeld && !inAPlace(hud, item)) itemledger::note(item.itemId, -1);
+    if (wasHeld && !inAPlace(hud, item))
+        itemledger::removed(usedByPlayer ? itemledger::Reason::Use : itemledger::Reason::Hit, item);
 }
 
 }  // namespace itemeffect
@@ -212,7 +215,7 @@ void GameScene::itemKouka2(Enemy* unit, Item* item, bool monsterThrowHitOther, b
     Hud& hud = *Hud::getInstance();
     const engine::RefPtr<Item> keepItem(item);
     if (!unit) {
-        itemeffect::unitGone(*this, hud, *item, fromCombat);
+        itemeffect::unitGone(*this, hud, *item, usedByPlayer, fromCombat);
         return;
     }
     const engine::RefPtr<Enemy> keepUnit(unit);

@@ -15,6 +15,7 @@
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "hud/UserFileKeys.h"
+#include "items/throw_end.h"
 #include "items/effect_call.h"
 #include "items/item_command_rules.h"
 #include "items/throw_end.h"
@@ -166,7 +167,7 @@ void itemeffect::billLanding(Hud& hud, MapTile& map, GameScene& scene, const Ite
     scene.pendingFootMenu = 0;
     const auto room = static_cast<size_t>(hud.shopRoom);
     const bool inShop = room < map.rooms.size() && talk::cellInRoom(clone.itemTilePos, map.rooms[room]);
-    if (!inShop) hud.shopDebt += hud.shopItemPrice(&clone, true, false);
+    if (!inShop) throwend::bill(hud, clone, hud.shopItemPrice(&clone, false, false));
     showShopLine(hud);
 }
 
@@ -182,7 +183,7 @@ void releaseFlown(Hud& hud, Item& flew) {
         hud.itemRemove(&flew);
         // Taken from wherever it still lies, so it never stays beside its clone.
         if (itemeffect::inAPlace(hud, flew)) hud.itemRemoveHeld(&flew);
-        if (wasHeld) noteTree(flew, -1);
+        if (wasHeld) itemledger::removed(itemledger::Reason::Land, flew);
     }
     forget(hud, flew);
 }
@@ -191,7 +192,7 @@ void landed(GameScene& scene, Hud& hud, Item& flew, PixelPos to) {
     MapTile& map = *scene.mapLayer;
     const TilePos cell = map.tileCoordDecoord(to, false, false);
     Item* clone = layClone(map, hud, flew, cell);
-    noteTree(*clone, 1);
+    itemledger::added(itemledger::Reason::Land, *clone);
     billLanding(hud, map, scene, flew, *clone);
     releaseFlown(hud, flew);
     if (hud.itemOverride.size() > 1) {

@@ -10,6 +10,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/SaveCommit.h"
+#include "items/throw_end.h"
 #include "items/effect_call.h"
 #include "items/item_command_rules.h"
 #include "map/Coordinates.h"
@@ -308,10 +309,7 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
         return;
     }
     // Unpaid goods the hero threw or fired are billed as they take effect, once.
-    if ((item->isThrown || item->flightSteps < 0) && item->isShopGoods) {
-        hud.shopDebt += hud.shopItemPrice(item, false, false);
-        item->isShopGoods = false;
-    }
+    if (item->isThrown || item->flightSteps < 0) throwend::bill(hud, *item, hud.shopItemPrice(item, false, false));
     attackKind = 0;
     bool monsterThrowHitOther = false;
     Enemy* acting = actingUnit;

@@ -42,17 +42,12 @@ constexpr float kJumpHeight = 25.0f;
 constexpr float kSpriteScale = 2.5f;
 constexpr int kSpriteZ = 5;
 
-void noteTree(const Item& item, long change) {
-    itemledger::note(item.itemId, change);
-    for (const Item* inside : item.potContents) noteTree(*inside, change);
-}
-
 void contentLands(GameScene& scene, Hud& hud, Item& pot, Item& content, TilePos cell) {
     MapTile& map = *scene.mapLayer;
     hud.soundEffect("se_tubo2.wav");
     Item* clone = itemeffect::layClone(map, hud, content, cell);
-    noteTree(*clone, 1);
-    noteTree(content, -1);
+    itemledger::added(itemledger::Reason::Break, *clone);
+    itemledger::removed(itemledger::Reason::Break, content);
     pot.potContents.eraseObject(&content);
     itemeffect::billLanding(hud, map, scene, content, *clone);
 }
@@ -61,10 +56,10 @@ void contentLands(GameScene& scene, Hud& hud, Item& pot, Item& content, TilePos 
 void contentLost(Hud& hud, Item& pot, Item& content) {
     hud.labelMake(textf("text_26", hud.nameItem(&content)), 0);
     if (content.isShopGoods) {
-        hud.shopDebt += hud.shopItemPrice(&content, true, false);
+        throwend::bill(hud, content, hud.shopItemPrice(&content, false, false));
         itemeffect::showShopLine(hud);
     }
-    noteTree(content, -1);
+    itemledger::removed(itemledger::Reason::Lost, content);
     pot.potContents.eraseObject(&content);
 }
 
@@ -103,7 +98,7 @@ void leaveTrap(GameScene& scene, Hud& hud) {
     MapTile& map = *scene.mapLayer;
     const TilePos cell = map.pointPut(scene.impactTile, false, false, false);
     if (cell == TilePos() || !map.createItem(kLeftTrap, cell, false)) return;
-    itemledger::note(kLeftTrap, 1);
+    itemledger::added(itemledger::Reason::Break, *hud.floorItems.back());
     if (map.hudItemLayer) map.hudItemLayer->setTileGID(kTrapOnMinimap, maprules::layerCell(cell));
 }
 
@@ -134,7 +129,7 @@ void explode(GameScene& scene, Hud& hud, Item& pot, bool brokenOnFloor) {
         hud.labelMake(textf("text_335", hud.nameItem(&pot)), 0);
         hud.sikiBetu(pot.itemId);
     }
-    throwend::letGo(hud, pot);
+    throwend::letGo(hud, pot, itemledger::Reason::Break);
     GameScene* s = &scene;
     scene.after("itemTuboWare", throwrules::blastDelay(hud.baseWaitSeconds), [s, brokenOnFloor] {
         MapTile& map = *s->mapLayer;
@@ -151,7 +146,7 @@ void explode(GameScene& scene, Hud& hud, Item& pot, bool brokenOnFloor) {
 void potEmpty(GameScene& scene, Hud& hud, Item& pot, bool brokenOnFloor) {
     if (brokenOnFloor) hud.itemListPage = kFloorPage;
     if (pot.isShopGoods) {
-        hud.shopDebt += hud.shopItemPrice(&pot, false, true);
+        throwend::bill(hud, pot, hud.shopItemPrice(&pot, false, true));
         itemeffect::showShopLine(hud);
     }
     switch (throwrules::potEnd(pot.itemId, false)) {
@@ -161,7 +156,7 @@ void potEmpty(GameScene& scene, Hud& hud, Item& pot, bool brokenOnFloor) {
     case PotEnd::Scatter:
     case PotEnd::Unbreakable: break;
     }
-    throwend::letGo(hud, pot);
+    throwend::letGo(hud, pot, itemledger::Reason::Break);
     GameScene* s = &scene;
     scene.after("itemTuboWare", hud.baseWaitSeconds, [s, brokenOnFloor] {
         if (brokenOnFloor) s->trapStart3();

@@ -80,6 +80,9 @@ void GameScene::rangeDamage(Item* item, int kind) {
     Hud& hud = *Hud::getInstance();
     while (!areaTargets.empty() && !areaTargets.front()) areaTargets.erase(areaTargets.begin());
     if (areaTargets.empty()) {
+        // The thrown copy that carried the hits is let go; a weapon is the caller's own.
+        if (item && item->isTemporaryItem && item->itemCategory != ItemCategory::Weapon && item->getParent())
+            item->removeFromParent();
         attackEnd();
         return;
     }

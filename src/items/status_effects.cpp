@@ -227,7 +227,7 @@ Ending speedUp(Call& c) {
     const engine::RefPtr<Item> used(&c.item);
     restartTheTurn(c);
     // With fromCombat the caller still holds its effect item and lets it go.
-    if (!c.fromCombat) dispose(c.scene, c.hud, c.item);
+    if (!c.fromCombat) dispose(c);
     return Ending::Finished;
 }
 

@@ -163,7 +163,7 @@ void stepArrives(GameScene& scene, const ActorHandle& by, Item& item, TilePos ne
 
 }  // namespace
 
-void throwend::letGo(Hud& hud, Item& item) {
+void throwend::letGo(Hud& hud, Item& item, itemledger::Reason why) {
     engine::RefPtr<Item> keep(&item);
     if (item.isTemporaryItem) {
         if (item.getParent()) item.removeFromParent();
@@ -172,7 +172,19 @@ void throwend::letGo(Hud& hud, Item& item) {
     const bool held = itemeffect::inAPlace(hud, item);
     hud.itemRemove(&item);
     if (itemeffect::inAPlace(hud, item)) hud.itemRemoveHeld(&item);
-    if (held) itemledger::note(item.itemId, -1);
+    if (held) itemledger::removed(why, item);
+}
+
+void throwend::bill(Hud& hud, Item& item, int price) {
+    if (!item.isShopGoods) return;
+    hud.shopDebt += price;
+    if (itemeffect::inAPlace(hud, item)) {
+        itemledger::billed(item, price);
+        return;
+    }
+    item.isShopGoods = false;
+    for (Item* inside : item.potContents) inside->isShopGoods = false;
+    itemledger::debt(itemledger::Reason::Bill, price);
 }
 
 void throwend::flightEnds(GameScene& scene) {
@@ -272,10 +284,7 @@ void GameScene::remove10Masu(Item* item) {
     engine::RefPtr<Item> keep(item);
     hud.labelMake(textf("text_26", hud.nameItem(item)), 0);
     // Unpaid goods the hero's hands let go of for good are his to pay.
-    if (item->isShopGoods) {
-        hud.shopDebt += hud.shopItemPrice(item, false, false);
-        item->isShopGoods = false;
-    }
-    throwend::letGo(hud, *item);
+    if (item->isShopGoods) throwend::bill(hud, *item, hud.shopItemPrice(item, false, false));
+    throwend::letGo(hud, *item, itemledger::Reason::Lost);
     throwend::flightEnds(*this);
 }

@@ -69,7 +69,7 @@ void breakShield(GameScene& scene, Hud& hud, Enemy& hero) {
     scene.effectMake(kShieldBreakEffect, hero.getPosition(), 0, nullptr);
     hud.itemReEquip(shield);
     hud.pouch.eraseObject(shield);
-    itemledger::note(shield->itemId, -1);
+    itemledger::removed(itemledger::Reason::Break, *shield);
     hud.labelMake(textf("text_80", shield->itemName), 0);
 }
 
@@ -108,10 +108,7 @@ Roll hitRoll(GameScene& scene, Hud& hud, Item& item, Enemy& target, bool heroThr
 // Unpaid goods that hit are used up: the hero pays for his own throws.
 void bill(Hud& hud, Item& item) {
     if (!item.isShopGoods) return;
-    if (item.isThrown || item.flightSteps < 0) {
-        hud.shopDebt += hud.shopItemPrice(&item, false, false);
-        item.isShopGoods = false;
-    }
+    if (item.isThrown || item.flightSteps < 0) throwend::bill(hud, item, hud.shopItemPrice(&item, false, false));
     itemeffect::showShopLine(hud);
 }
 
@@ -210,7 +207,7 @@ void leaveAnArrow(GameScene& scene, Hud& hud, const Item& item) {
     if (cell == TilePos() || !map.createItem(kLeftArrow, cell, false)) return;
     Item* left = hud.floorItems.back();
     left->quantity = 1;
-    itemledger::note(kLeftArrow, 1);
+    itemledger::added(itemledger::Reason::Land, *left);
     const engine::Vec2 at = maprules::layerCell(cell);
     if (map.frontLayer) map.frontLayer->setTileGID(kArrowTile, at);
     engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(Item::groupFrameName(ItemCategory::Arrow));
@@ -263,5 +260,5 @@ void GameScene::throwDamage(Item* item) {
     report(*this, hud, *item, *target, thrower, d);
     if (item->itemId == kLeftArrow) leaveAnArrow(*this, hud, *item);
     // Used up, gold included.
-    throwend::letGo(hud, *item);
+    throwend::letGo(hud, *item, itemledger::Reason::Hit);
 }

@@ -20,6 +20,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/MessageKind.h"
 #include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
@@ -32,18 +33,21 @@ namespace floorbuild {
 void pouchPass(engine::RefVector<Item>& pouch, int floorNumber) {
     const bool deep = std::abs(floorNumber) > 1;
     for (Item* item : pouch) {
-        item->isShopGoods = false;
+        // Unpaid goods carried off their floor are the player's: he got away with them.
+        itemledger::settle(itemledger::Reason::Theft, *item);
         const bool refill = item->itemId == kRefillPot && deep;
         if (item->itemId == kShrinkingPot && deep && item->quantity != 0) {
             item->quantity -= 1;
             if (static_cast<int>(item->potContents.size()) > item->quantity) {
                 item->usedCount -= 1;
-                if (!item->potContents.empty()) item->potContents.erase(0);
+                if (!item->potContents.empty()) {
+                    itemledger::removed(itemledger::Reason::Lost, *item->potContents.at(0));
+                    item->potContents.erase(0);
+                }
             }
         }
+        if (!refill) continue;
         for (Item* content : item->potContents) {
-            content->isShopGoods = false;
-            if (!refill) continue;
             if (content->itemCategory == ItemCategory::Wand) {
                 if (content->usedCount == -1) content->usedCount = 0;
                 if (content->quantity < kPlusCap) content->quantity += 1;
@@ -96,6 +100,7 @@ void MapTile::mapReMake(bool load) {
     Hud& hud = *Hud::getInstance();
     // The whole build is one save: its marks, its files and the run save.
     savecommit::Batch batch(hud);
+    const itemledger::FloorChange floor(hud);
     hud.userSave(userkeys::kFloorBuildMark, Hud::angou(std::to_string(50 + platform::roll(50))));
 
     clearOldFloor();
@@ -148,6 +153,8 @@ MapTile::FloorTune MapTile::resetFloorHud(Hud& hud, bool load) {
     } else {
         hud.mapRevealLevel = 0;
         hud.persistentStatus = 0;
+        // The bill of a shop left behind is never paid.
+        itemledger::debt(itemledger::Reason::Theft, -hud.shopDebt);
         hud.shopDebt = 0;
         hud.unpaidTotal = 0;
         hud.bgmNumber = hud.bgmDungeon();

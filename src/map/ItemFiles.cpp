@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "map/MapTile.h"
 #include "map/SaveManifest.h"
 #include "map/SaveRecords.h"
@@ -348,6 +349,20 @@ void MapTile::saveItem(int selector) {
 }
 
 void MapTile::loadItem(int selector) { runsave::loadItemList(*Hud::getInstance(), this, selector); }
+
+void MapTile::lostItemsFromBox(MapTile* layer) {
+    Hud& hud = *Hud::getInstance();
+    saveItem(runsave::ItemListSlot::BoxToLost);
+    const itemledger::Measured reclaim(hud, itemledger::Reason::Reclaim);
+    hud.lostItems.clear();
+    if (layer) layer->loadItem(runsave::ItemListSlot::Lost);
+}
+
+void MapTile::putAwayBox() {
+    Hud& hud = *Hud::getInstance();
+    itemledger::removed(itemledger::Reason::Box, hud.storageBox);
+    hud.storageBox.clear();
+}
 
 std::string MapTile::saveItemSt(int fieldNumber, Item* item) {
     if (!item || fieldNumber < 0 || fieldNumber >= static_cast<int>(runsave::kItemFieldCount)) return {};

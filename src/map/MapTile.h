@@ -54,6 +54,11 @@ public:
     // actors on the floor need the layer.
     static void saveItem(int selector);
     void loadItem(int selector);
+    // The box of lost items put back: the open box becomes the lost items'
+    // file, which is read back as the lost items.
+    static void lostItemsFromBox(MapTile* layer);
+    // The open box, saved already, empties: it is no place until opened again.
+    static void putAwayBox();
     static std::string saveItemSt(int fieldNumber, Item* item);
     void createItemLoad(int itemId, bool hidden, const TilePos& cell);
     static TilePos pointDropShop(int index);

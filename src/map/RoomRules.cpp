@@ -89,7 +89,7 @@ void theft(Hud& hud, const GuardSpawner& spawnGuard) {
         unit->actionsPerTurn = 2;
         unit->animDelayBias = 0;
     }
-    hud.shopBuy(true);
+    hud.shopBuy(true, itemledger::Reason::Theft);
 }
 
 void shopOut(Hud& hud, const GuardSpawner& spawnGuard) {

@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/SaveCommit.h"
 #include "hud/UserFileKeys.h"
 #include "catalogue/CompanionRecord.h"
@@ -76,6 +77,7 @@ void stripPouch(Hud& hud) {
         if (town::keptOnStrip(*item)) {
             kept.pushBack(item);
         } else {
+            itemledger::removed(itemledger::Reason::Resale, *item);
             resale.pushBack(item);
         }
     }
@@ -109,6 +111,7 @@ void MapTile::mapMakeTown() {
     Hud& hud = *Hud::getInstance();
     // The town build, the strip of the pouch and the story step are one save.
     savecommit::Batch batch(hud);
+    const itemledger::FloorChange floor(hud);
     const int step = hud.userLoad(userkeys::kScenarioStep);
     hud.floorNumber = 0;
     hud.dungeonId = DungeonId::Town;

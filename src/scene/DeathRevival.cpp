@@ -56,6 +56,7 @@ void GameScene::playerDeath() {
         }
     }
     if (!herb || !hero) {
+        itemledger::gold(itemledger::Reason::Death, -hud.dungeonGold);
         hud.dungeonGold = 0;
         if (hud.dungeonId == kQuestDungeon) {
             sceneLock = 0;
@@ -72,8 +73,9 @@ void GameScene::playerDeath() {
     const bool known = herb->identifyState == IdentifyState::Known;
     const std::string herbName = hud.nameItem(herb);
     hud.itemListPage = 1;
+    engine::RefPtr<Item> used(herb);
     hud.itemRemove(herb);
-    itemledger::note(kRevivalHerb, -1);
+    itemledger::removed(itemledger::Reason::Use, *herb);
     for (const ActorHandle& h : actorsNow()) {
         if (Enemy* a = h) {
             a->actionsLeft = 0;

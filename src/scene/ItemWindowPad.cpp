@@ -28,8 +28,6 @@ using pad::PadInput;
 constexpr int kUnchanged = -1;
 constexpr int kPouchList = 1;
 constexpr int kLostIntoBoxList = 10;
-constexpr int kLostFromBoxList = 11;
-constexpr int kLostItemsFile = 12;
 constexpr int kShopReOffer = 15;
 constexpr int kLostItemsBox = 8;
 constexpr int kOpenBoxTile = 101;
@@ -60,6 +58,7 @@ void turnNextLater(GameScene& scene, Hud& hud) {
 }
 
 void closeToMap(GameScene& scene, Hud& hud) {
+    if (hud.boxStoreMode) MapTile::putAwayBox();
     hud.uiMode = UiMode::Free;
     showMinimap(scene);
     hud.pouchClose();
@@ -111,18 +110,23 @@ Item* flightCopy(GameScene& scene, const Item* item) {
     return copy;
 }
 
-// A piercing item never comes down: unpaid, it is billed as it leaves the
-// hero's hands, once, and flies as his.
-void billPiercing(Hud& hud, Item& leaving, Item& copy) {
-    if (copy.isPiercing == 0 || !copy.isShopGoods) return;
-    hud.shopDebt += hud.shopItemPrice(&leaving, false, false);
+// Unpaid goods that leave the hero's hands for good are billed once, as they
+// go, and fly as his: a piercing item never comes down, and the last arrow of
+// an unpaid stack takes the stack with it. `priced` is what the bill counts.
+void billLeaving(Hud& hud, Item& held, Item& copy, Item& priced, bool heldGoes) {
+    if (!copy.isShopGoods) return;
+    const int price = hud.shopItemPrice(&priced, false, false);
     copy.isShopGoods = false;
+    hud.shopDebt += price;
+    if (heldGoes) itemledger::billed(held, price);
+    else itemledger::debt(itemledger::Reason::Bill, price);
 }
 
+// The item leaves its list as its flight copy sets off.
 void takeAway(Hud& hud, Item* item) {
     if (item->isEquipped) hud.itemReEquip(item);
     hud.itemRemove(item);
-    itemledger::note(item->itemId, -1);
+    itemledger::removed(itemledger::Reason::Shot, *item);
 }
 
 void throwItem(GameScene& scene, Hud& hud, Item*) {
@@ -149,7 +153,7 @@ void throwItem(GameScene& scene, Hud& hud, Item*) {
     if (item->isPiercing != 0) {
         engine::RefPtr<Item> keep(item);
         Item* copy = flightCopy(scene, item);
-        billPiercing(hud, *item, *copy);
+        billLeaving(hud, *item, *copy, *item, true);
         takeAway(hud, item);
         scene.enemyThrow(hero, copy, true);
         return;
@@ -165,14 +169,14 @@ void shootOne(GameScene& scene, Hud& hud, Item*) {
     engine::RefPtr<Item> keep(item);
     Item* one = flightCopy(scene, item);
     one->quantity = 1;
-    billPiercing(hud, *one, *one);
+    const bool last = item->quantity <= 1;
+    if (one->isPiercing != 0 || last) billLeaving(hud, *item, *one, *one, last);
     item->quantity -= 1;
+    itemledger::note(itemledger::Reason::Shot, item->itemId, {.arrows = -1});
     hud.wandYaCount(item);
-    bool last = false;
-    if (item->quantity < 1) {
+    if (last) {
         item->quantity = 0;
         takeAway(hud, item);
-        last = true;
     }
     scene.pendingFootMenu = 0;
     scene.enemyThrow(hero, one, last);
@@ -244,6 +248,7 @@ void buy(GameScene& scene, Hud& hud, Item*) {
         hud.userSave(kSpecialWareKey, Hud::angou("7"));
     }
     hud.townGold -= price;
+    itemledger::gold(itemledger::Reason::Buy, -price);
     goldLineOfTown(hud);
     hud.soundEffect("se_register.wav");
     hud.labelMake(textf("text_163", hud.nameItem(item)), 0);
@@ -251,7 +256,7 @@ void buy(GameScene& scene, Hud& hud, Item*) {
         Item* copy = Item::cloneItem(item);
         copy->isShopGoods = false;
         hud.pouch.pushBack(copy);
-        itemledger::note(copy->itemId, 1);
+        itemledger::added(itemledger::Reason::Buy, *copy);
     } else {
         if (scene.mapLayer) {
             const engine::Vec2 cell(item->itemTilePos.x, item->itemTilePos.y);
@@ -486,20 +491,22 @@ bool pickerRowRefused(const Hud& hud, int tag) {
     return row->getString() == "?" || row->getOpacity() <= kGreyedOpacity;
 }
 
-void replaceInList(Hud& hud, Item* old, Item* fresh) {
+// False when the old item is in no list the page names.
+bool replaceInList(Hud& hud, Item* old, Item* fresh) {
     engine::RefVector<Item>* list = &hud.pouch;
     if (hud.itemListPage == kFloorPage) {
         list = &hud.floorItems;
         fresh->itemTilePos = old->itemTilePos;
     } else if (hud.itemListPage == kPotPage) {
         Item* pot = hud.potRet();
-        if (!pot) return;
+        if (!pot) return false;
         list = &pot->potContents;
     }
     const long at = list->getIndex(old);
-    if (at < 0) return;
+    if (at < 0) return false;
     if (old->getParent()) old->removeFromParent();
     list->replace(static_cast<size_t>(at), fresh);
+    return true;
 }
 
 After pickerConfirm(const PadInput& in) {
@@ -520,8 +527,9 @@ After pickerConfirm(const PadInput& in) {
     engine::RefPtr<Item> keep(old);
     const int kind = scroll ? kBlankScroll + hud.dialogPageCount + hud.dialogTopic : kKindHerb;
     if (old->isShopGoods) {
-        hud.shopDebt += hud.shopItemPrice(old, false, false);
-        old->isShopGoods = false;
+        const int price = hud.shopItemPrice(old, false, false);
+        hud.shopDebt += price;
+        itemledger::billed(*old, price);
         if (hud.goldLabel) {
             hud.goldLabel->setString(stringf("%s %s G　%s %s G", LocalizedString("word_200"),
                                              Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()),
@@ -531,9 +539,10 @@ After pickerConfirm(const PadInput& in) {
     }
     Item* fresh = Item::createItem(kind, engine::Vec2());
     fresh->abilitySlots[0] = scroll ? 1 : hud.dialogPageCount + hud.dialogTopic + 2;
-    replaceInList(hud, old, fresh);
-    itemledger::note(old->itemId, -1);
-    itemledger::note(fresh->itemId, 1);
+    if (replaceInList(hud, old, fresh)) {
+        itemledger::removed(itemledger::Reason::Replace, *old);
+        itemledger::added(itemledger::Reason::Replace, *fresh);
+    }
     hud.pouchRePage(false);
     hud.soundEffect("se_mekki.wav");
     return After::NextButton;
@@ -561,6 +570,7 @@ After pickerClose(const PadInput& in) {
 After boxOpen(const PadInput& in) {
     Hud& hud = in.hud;
     hud.boxMode = true;
+    const itemledger::Measured opened(hud, itemledger::Reason::Box);
     if (hud.boxNumber == kLostItemsBox) {
         if (in.scene.mapLayer) in.scene.mapLayer->loadItem(kLostIntoBoxList);
     } else {
@@ -582,7 +592,10 @@ After boxRefused(const PadInput& in) {
 After boxPutIn(const PadInput& in) {
     Hud& hud = in.hud;
     if (hud.boxNumber == kLostItemsBox) return After::NextButton;
-    if (in.scene.mapLayer) in.scene.mapLayer->loadItem(hud.boxNumber + 2);
+    if (in.scene.mapLayer) {
+        const itemledger::Measured opened(hud, itemledger::Reason::Box);
+        in.scene.mapLayer->loadItem(hud.boxNumber + 2);
+    }
     hud.boxStoreMode = true;
     in.scene.pouchOpen();
     hud.pouchtoBoxDore();
@@ -594,9 +607,7 @@ After boxTake(const PadInput& in) {
     hud.boxtoPouch(false);
     const savecommit::Batch together(hud);
     if (hud.boxNumber == kLostItemsBox) {
-        MapTile::saveItem(kLostFromBoxList);
-        hud.lostItems.clear();
-        if (in.scene.mapLayer) in.scene.mapLayer->loadItem(kLostItemsFile);
+        MapTile::lostItemsFromBox(in.scene.mapLayer);
     } else {
         MapTile::saveItem(hud.boxNumber + 2);
     }

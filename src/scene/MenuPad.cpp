@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/PadButton.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -234,7 +235,7 @@ After menuConfirm(const PadInput& in) {
             // The mode stays the menu's, so the same quest floor is built again.
             // The quest's own items stay behind with the floor.
             hud.reEquipAll();
-            runflow::notePouch(hud, -1);
+            itemledger::removed(itemledger::Reason::Quest, hud.pouch);
             hud.pouch.clear();
             hud.settingClose();
             scene.stairDownUp(false);

@@ -12,9 +12,5 @@ void enterDungeon(GameScene& scene, Hud& hud);
 // The run starts on `dungeonId` and the `floorNumber` the caller set: fresh
 // counters and identification tables, then the stairs of a new run.
 void beginRun(GameScene& scene, Hud& hud);
-// Every item of the pouch, pot contents too, noted in the item ledger as
-// leaving it (-1) or coming into it (+1) by a quest's own moves: stored for the
-// quest, handed back, or left behind.
-void notePouch(const Hud& hud, long change);
 
 }  // namespace runflow

@@ -48,19 +48,6 @@ void refuseB(GameScene& scene, Hud&) { scene.refusalB(); }
 
 namespace runflow {
 
-namespace {
-
-void noteItems(const engine::RefVector<Item>& items, long change) {
-    for (const Item* item : items) {
-        itemledger::note(item->itemId, change);
-        noteItems(item->potContents, change);
-    }
-}
-
-}  // namespace
-
-void notePouch(const Hud& hud, long change) { noteItems(hud.pouch, change); }
-
 // The run starts on the dungeon of `dialogValue`, or the quest chosen.
 void enterDungeon(GameScene& scene, Hud& hud) {
     const bool quest = hud.uiMode == UiMode::QuestList;
@@ -74,7 +61,7 @@ void enterDungeon(GameScene& scene, Hud& hud) {
             hud.soundEffect("se_failed.wav");
             return;
         }
-        notePouch(hud, -1);
+        itemledger::removed(itemledger::Reason::Stored, hud.pouch);
         hud.pouch.clear();
         hud.dialogValue = kQuestDungeon;
         hud.settingClose();

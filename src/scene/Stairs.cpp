@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/SaveCommit.h"
 #include "hud/SaveFiles.h"
 #include "hud/UserFileKeys.h"
@@ -150,7 +151,10 @@ void GameScene::stairDownUp(bool newRun) {
     hud.inTown = false;
     if (newRun) {
         if (hud.dialogValue != kQuestDungeon) {
-            if (hud.pouch.size() < kPouchCapacity) hud.pouch.pushBack(Item::createItem(kFirstFood, engine::Vec2()));
+            if (hud.pouch.size() < kPouchCapacity) {
+                hud.pouch.pushBack(Item::createItem(kFirstFood, engine::Vec2()));
+                itemledger::added(itemledger::Reason::Create, *hud.pouch.back());
+            }
             for (size_t row : town::admitCompanions(hud.companionRecords, hud.companionLimit)) {
                 makeFriend(static_cast<int>(row), false);
             }

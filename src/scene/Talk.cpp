@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/MessageKind.h"
 #include "hud/UserFileKeys.h"
 #include "map/MapTile.h"
@@ -190,10 +191,13 @@ void GameScene::shopSell(bool put) {
     for (Item* item : hud.floorItems) {
         if (!talk::isTraded(item->itemCategory) || !talk::cellInRoom(item->itemTilePos, rect)) continue;
         if (put) {
+            // What the shop bought lies in it as its wares.
+            const itemledger::Counts before = itemledger::countOf(*item);
             item->isShopGoods = true;
             for (Item* inside : item->potContents) {
                 if (talk::isTraded(inside->itemCategory)) inside->isShopGoods = true;
             }
+            itemledger::note(itemledger::Reason::Sale, item->itemId, itemledger::countOf(*item) - before);
             continue;
         }
         if (!item->isShopGoods) total += hud.shopPriceSell(item);
@@ -224,6 +228,7 @@ void GameScene::shopItemBoshu() {
         Item* item = hud.pouch.at(i);
         if (item->isShopGoods) {
             takeBack(item);
+            itemledger::removed(itemledger::Reason::TakeBack, *item);
             hud.pouch.erase(i);
             continue;
         }
@@ -236,6 +241,7 @@ void GameScene::shopItemBoshu() {
                 continue;
             }
             takeBack(inside);
+            itemledger::removed(itemledger::Reason::TakeBack, *inside);
             item->potContents.erase(k);
             item->usedCount = std::max(0, item->usedCount - 1);
         }

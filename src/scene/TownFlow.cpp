@@ -13,6 +13,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/MessageKind.h"
 #include "hud/PadButton.h"
 #include "hud/RunEnd.h"
@@ -333,7 +334,7 @@ void questGoesOn(GameScene& scene, Hud& hud) {
         return;
     }
     hud.reEquipAll();
-    runflow::notePouch(hud, -1);
+    itemledger::removed(itemledger::Reason::Quest, hud.pouch);
     hud.pouch.clear();
     if (hud.uiMode == UiMode::QuestRunEnd87) {
         scene.sceneLock = 0;
@@ -361,10 +362,10 @@ void questBackToTown(GameScene& scene, Hud& hud) {
         Hud& h = *Hud::getInstance();
         h.reEquipAll();
         // The quest's items stay behind; the pouch stored at its start comes back.
-        runflow::notePouch(h, -1);
+        itemledger::removed(itemledger::Reason::Quest, h.pouch);
         h.pouch.clear();
         if (s->mapLayer) s->mapLayer->loadItem(kPouchList);
-        runflow::notePouch(h, 1);
+        itemledger::added(itemledger::Reason::Quest, h.pouch);
         removeExitMap(h);
         h.closeSentaku(false);
         s->townRemake(true);

@@ -13,6 +13,7 @@
 #include "engine/TileMap.h"
 #include "app/BackHud.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/MessageKind.h"
 #include "hud/PadButton.h"
 #include "hud/UserFileKeys.h"
@@ -72,6 +73,7 @@ void sellToKeeper(GameScene& scene, Hud& hud) {
     hud.labelMake(textf("text_85", hero ? hero->unitName : std::string(), hud.saleAmount), 0);
     if (hero) scene.labelPopUp(stringf("+%d G", hud.saleAmount), hero->getPosition() + engine::Vec2(0, 50), kPopUpGold);
     hud.dungeonGold += hud.saleAmount;
+    itemledger::gold(itemledger::Reason::Sale, hud.saleAmount);
     scene.shopSell(true);
     hud.soundEffect("se_register.wav");
     pulseGold(hud);
@@ -105,6 +107,7 @@ void pay(GameScene& scene, Hud& hud) {
     Enemy* hero = scene.player;
     hud.labelMake(textf("text_90", hero ? hero->unitName : std::string(), price), 0);
     hud.dungeonGold -= price;
+    itemledger::gold(itemledger::Reason::Buy, -price);
     hud.shopBuy(false);
     goldLineWithDebt(hud);
     hud.soundEffect("se_register.wav");
@@ -150,6 +153,7 @@ void sellAtTownShop(GameScene& scene, Hud& hud) {
         Enemy* hero = scene.player;
         hud.labelMake(textf("text_85", hero ? hero->unitName : std::string(), hud.saleAmount), 0);
         hud.townGold += hud.saleAmount;
+        itemledger::gold(itemledger::Reason::Sale, hud.saleAmount);
         if (hud.goldLabel) {
             hud.goldLabel->setString(stringf("%s %s G", LocalizedString("word_201"),
                                              Hud::convertCommaSeparatedNumber(hud.townGold)));
@@ -157,8 +161,11 @@ void sellAtTownShop(GameScene& scene, Hud& hud) {
         hud.soundEffect("se_register.wav");
         pulseGold(hud);
         if (marked) {
-            for (Item* item : hud.itemOverride) hud.pouch.eraseObject(item);
-        } else {
+            for (Item* item : hud.itemOverride) {
+                if (hud.pouch.eraseObject(item)) itemledger::removed(itemledger::Reason::Sale, *item);
+            }
+        } else if (hud.pouch.contains(single)) {
+            itemledger::removed(itemledger::Reason::Sale, *single);
             hud.pouch.eraseObject(single);
         }
     }

@@ -118,8 +118,11 @@ bool mergesIntoStack(Hud& hud, Item* item) {
     if (item->itemCategory != ItemCategory::Arrow || item->isShopGoods) return false;
     Item* stack = hud.yaGattaiHantei(item);
     if (!stack) return false;
+    const itemledger::Counts before = itemledger::countOf(*stack) + itemledger::countOf(*item);
     stack->quantity = std::min(kArrowCap, stack->quantity + item->quantity);
     hud.wandYaCount(stack);
+    // The bundle goes; what the stack had no room for goes with it.
+    itemledger::note(itemledger::Reason::Merge, item->itemId, itemledger::countOf(*stack) - before);
     return true;
 }
 
@@ -188,8 +191,13 @@ int takeItem(GameScene& scene, Hud& hud, const Enemy& hero, Item* item, bool sho
         hud.labelMake(textf("text_7", hud.nameItem(item)), 0);
         return 0;
     }
-    // The merged bundle, the purse's gold and a valuable leave the item lists.
-    if (merged || toPurse || valuable) itemledger::note(item->itemId, -1);
+    // The purse's gold and a valuable leave the item lists (a merged bundle is noted as it merges).
+    if (toPurse) {
+        itemledger::removed(itemledger::Reason::Pickup, *item);
+        itemledger::gold(itemledger::Reason::Pickup, item->plusValue);
+    } else if (valuable) {
+        itemledger::removed(itemledger::Reason::Pickup, *item);
+    }
     if (toPurse) {
         hud.soundEffect("se_coin.wav");
     } else if (!valuable) {
@@ -295,7 +303,7 @@ int GameScene::itemToMimic(bool lyingOnFloor, const TilePos& /*tile*/, Item* ite
     } else {
         hud.labelMake(LocalizedString("text_292"), 0);
     }
-    itemledger::note(item->itemId, -1);
+    itemledger::removed(itemledger::Reason::Mimic, *item);
     if (lyingOnFloor) {
         waitHundredths = static_cast<int>(hud.baseWaitSeconds * 100 + 40);
         takeOffFloor(hud, mapLayer, item);

@@ -278,28 +278,6 @@ TEST_F(Invariants, TheHeroIsTheFirstActorAndTheMapLayersPlayer) {
     EXPECT_TRUE(reports(found, "player"));
 }
 
-TEST_F(Invariants, TheLedgerWantsEveryNewItemNoted) {
-    Hud& hud = *Hud::getInstance();
-    turnprobe::ItemLedger ledger;
-    ledger.enabled = true;
-    ledger.start(hud);
-    h_->commands({"give 1100"});
-    turnprobe::Violations found;
-    ledger.check(hud, found);
-    EXPECT_TRUE(reports(found, "items"));
-    h_->commands({"item 1200 11 9"});
-    ledger.note(1200, 1);
-    found.clear();
-    ledger.check(hud, found);
-    EXPECT_TRUE(found.empty()) << turnprobe::describe(found);
-    turnprobe::ItemLedger off;
-    off.enabled = false;
-    off.start(hud);
-    h_->commands({"give 1100"});
-    off.check(hud, found);
-    EXPECT_TRUE(found.empty()) << "a ledger switched off reports nothing";
-}
-
 TEST_F(Invariants, ATurnThatNeverEndsBreaksLiveness) {
     turnprobe::Watch& w = turnprobe::watch();
     const int limit = w.frameLimit;

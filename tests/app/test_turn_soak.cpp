@@ -72,6 +72,33 @@ TEST(TurnSoak, APlantedViolationBecomesAScriptThatReplaysIt) {
     fs::remove_all(dir, ec);
 }
 
+// The planted fault the item ledger is there for: a pouch item gone with
+// nobody telling it. The soak stops at the next wait for input naming N and
+// the change nobody explained, and its replay stops the same way.
+TEST(TurnSoak, APouchItemLostUnnotedFailsNamingNAndItsReplayExitsThree) {
+    const fs::path dir = testing_support::makeTempDir("soak-ledger");
+    turnsoak::Options options;
+    options.dungeons = {1};
+    options.firstSeed = options.lastSeed = 5;
+    options.turns = 8;
+    options.outDir = (dir / "failures").string();
+    options.sturdy = true;
+    options.plantTurn = 2;
+    options.plantLines = {"lose-unnoted 0"};  // the run's food
+    const turnsoak::Summary summary = soak(options);
+    ASSERT_EQ(summary.failures, 1) << turnsoak::describe(summary);
+    EXPECT_NE(summary.firstFailure.find("items N: "), std::string::npos) << summary.firstFailure;
+    EXPECT_NE(summary.firstFailure.find("-1 unexplained"), std::string::npos) << summary.firstFailure;
+    ASSERT_EQ(summary.failureScripts.size(), 1u);
+    const std::string& script = summary.failureScripts.front();
+    const Ran replay = runProgram("--headless --data " + (dir / "data").string() +
+                                  " --seed 5 --clock 1767225600 --script " + script);
+    EXPECT_EQ(replay.status, 3) << replay.output;
+    EXPECT_NE(replay.output.find("items N: "), std::string::npos) << replay.output;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST(TurnSoak, PlainPlayOnThePlayFloorKeepsEveryInvariant) {
     turnsoak::Options options;
     options.dungeons = {turnsoak::kPlayFloor};

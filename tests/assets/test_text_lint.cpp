@@ -232,10 +232,85 @@ CodeKeys scanCode(const fs::path& root) {
     return keys;
 }
 
+// One key of a family with the placeholders its caller passes (null: the
+// family's callers are not checked for them).
+struct FamilyKey {
+    std::string key;
+    const char* args = nullptr;
+};
+
+// The ability ids an ability slot or an element may name, 0 for none.
+std::vector<int> abilityIds() {
+    std::vector<int> ids = {0};
+    for (int id = 1400; id <= 1441; ++id) ids.push_back(id);
+    for (int id : {1505, 1519, 1599, 1604, 1611, 1612, 1613}) ids.push_back(id);
+    for (int id = 1700; id <= 1731; ++id) ids.push_back(id);
+    return ids;
+}
+
+// Every special kind an attack or a trait may carry, 0 the ordinary blow.
+constexpr int kSpecialKinds[] = {0,  1,  2,  3,  4,  5,  15, 16, 17, 18, 19, 20, 22, 24,
+                                 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+
+// The looks of unidentified kinds: a pool of "siki_CATEGORY_N" per category.
+struct LookPool {
+    int category;
+    int size;
+};
+constexpr LookPool kLookPools[] = {{1, 13}, {2, 29}, {3, 40}, {4, 43}, {7, 46}, {10, 21}};
+
+bool menuFamilyKeys(const std::string& family, std::vector<FamilyKey>& keys) {
+    auto numbered = [&](const std::string& prefix, int n, const char* args) {
+        keys.push_back({prefix + std::to_string(n), args});
+    };
+    // A help topic: its title (0, filled with the page and the page count) and its entries.
+    for (const menus::HelpTopic& topic : menus::kHelpTopics) {
+        if (family != topic.family) continue;
+        const std::string prefix = family.substr(0, family.size() - 2);
+        numbered(prefix, 0, "dd");
+        for (int n = 1; n <= topic.pages * menus::kEntriesPerPage; ++n) numbered(prefix, n, "");
+        return true;
+    }
+    if (family == "sousa_%d") {
+        // Each page filled with the page and the page count.
+        for (int page = 1; page <= menus::kControlsPages; ++page) numbered("sousa_", page, "dd");
+    } else if (family == "info_%d") {
+        for (int n = 1; n <= 35; ++n) numbered("info_", n, "");
+    } else if (family == "strdef_%d") {
+        for (int curve = 8; curve <= 15; ++curve) numbered("strdef_", curve, "");  // attack and defence curves
+    } else if (family == "spd_%d") {
+        for (int kind : kSpecialKinds) numbered("spd_", kind, "");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool itemFamilyKeys(const std::string& family, std::vector<FamilyKey>& keys) {
+    auto numbered = [&](const std::string& prefix, int n, const char* args) {
+        keys.push_back({prefix + std::to_string(n), args});
+    };
+    if (family == "siki_%d_%d") {
+        for (const LookPool& pool : kLookPools)
+            for (int n = 1; n <= pool.size; ++n) numbered("siki_" + std::to_string(pool.category) + "_", n, "");
+    } else if (family == "hozon_%d") {
+        // The storage pot's labels: three columns of ten.
+        const int last = textentry::kFirstStorageLabel + textentry::kLastStorageOffset + textentry::kPickerRows - 1;
+        for (int label = textentry::kFirstStorageLabel; label <= last; ++label) numbered("hozon_", label, "");
+    } else if (family == "abi_%d" || family == "abid_%d") {
+        for (int id : abilityIds()) numbered(family == "abi_%d" ? "abi_" : "abid_", id, "");
+    } else if (family == "desc_%d") {
+        for (const catalogue::ItemRow& row : catalogue::kItems) numbered("desc_", row.id, "");
+    } else {
+        return menuFamilyKeys(family, keys);
+    }
+    return true;
+}
+
 // Every key a family gives over the numbers the code can pass it; false for a
 // family this check does not know yet.
-bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
-    auto numbered = [&](const char* prefix, int n) { keys.push_back(prefix + std::to_string(n)); };
+bool familyKeys(const std::string& family, std::vector<FamilyKey>& keys) {
+    auto numbered = [&](const char* prefix, int n) { keys.push_back({prefix + std::to_string(n)}); };
     if (family == "dungeon_%d") {
         for (int id : {int(DungeonId::Town), int(DungeonId::Quest)}) numbered("dungeon_", id);
         for (int id = DungeonId::First; id <= DungeonId::Last; ++id) numbered("dungeon_", id);
@@ -251,35 +326,45 @@ bool familyKeys(const std::string& family, std::vector<std::string>& keys) {
         // maps' properties and are checked with the maps.
         for (const story::Scene& scene : story::kScenes)
             for (int page = 1; page <= (family == "long_%d_1" ? 1 : scene.pages); ++page)
-                keys.push_back("long_" + std::to_string(scene.longMessage) + "_" + std::to_string(page));
+                keys.push_back({"long_" + std::to_string(scene.longMessage) + "_" + std::to_string(page)});
     } else if (family == "meirei_%d") {
         for (int order = 0; order <= 2; ++order) numbered("meirei_", order);
     } else if (family == "long_13_%d") {
         for (int telling = 1; telling <= 3; ++telling) numbered("long_13_", telling);
     } else if (family == "spe_%d") {
-        // Every special kind an attack or a trait may carry, 0 the ordinary blow.
-        for (int kind : {0, 1, 2, 3, 4, 5, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
-                         35, 36, 37, 38})
-            numbered("spe_", kind);
-    } else if (family == "faq_%d" || family == "gou_%d" || family == "skb_%d" || family == "nak_%d") {
-        // A help topic: its title (0) and its entries, five to a page.
-        for (const menus::HelpTopic& topic : menus::kHelpTopics) {
-            if (family != topic.family) continue;
-            const std::string prefix = family.substr(0, family.size() - 2);
-            for (int n = 0; n <= topic.pages * menus::kEntriesPerPage; ++n) numbered(prefix.c_str(), n);
-        }
-    } else if (family == "sousa_%d") {
-        for (int page = 1; page <= menus::kControlsPages; ++page) numbered("sousa_", page);
-    } else if (family == "hozon_%d") {
-        // The storage pot's labels: three columns of ten.
-        const int last = textentry::kFirstStorageLabel + textentry::kLastStorageOffset + textentry::kPickerRows - 1;
-        for (int label = textentry::kFirstStorageLabel; label <= last; ++label) numbered("hozon_", label);
+        for (int kind : kSpecialKinds) numbered("spe_", kind);
     } else if (family == "sekiban_%d") {
         // Board numbers are the maps' properties: checked with the maps.
     } else {
-        return false;
+        return itemFamilyKeys(family, keys);
     }
     return true;
+}
+
+// What a family's texts look like besides their placeholders; empty when fine.
+std::string familyShapeFault(const std::string& key, const std::string& text) {
+    // An ability is shown as a bracketed slot in a row of slots.
+    if (key.rfind("abi_", 0) == 0 && (text.empty() || text.back() != ']')) return "does not end in ']'";
+    return {};
+}
+
+// Missing keys, placeholders other than the callers pass, and texts of the wrong shape.
+void expectFamily(const std::map<std::string, std::string>& table, const std::string& family,
+                  const std::vector<FamilyKey>& keys, const std::string& where) {
+    for (const FamilyKey& k : keys) {
+        const auto it = table.find(k.key);
+        if (it == table.end()) {
+            ADD_FAILURE() << k.key << " (of " << family << ", " << where << ") is missing from the pack";
+            continue;
+        }
+        if (k.args) {
+            std::string sig, why;
+            EXPECT_TRUE(placeholderSignature(it->second, sig, why)) << k.key << ": " << why;
+            EXPECT_EQ(sig, k.args) << k.key << " = " << it->second << " takes what its caller passes";
+        }
+        const std::string fault = familyShapeFault(k.key, it->second);
+        EXPECT_TRUE(fault.empty()) << k.key << " = " << it->second << " " << fault;
+    }
 }
 
 TEST(TextLint, EveryKeyTheCodeAsksForIsInThePack) {
@@ -290,14 +375,55 @@ TEST(TextLint, EveryKeyTheCodeAsksForIsInThePack) {
     for (const auto& [key, where] : code.literal)
         EXPECT_TRUE(table.count(key)) << key << " (" << where << ") is missing from the pack";
     for (const auto& [family, where] : code.families) {
-        std::vector<std::string> keys;
+        std::vector<FamilyKey> keys;
         if (!familyKeys(family, keys)) {
             ADD_FAILURE() << family << " (" << where << "): a key built from a number this check knows no numbers of";
             continue;
         }
-        for (const std::string& key : keys)
-            EXPECT_TRUE(table.count(key)) << key << " (of " << family << ", " << where << ") is missing from the pack";
+        expectFamily(table, family, keys, where);
     }
+}
+
+// The item and menu families are in the pack before the code that asks for
+// them: their keys, their placeholders and their shapes.
+TEST(TextLint, TheItemAndMenuFamiliesAreWholeInThePack) {
+    const auto table = assetlint::textTable(builtText());
+    ASSERT_FALSE(table.empty()) << "no Localized_jp.wav in " << assetlint::packDir();
+    for (const char* family : {"siki_%d_%d", "hozon_%d", "abi_%d", "abid_%d", "desc_%d", "faq_%d", "gou_%d",
+                               "skb_%d", "nak_%d", "sousa_%d", "info_%d", "strdef_%d", "spd_%d"}) {
+        SCOPED_TRACE(family);
+        std::vector<FamilyKey> keys;
+        ASSERT_TRUE(familyKeys(family, keys));
+        expectFamily(table, family, keys, "the pack");
+    }
+}
+
+// The blank scroll's list shows a scroll kind's name less its last two
+// characters: every scroll name ends in the same two, with a name left before them.
+TEST(TextLint, ScrollNamesEndInTheSuffixTheBlankScrollsListDrops) {
+    const auto table = assetlint::textTable(builtText());
+    auto lastTwo = [](const std::string& text) {
+        // Whole UTF-8 characters, as the list cuts them.
+        size_t at = text.size();
+        for (int chars = 0; chars < 2 && at > 0; ++chars) {
+            do {
+                --at;
+            } while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+        }
+        return at;
+    };
+    std::string suffix;
+    for (const catalogue::ItemRow& row : catalogue::kItems) {
+        if (row.id < 1300 || row.id > 1339) continue;
+        const std::string key = "item_" + std::to_string(row.id);
+        ASSERT_TRUE(table.count(key)) << key;
+        const std::string& name = table.at(key);
+        const size_t cut = lastTwo(name);
+        EXPECT_GT(cut, 2u) << key << " = " << name << " leaves no name before its suffix";
+        if (suffix.empty()) suffix = name.substr(cut);
+        EXPECT_EQ(name.substr(cut), suffix) << key << " = " << name;
+    }
+    EXPECT_FALSE(suffix.empty());
 }
 
 // A text the code shows as it is, never filled: a '%' in it would show as typed.

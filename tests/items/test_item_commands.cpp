@@ -126,15 +126,14 @@ protected:
         Item* item = Item::createItem(id, engine::Vec2());
         pot->potContents.pushBack(item);
         pot->usedCount += 1;
-        itemledger::note(id, 1);
+        itemledger::added(itemledger::Reason::Script, *item);
         return item;
     }
     // The pouch emptied between cases, what its pots hold with it.
     static void emptyPouch() {
         for (Item* item : hud().pouch) {
             if (item->isEquipped) hud().itemReEquip(item);
-            itemledger::note(item->itemId, -1);
-            for (const Item* inside : item->potContents) itemledger::note(inside->itemId, -1);
+            itemledger::removed(itemledger::Reason::Script, *item);
         }
         hud().pouch.clear();
     }
@@ -143,8 +142,7 @@ protected:
         for (Item* item : hud().floorItems) {
             map().frontLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
             map().hudItemLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
-            itemledger::note(item->itemId, -1);
-            for (const Item* inside : item->potContents) itemledger::note(inside->itemId, -1);
+            itemledger::removed(itemledger::Reason::Script, *item);
         }
         hud().floorItems.clear();
     }
@@ -368,12 +366,14 @@ TEST_F(ItemCommands, AMissedThrowWithNoFreeCellNearIsLost) {
     for (int y = 6; y <= 10; ++y) {
         for (int x = 7; x <= 11; ++x) run({cellLine("item", 1101, {float(x), float(y)})});
     }
-    const engine::RefPtr<Item> herb(give(1200));
+    // Held by nothing but the pouch: the check finds no lost item alive.
+    Item* herb = give(1200);
+    const std::string name = hud().nameItem(herb);
     throwAt(hero(), *m, *herb);
     nextRollMisses(true);
     scene().itemKouka(m, herb, false);
     untilIdle();
-    EXPECT_TRUE(said(packTextf("text_26", hud().nameItem(herb))));
+    EXPECT_TRUE(said(packTextf("text_26", name)));
     EXPECT_TRUE(hud().pouch.empty());
     EXPECT_EQ(hud().floorItems.size(), 25u);
 }
@@ -500,7 +500,10 @@ TEST_F(ItemCommands, UnpaidGoodsLandingInTheShopStayUnpaidAndOutsideAreBilled) {
         SCOPED_TRACE(outside ? "one cell outside the shop" : "in the shop");
         scene().enemyRePos(&hero(), outside ? TilePos(25, 8) : TilePos(26, 8));
         Item* food = give(1100);
-        food->isShopGoods = true;
+        {
+            const itemledger::Measured staged(hud(), itemledger::Reason::Script);
+            food->isShopGoods = true;
+        }
         const int price = hud().shopItemPrice(food, false, false);
         ASSERT_GT(price, 0);
         const int debt = hud().shopDebt;

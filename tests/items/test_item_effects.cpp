@@ -363,6 +363,8 @@ TEST_F(ItemEffects, AHerbThrownByAMonsterThatEnragesTheHeroLeavesOneContinuation
     // A throw that hits.
     testing_support::seedForNextRoll(100, [](int roll) { return roll > 11; });
     scene().itemKouka(&hero(), herb, false);
+    // Let go as its thrower would: a temporary item alive at rest is a fault.
+    herb.reset();
     EXPECT_EQ(hero().berserkTurns, 50);
     EXPECT_EQ(scene().liveContinuationNames(), std::vector<std::string>{"playerAuto"});
     EXPECT_EQ(scene().trace.attackEnds(), attackEnds) << "the rage takes the turn on, not the thrower's end";

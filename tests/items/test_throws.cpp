@@ -122,9 +122,14 @@ protected:
         run({"give " + std::to_string(id)});
         return hud().pouch.back();
     }
+    // What a test sets by hand on the places is its own doing, as a script's.
+    void staged(const std::function<void()>& change) {
+        const itemledger::Measured measured(hud(), itemledger::Reason::Script);
+        change();
+    }
     static void putIn(Item* pot, int id) {
         pot->potContents.pushBack(Item::createItem(id, engine::Vec2()));
-        itemledger::note(id, 1);
+        itemledger::added(itemledger::Reason::Script, *pot->potContents.back());
     }
     std::unique_ptr<Harness> h_;
 };
@@ -196,7 +201,7 @@ TEST_F(Throws, ThrownGoldDealsATenthUpTo999Or99AgainstKind46AndIsGone) {
         Item* gold = Item::createItem(ItemId::Gold, engine::Vec2());
         gold->plusValue = 12345;
         hud().pouch.pushBack(gold);
-        itemledger::note(ItemId::Gold, 1);
+        itemledger::added(itemledger::Reason::Script, *gold);
         const std::string name = hud().nameItem(gold);
         const int purse = hud().dungeonGold;
         throwFirst(FlipCode::Right);
@@ -214,7 +219,7 @@ TEST_F(Throws, TheArrowThatStaysLeavesOneOnOrNearTheUnitItHit) {
     Enemy* m = monster({13, 8});
     m->sleepTurns = 5;
     Item* arrows = give(1804);
-    arrows->quantity = 1;
+    staged([&] { arrows->quantity = 1; });
     hero().facing = FlipCode::Right;
     run({"press 12", "press 10"});
     ASSERT_NO_FATAL_FAILURE(choose("word_21"));
@@ -245,8 +250,7 @@ TEST_F(Throws, AMonstersThrowSpendsOneActionWhetherItHitsOrMisses) {
         ASSERT_TRUE(stepUntil([&] { return scene().trace.attackEnds() == ends + 1; }));
         EXPECT_EQ(thrower->actionsLeft, 1);
         EXPECT_EQ(hud().floorItems.size(), miss ? 1u : 0u);
-        hud().floorItems.clear();
-        if (miss) itemledger::note(1500, -1);
+        staged([&] { hud().floorItems.clear(); });
         scene().retire(thrower);
         run({"turn"});
     }
@@ -323,7 +327,7 @@ TEST_F(Throws, AnUnpaidContentWithNowhereToLandIsLostAndBilled) {
     Item* pot = give(2000);
     putIn(pot, 1100);
     Item* content = pot->potContents.at(0);
-    content->isShopGoods = true;
+    staged([&] { content->isShopGoods = true; });
     const std::string name = hud().nameItem(content);
     const int price = hud().shopItemPrice(content, false, false);
     ASSERT_GT(price, 0);
@@ -343,7 +347,7 @@ TEST_F(Throws, AnUnpaidHerbThatMissesInTheShopStaysUnpaidAndUnbilled) {
     scene().enemyRePos(&hero(), TilePos(27, 8));
     Enemy* m = monster({29, 8});
     Item* herb = give(1200);
-    herb->isShopGoods = true;
+    staged([&] { herb->isShopGoods = true; });
     const int debt = hud().shopDebt;
     throwAt(hero(), *m, *herb);
     nextRollMisses(true);
@@ -368,8 +372,10 @@ TEST_F(Throws, UnpaidGoodsThrownAwayAreBilledOnce) {
         Enemy* m = c.hits ? monster({12, 8}) : nullptr;
         if (m) m->sleepTurns = 5;
         Item* item = give(c.id);
-        item->isShopGoods = true;
-        item->quantity = 1;
+        staged([&] {
+            item->isShopGoods = true;
+            item->quantity = 1;
+        });
         const std::string name = hud().nameItem(item);
         const int price = hud().shopItemPrice(item, false, false);
         ASSERT_GT(price, 0);

@@ -128,9 +128,10 @@ TEST_F(QuestList, TheQuestsMovesOfThePouchAreNotedInTheItemLedger) {
     run({"give 1100", "give 1200"});
     std::vector<std::pair<int, long>> notes;
     itemledger::Listener probe = itemledger::setListener(nullptr);
-    itemledger::setListener([&](int id, long change) {
-        notes.emplace_back(id, change);
-        if (probe) probe(id, change);
+    itemledger::setListener([&](const itemledger::Event& e) {
+        // The floors' own lists leave and arrive at every change: only the pouch's moves are of interest.
+        if (e.reason != itemledger::Reason::Floor && e.change.items != 0) notes.emplace_back(e.itemId, e.change.items);
+        if (probe) probe(e);
     });
     openList();
     run({"press 10"});

@@ -284,7 +284,7 @@ TEST_F(PlayerAttack, WhatDrainedWaterTurnsUpIsNotedAsMade) {
     struct Restore {
         itemledger::Listener saved;
         ~Restore() { itemledger::setListener(std::move(saved)); }
-    } restore{itemledger::setListener([&noted](int, long change) { noted += change; })};
+    } restore{itemledger::setListener([&noted](const itemledger::Event& e) { noted += e.change.items; })};
     long found = 0;
     // The water hides an item now and then: drain rooms until one turns up.
     for (uint32_t seed = 1; seed <= 40 && found == 0; ++seed) {

@@ -69,6 +69,18 @@ std::vector<fs::path> replays() {
     return found;
 }
 
+// A replay that passes a stand-in moves when the stand-in is built: its first
+// line says so, and which, or that it passes none.
+TEST(Replay, EveryReplaysFirstLineNamesTheStandInsItPasses) {
+    for (const fs::path& script : replays()) {
+        SCOPED_TRACE(script.filename().string());
+        std::istringstream in(readBytes(script));
+        std::string first;
+        std::getline(in, first);
+        EXPECT_TRUE(first.rfind("# passes stand-ins: ", 0) == 0 || first == "# passes no stand-in") << first;
+    }
+}
+
 TEST(Replay, EveryStoredReplayRepeatsItsHashLogInProcessAndInTheProgram) {
     const std::vector<fs::path> scripts = replays();
     ASSERT_FALSE(scripts.empty());

@@ -2,6 +2,7 @@
 
 #include "app/GameGlobals.h"
 #include "app/HelloWorld.h"
+#include "hud/Hud.h"
 #include "map/MapTile.h"
 
 #include "engine/Director.h"
@@ -35,6 +36,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance().stopAnimation();
+    // A key held on the flick keypad is let go without a flick.
+    if (Hud::hud_Singleton) Hud::hud_Singleton->keyboardTouchReset();
     MapTile::saveMap(true);
 }
 

@@ -552,7 +552,19 @@ public:
     void keyboardKeyMove(int code);
     void keyboardOpen();
     void keyboardOpenSC();
-    std::string keyboardDaku(bool voiced, bool semiVoiced, bool small);
+    // Converts the last character of the typed name by a mark (dakuten, else
+    // handakuten) or the small-kana toggle; with applyNow the result goes onto
+    // the name at once and "" comes back, else the caller appends it.
+    std::string keyboardDaku(bool dakuten, bool applyNow, bool small);
+    // The converted form of one character; "" when the mark does not apply.
+    std::string keyboardRetDaku(const std::string& character, bool dakuten, bool small);
+    // What the key under the cursor types on the visible layer; "" for none.
+    std::string keyboardString();
+    // A key cell to the pixel centre of its key in the key map (toPixel), or back.
+    engine::Vec2 tilecoordMapKey(bool toPixel, const engine::Vec2& p);
+    // A flick that will not end as a flick (a cancelled touch, the app sent
+    // away) forgets its key and where it began.
+    void keyboardTouchReset();
     void keybordFrickInput(int key, const engine::Vec2& releasePoint);
     void pouchSubClose(bool backToList);
     void pouchClose();
@@ -585,6 +597,12 @@ public:
     Item* itemRet();
     Item* potRet();
     Item* doreRet();
+    // The pouch item kept for a two-item action by enterDore, at `enterPage`
+    // and `enterRow`; null when that place holds nothing.
+    Item* enterRet();
+    // Carries out the two-item action of `itemAction` on the selection and the
+    // first item: a code the caller acts on, 0 when it was refused.
+    int enterDore();
     // Equips or takes off the selected item.
     void itemEquip(bool equip);
     void pouchDescription(bool withSound);

@@ -29,16 +29,14 @@ bool knownKind(int kind) {
 }
 
 // One frame of a held direction's count; true when this frame repeats it.
+// The count is the size the frame begins with (1 on the frame of the press,
+// which already ran the move) and grows after the test, so the first repeat
+// comes 14 frames after the press and a count set to 10 repeats 5 frames on.
 bool repeatDue(int& count) {
-    if (count > 0) {
-        ++count;
-        return count >= kRepeatStart && count % kRepeatEvery == 0;
-    }
-    if (count < 0) {
-        --count;
-        return count <= -kRepeatStart && count % kRepeatEvery == 0;
-    }
-    return false;
+    if (count == 0) return false;
+    const int size = count > 0 ? count : -count;
+    count += count > 0 ? 1 : -1;
+    return size >= kRepeatStart && size % kRepeatEvery == 0;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Stand-ins for the item windows, their sub-menu and the name keyboards until
+// Stand-ins for the item windows and their sub-menu until
 // the inventory's own code replaces this file. The windows are inert: they
 // draw nothing, but keep the modes, cursors and selections the pad and the item
 // commands read. The sub-menu offers the real option rows in their real order
@@ -194,6 +194,21 @@ Item* Hud::doreRet() {
     if (!itemOverride.empty()) return itemOverride.at(0);
     if (dorePage == kFloorPage) return footItem(*this);
     return pouchAt(*this, dorePage, doreRow);
+}
+
+Item* Hud::enterRet() { return pouchAt(*this, enterPage, enterRow); }
+
+// Putting into pots, swapping from the which-item list and reading on a chosen
+// item come with the pots' own code: until then every such action is refused,
+// and the caller still ends the hero's turn.
+int Hud::enterDore() {
+    enterRow = itemListRow;
+    enterPage = itemListPage;
+    Item* item = itemRet();
+    soundEffect("se_failed.wav");
+    labelMake(textf("text_21", item ? nameItem(item) : std::string()), 0);
+    if (uiMode != UiMode::TwoItemChoose63) closeDore();
+    return 0;
 }
 
 void Hud::itemRemove(Item* item) {
@@ -565,34 +580,6 @@ void Hud::btnSetBoxSell() {
     closeSentaku(true);
     uiMode = UiMode::BoxSell;
 }
-
-// --- keyboards and pickers ----------------------------------------------------------
-
-// The keyboards and pickers are not drawn yet: opening one leaves it at once.
-void Hud::keyboardOpen() {}
-
-// Back to the window the keyboard or picker was opened from.
-void Hud::keyboardClose() {
-    const bool keyboard = (uiMode >= UiMode::ScrollPicker && uiMode <= UiMode::KeyboardShotSlot) ||
-                          uiMode == UiMode::KeyboardPicker27 || uiMode == UiMode::KeyboardTypingEnd ||
-                          uiMode == UiMode::FlickKeyboard || uiMode == UiMode::FlickKeyboardShotSlot;
-    if (!keyboard) return;
-    uiMode = keyboardReturnMode;
-    menuState = keyboardReturnMenu;
-}
-
-void Hud::keyboardCloseSC() { subCursor = -1; }
-
-void Hud::keyboardInput(int key) {
-    if (key == 11 && (uiMode == UiMode::KeyboardShotSlot || uiMode == UiMode::FlickKeyboardShotSlot)) subCursor = -1;
-}
-
-void Hud::keyboardOpenSC() {}
-void Hud::hozonNameSelect(int code) { (void)code; }
-void Hud::keyboardKeyMove(int code) { (void)code; }
-std::string Hud::keyboardDaku(bool, bool, bool) { return {}; }
-void Hud::keybordFrickInput(int, const engine::Vec2&) {}
-void Hud::keybordFrickBtnSet(int) {}
 
 // Every run starts with the tables as they are until the item rules build them.
 void Hud::sikiStart(int) {}

@@ -79,6 +79,11 @@ Ending resist(Call& c, int tint, const std::string& message);
 void mark(Call& c, int statusMark);
 // A line of the effect in the message window.
 void say(Call& c, const std::string& text);
+// The item lies in the pouch or on the floor, or inside a pot there.
+bool inAPlace(const Hud& hud, const Item& item);
+// A monster spends the action its throw or blow took (none left when it is
+// barred from attacking).
+void spendAction(Enemy* unit);
 // The item leaves for good: a temporary one is let go, a trap stays, a pot
 // loses a charge, anything else leaves its list (its tile first when it lay
 // where it was picked from under the hero). The item ledger hears of it as

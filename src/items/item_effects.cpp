@@ -93,10 +93,6 @@ bool inList(const engine::RefVector<Item>& list, const Item& item) {
     return false;
 }
 
-bool inAPlace(const Hud& hud, const Item& item) {
-    return inList(hud.pouch, item) || inList(hud.floorItems, item);
-}
-
 // A herb reaching the hero feeds him, unless it is a bolt's copy; every herb
 // leaves him no fuller than his maximum. Any effect wakes a sleeper.
 void prologue(Call& c) {
@@ -155,6 +151,10 @@ void unitGone(GameScene& scene, Hud& hud, Item& item, bool usedByPlayer, bool fr
 }
 
 }  // namespace
+
+bool inAPlace(const Hud& hud, const Item& item) {
+    return inList(hud.pouch, item) || inList(hud.floorItems, item);
+}
 
 bool Call::onHero() const { return scene.player.names(&unit); }
 

@@ -1,12 +1,8 @@
 // Stand-ins for item effects until their own files replace this one: the
-// transformation only changes the form, worn equipment reveals nothing and
-// never starts a knock-back, a trap's phases keep their delays and hand-offs
-// with the few effects the turn relies on, the quake shakes and falls, a
-// valuable is kept for the tally, and scrolls, used pots and most bolts do
-// nothing yet. The item commands keep their continuations: using an item hands
-// it to its effect after the use's delay, taking out and swapping move it,
-// putting down drops it at the hero's feet, and thrown items fly a plain
-// flight and always hit.
+// transformation only changes the form, a trap's phases keep their delays and
+// hand-offs with the few effects the turn relies on, the quake shakes and
+// falls, and scrolls, used pots and most bolts do nothing yet. Thrown items
+// fly a plain flight; one that finds nowhere to land is lost.
 
 #include <algorithm>
 #include <cmath>
@@ -46,13 +42,6 @@ constexpr int kFrozenMark = 20;
 constexpr int kOpenHoleGid = 228;
 constexpr int kFallMessageKind = 50;
 constexpr int kLastQuakeStage = 3;
-constexpr int kLostItemsBox = 8;
-constexpr int kPouchList = 1;
-constexpr int kClosedBoxTile = 43;
-constexpr int kPouchLimit = 20;
-constexpr size_t kFloorItemLimit = 200;
-constexpr int kPotEffect = 13;
-constexpr float kUseSeconds = 1.0f;
 constexpr int kWarpTrap = 1906;
 constexpr int kSureWarpTrap = 1915;
 constexpr float kWarpLandingWait = 0.4f;
@@ -119,63 +108,6 @@ void setStatus(GameScene& scene, Enemy& unit, int kind) {
 constexpr float kShakeSeconds[kLastQuakeStage] = {0.2f, 0.16f, 0.12f};
 constexpr const char* kQuakeMessages[kLastQuakeStage] = {"text_179", "text_180", "text_181"};
 
-constexpr float kPotUseExtraSeconds = 0.5f;
-constexpr int kSummoningPot = 2014;
-constexpr int kPotShare = 20;  // an unpaid pot's use costs this share of its price
-constexpr int kScrollSparkle = 1;
-constexpr int kUseEffectBase = 8;  // + the category: the hero eats, drinks or reads
-
-// The sound and the words of a use, naming the kind as it turns out to be;
-// the delay before the effect.
-float announceUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
-    const int category = item.itemCategory;
-    const char* sound = nullptr;
-    if (category == ItemCategory::Food || category == ItemCategory::Herb) sound = "se_eat.wav";
-    if (category == ItemCategory::Scroll) sound = "se_magic.wav";
-    if (category == ItemCategory::Pot) sound = "se_btn_2.wav";
-    if (!sound) return kUseSeconds;
-    const std::string oldName = hud.nameItem(&item);
-    hud.soundEffect(sound);
-    if (category == ItemCategory::Scroll) {
-        scene.effectMake(EffectId::MagicSparkle, hero.getPosition(), kScrollSparkle, nullptr);
-    }
-    if (item.identifyState != IdentifyState::Known) {
-        hud.sikiBetu(item.itemId);
-        const std::string newName = hud.nameItem(&item);
-        hud.labelMake(textf("text_96", oldName, newName, hero.unitName, newName), 0);
-    } else if (category == ItemCategory::Food) {
-        hud.labelMake(textf("text_65", hero.unitName, oldName), 0);
-    } else if (category == ItemCategory::Herb) {
-        hud.labelMake(textf("text_66", hero.unitName, oldName), 0);
-    } else if (category == ItemCategory::Scroll) {
-        hud.labelMake(textf("text_67", hero.unitName, oldName), 0);
-    } else {
-        hud.labelMake(textf("text_95", hero.unitName, oldName), 0);
-    }
-    return category == ItemCategory::Pot ? hud.baseWaitSeconds + kPotUseExtraSeconds : kUseSeconds;
-}
-
-// Unpaid goods used up go on the bill; an unpaid pot is billed for the use.
-void billUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
-    if (!item.isShopGoods) return;
-    if (item.itemCategory == ItemCategory::Pot) {
-        // The pot stays a ware: only its use goes on the bill.
-        const int fee =
-            item.itemId == kSummoningPot ? hud.shopItemPrice(&item, false, false) : item.basePrice / kPotShare;
-        hud.shopDebt += fee;
-        itemledger::debt(itemledger::Reason::Bill, fee);
-        scene.effectMake(EffectId::HeroActs, hero.getPosition(), 0, nullptr);
-        return;
-    }
-    const int price = hud.shopItemPrice(&item, false, false);
-    hud.shopDebt += price;
-    // Used up, it is the hero's: the bill holds it from now on.
-    itemledger::billed(item, price);
-    if (hero.monsterKind == 0) {
-        scene.effectMake(item.itemCategory + kUseEffectBase, hero.getPosition(), 0, nullptr);
-    }
-}
-
 }  // namespace
 
 void GameScene::henge(bool silent, bool toMonster, int monsterKind) {
@@ -192,8 +124,6 @@ void GameScene::henge(bool silent, bool toMonster, int monsterKind) {
     }
     if (!silent && !toMonster && monsterKind == 0) turnNext();
 }
-
-bool GameScene::soubi(bool, bool) { return false; }
 
 void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay) {
     Hud& hud = *Hud::getInstance();
@@ -346,232 +276,9 @@ void GameScene::quakeMap() {
     });
 }
 
-// Valuables are counted by the run's tally once it exists; until then the
-// find only shows.
-void GameScene::rareGet(Item* item) {
-    if (!item) return;
-    Hud& hud = *Hud::getInstance();
-    hud.labelMake(textf("text_8", hud.nameItem(item)), 0);
-}
-
-void GameScene::pouchOpen() {
-    Hud& hud = *Hud::getInstance();
-    hud.messageQueue.clear();
-    hud.messageQueueKinds.clear();
-    pickUpByMenu = false;
-    hud.uiMode = UiMode::ItemList;
-    if (mapLayer && mapLayer->hudMap) mapLayer->hudMap->setVisible(false);
-    hud.footItemIndex = -1;
-    hud.footItemCategory = 0;
-    if (const Enemy* hero = player) {
-        for (size_t i = 0; i < hud.floorItems.size(); ++i) {
-            const Item* item = hud.floorItems.at(i);
-            if (item->itemTilePos != hero->tilePos) continue;
-            hud.footItemIndex = static_cast<int>(i);
-            hud.footItemCategory = item->itemCategory;
-            break;
-        }
-    }
-    if (hud.boxMode) hud.uiMode = UiMode::BoxSell;
-    hud.pouchOpen();
-    hud.messageTimer = 1;
-}
-
-void GameScene::boxClose() {
-    Hud& hud = *Hud::getInstance();
-    if (hud.boxNumber == kLostItemsBox) {
-        MapTile::lostItemsFromBox(mapLayer);
-    } else {
-        MapTile::saveItem(hud.boxNumber + 2);
-    }
-    MapTile::saveItem(kPouchList);
-    MapTile::putAwayBox();
-    hud.uiMode = UiMode::Free;
-    hud.pouchClose();
-    if (mapLayer && mapLayer->frontLayer && hud.boxNumber != kLostItemsBox) {
-        const engine::Vec2 cell(static_cast<float>(hud.dialogPageCount), static_cast<float>(hud.dialogTopic));
-        mapLayer->frontLayer->setTileGID(static_cast<uint32_t>(kClosedBoxTile + hud.boxNumber), cell);
-    }
-    hud.boxMode = false;
-    hud.boxStoreMode = false;
-}
-
-// The put, exchange or use of the two items is the item rules' to check; the
-// multi-selection is worked off one item a call and the turn ends after it.
-void GameScene::doreEnter() {
-    Hud& hud = *Hud::getInstance();
-    if (hud.itemOverride.size() > 1) hud.itemOverride.erase(1);
-    const float pause = hud.baseWaitSeconds / 2 + 0.1f;
-    if (hud.itemOverride.size() >= 2) {
-        after("doreEnter", pause, [this] { doreEnter(); });
-        return;
-    }
-    hud.itemOverride.clear();
-    after("doreEnterEnd", pause, [this] {
-        Hud& h = *Hud::getInstance();
-        if (mapLayer && mapLayer->hudMap) mapLayer->hudMap->setVisible(true);
-        if (h.uiMode != UiMode::TwoItemChoose63) h.pouchClose();
-        turnNext();
-    });
-}
-
-// Using an item: its sound and words, the bill for unpaid goods, and after the
-// use's delay the item reaches the hero's effect, which disposes of it and
-// hands the turn on. A mimic showing itself, the lasting status that refuses
-// food and the record of scrolls read are still the item commands' to come.
-void GameScene::playerUse(Item* item) {
-    pendingFootMenu = 0;
-    Enemy* hero = player;
-    if (!item || !hero) {
-        turnNext();
-        return;
-    }
-    Hud& hud = *Hud::getInstance();
-    const float delay = announceUse(*this, hud, *hero, *item);
-    billUse(*this, hud, *hero, *item);
-    const engine::RefPtr<Item> used(item);
-    after("playerUse", delay, [this, used] {
-        if (Enemy* h = player) {
-            itemKouka(h, used.get(), true);
-        } else {
-            turnNext();
-        }
-    });
-}
-
-void GameScene::playerDasu() {
-    Hud& hud = *Hud::getInstance();
-    if (hud.itemOverride.size() > 1) {
-        Item* pot = hud.itemOverride.at(0);
-        Item* chosen = hud.itemOverride.at(1);
-        for (size_t i = 0; i < pot->potContents.size(); ++i) {
-            if (pot->potContents.at(i) == chosen) hud.potContentRow = static_cast<int>(i);
-        }
-        hud.itemListPage = 4;
-        hud.itemOverride.erase(1);
-    }
-    Item* item = hud.itemRet();
-    Item* pot = hud.doreRet();
-    if (!pot) pot = hud.potRet();
-    if (static_cast<int>(hud.pouch.size()) >= kPouchLimit) {
-        hud.itemOverride.clear();
-        hud.labelMake(LocalizedString("text_23"), 0);
-    } else if (item && pot) {
-        engine::RefPtr<Item> keep(item);
-        item->containerIndex = -1;
-        hud.pouch.pushBack(item);
-        hud.labelMake(textf("text_22", hud.nameItem(pot), hud.nameItem(item)), 0);
-        pot->usedCount = std::max(0, pot->usedCount - 1);
-        pot->potContents.eraseObject(item);
-        hud.soundEffect("se_pickup.wav");
-    }
-    if (const Enemy* hero = player) effectMake(kPotEffect, hero->getPosition(), 0, nullptr);
-    after("playerDasu", hud.baseWaitSeconds / 2 + 0.1f, [this] {
-        Hud& h = *Hud::getInstance();
-        if (h.itemOverride.size() >= 2) {
-            playerDasu();
-            return;
-        }
-        h.itemOverride.clear();
-        turnNext();
-    });
-}
-
-namespace {
-
-// The item lies on the hero's cell and shows there.
-void layAt(GameScene& scene, Hud& hud, Item* item, const TilePos& cell) {
-    item->itemTilePos = cell;
-    item->containerIndex = -1;
-    item->isHiddenOnMap = 0;
-    hud.floorItems.pushBack(item);
-    if (scene.mapLayer && scene.mapLayer->frontLayer) {
-        scene.mapLayer->frontLayer->setTileGID(static_cast<uint32_t>(item->itemTileGid), engine::Vec2(cell.x, cell.y));
-    }
-}
-
-// Takes the item out of the list that holds it (off the map when it lay on
-// the floor); false when none does.
-bool takeFromList(GameScene& scene, Hud& hud, Item* item) {
-    if (item->isEquipped) hud.itemReEquip(item);
-    if (hud.floorItems.contains(item) && scene.mapLayer) {
-        const engine::Vec2 cell(item->itemTilePos.x, item->itemTilePos.y);
-        if (scene.mapLayer->frontLayer) scene.mapLayer->frontLayer->removeTileAt(cell);
-        if (scene.mapLayer->hudItemLayer) scene.mapLayer->hudItemLayer->removeTileAt(cell);
-    }
-    return hud.itemRemoveHeld(item);
-}
-
-}  // namespace
-
-void GameScene::playerKoukan(bool fromWhichList) {
-    Hud& hud = *Hud::getInstance();
-    Enemy* hero = player;
-    Item* floorItem = hud.footItemIndex >= 0 && static_cast<size_t>(hud.footItemIndex) < hud.floorItems.size()
-                          ? hud.floorItems.at(static_cast<size_t>(hud.footItemIndex))
-                          : nullptr;
-    Item* outgoing = fromWhichList ? hud.doreRet() : hud.itemRet();
-    if (!hero || !floorItem || !outgoing || outgoing == floorItem) return;
-    engine::RefPtr<Item> out(outgoing);
-    engine::RefPtr<Item> in(floorItem);
-    if (outgoing->isEquipped) hud.itemReEquip(outgoing);
-    // The incoming item takes the outgoing one's place in its list.
-    engine::RefVector<Item>* list = &hud.pouch;
-    for (Item* pot : hud.pouch) {
-        if (pot->potContents.contains(outgoing)) list = &pot->potContents;
-    }
-    const long at = list->getIndex(outgoing);
-    hud.floorItems.eraseObject(floorItem);
-    if (floorItem->getParent()) floorItem->removeFromParent();
-    if (at >= 0) {
-        list->replace(static_cast<size_t>(at), floorItem);
-    } else {
-        hud.pouch.pushBack(floorItem);
-    }
-    layAt(*this, hud, outgoing, hero->tilePos);
-    hud.soundEffect("se_put.wav");
-    hud.labelMake(textf("text_24", hud.nameItem(outgoing), hud.nameItem(floorItem)), 0);
-}
-
-// The item lies at the hero's feet (or the nearest free cell) at once and the
-// turn goes on when its jump would land; the jump itself and the billing are
-// the throwing code's. With nothing selected the turn goes on as after a
-// put-down.
-void GameScene::playerPut() {
-    Hud& hud = *Hud::getInstance();
-    Item* item = hud.itemRet();
-    Enemy* hero = player;
-    if (!item || !hero || !mapLayer || hud.floorItems.contains(item)) {
-        turnNext();
-        return;
-    }
-    if (item->isEquipped && item->curseState == RevealState::Shown) {
-        hud.soundEffect("se_curse.wav");
-        hero->hurtTimer = -11;
-        hud.labelMake(textf("text_16", hud.nameItem(item)), 0);
-        after("putRefused", hud.baseWaitSeconds, [this] { turnNext(); });
-        return;
-    }
-    const bool free = !mapLayer->frontLayer ||
-                      mapLayer->frontLayer->getTileGIDAt(engine::Vec2(hero->tilePos.x, hero->tilePos.y)) == 0;
-    const TilePos cell = free ? hero->tilePos : mapLayer->pointPut(hero->tilePos, false, false, false);
-    if (cell.x == 0 || hud.floorItems.size() > kFloorItemLimit) {
-        hud.labelMake(LocalizedString("text_13"), 0);
-        after("putNowhere", hud.baseWaitSeconds, [this] { turnNext(); });
-        return;
-    }
-    engine::RefPtr<Item> keep(item);
-    takeFromList(*this, hud, item);
-    layAt(*this, hud, item, cell);
-    hud.soundEffect("se_put.wav");
-    hud.labelMake(textf("text_14", hud.nameItem(item)), 0);
-    after("itemJump", hud.baseWaitSeconds / 5 + 0.1f, [this] { turnNext(); });
-}
-
 // Thrown flight
 // Until throwing has its own file: the flight one cell a step, the hit on the
-// first unit met, the drop of a clone where the item comes down, and the
-// hand-over of an item reaching a unit to its effect.
+// first unit met, the drop of a clone where the item comes down.
 
 namespace {
 
@@ -818,6 +525,7 @@ void GameScene::throwHuriwake(Item* item) {
     const int category = item->itemCategory;
     if (category >= ItemCategory::Food && category <= ItemCategory::Wand && item->itemPower == 0) {
         if (item->isShopGoods && item->isThrown) {
+            // Billed once: should it miss, it lands as the hero's.
             const int price = hud.shopItemPrice(item, false, false);
             hud.shopDebt += price;
             itemledger::billed(*item, price);
@@ -842,20 +550,8 @@ void GameScene::throwHuriwake(Item* item) {
     dispose(hud, item, itemledger::Reason::Hit);
 }
 
-// The moment an item reaches a unit, as far as the effect needs it: the miss
-// of a thrown item is the throwing code's to come, so every throw hits.
-void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
-    engine::RefPtr<Item> keep(item);
-    if (!item) return;
-    if (target && player.names(target)) pendingPouchReopen = 0;
-    attackKind = 0;
-    bool monsterThrowHitOther = false;
-    Enemy* acting = actingUnit;
-    if (!usedByPlayer && acting && !player.names(acting)) {
-        spendAction(acting);
-        monsterThrowHitOther = !player.names(actionTarget);
-    }
-    itemKouka2(target, item, monsterThrowHitOther, true, usedByPlayer, false);
+void GameScene::remove10Masu(Item* item) {
+    if (item) lost(*this, item);
 }
 
 // Scrolls, the pots that are used and the bolts that move, change or make

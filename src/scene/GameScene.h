@@ -227,20 +227,22 @@ public:
     Item* randomPouch(int mode);
     void soundTrap(int kind);
     void trapStart3();
-    // The phases of a trap's effect, the quake, valuables and the item window
+    // The phases of a trap's effect, the quake and the transformation
     // (src/items/standins.cpp until their own files come).
     void trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay);
     void quakeMap();
-    void rareGet(Item* item);
-    void pouchOpen();
     void henge(bool silent, bool toMonster, int monsterKind);
-    bool soubi(bool a, bool recheckTile);
     // Thrown flight (src/items/standins.cpp until its own file comes): one
     // step of a throw, what the item does to the unit it reached, the moment
     // an item reaches a unit (used by the player, or a throw that hit): the
     // thrower's action spent, then the effect.
     void enemyThrow(Enemy* thrower, Item* item, bool fromFeet);
     void throwHuriwake(Item* item);
+    // A thrown item that found nowhere to land is lost; the turn goes on.
+    void remove10Masu(Item* item);
+    // (src/items/item_use.cpp) The moment an item reaches a unit, used by the
+    // hero or thrown: a throw may miss and drop near the unit; otherwise a
+    // monster thrower's action is spent and the effect follows.
     void itemKouka(Enemy* target, Item* item, bool usedByPlayer);
     // (src/items/item_effects.cpp) The item's effect on the unit by its kind;
     // then the item is disposed of and the turn goes on after half the base
@@ -269,17 +271,30 @@ public:
     void blastHit(Enemy* unit, int kind);
     // The next unit of a blast's list, or the blast's end once it is empty.
     void blastDamageNext(Item* item, int kind);
-    void playerPut();
-    // The item commands the pad starts from the item windows.
+    // The item commands the pad starts from the item windows
+    // (src/items/item_use.cpp): the pouch opened from the map, a storage box
+    // closed and saved with the pouch, the two-item action chosen in the
+    // sub-menu once its second item is chosen (again for each chosen item),
+    // eating, drinking, reading or using the item (the turn goes on from its
+    // effect).
+    void pouchOpen();
     void boxClose();
-    // The two-item action chosen in the sub-menu, once its second item is chosen.
     void doreEnter();
-    // Eats, drinks or reads the item; the turn goes on from its effect.
     void playerUse(Item* item);
-    // Takes the selected item out of its pot; the turn goes on from it.
+    // (src/items/item_moves.cpp) Takes the selected item out of its pot;
+    // puts it down on a free cell near the hero; the jump of an item from one
+    // map position to another that lands it as a floor item and hands the
+    // turn on; swaps the selected item with the item underfoot (the caller
+    // goes on); the reward of a valuable picked up.
     void playerDasu();
-    // Swaps the selected item with the item underfoot; the caller goes on.
+    void playerPut();
+    void itemJump(Item* item, PixelPos from, PixelPos to, bool announce, bool arrowPicture, float seconds);
     void playerKoukan(bool fromWhichList);
+    void rareGet(Item* item);
+    // (src/items/equipment_on_map.cpp) What worn equipment shows on the map;
+    // 1 when the hero stood where his equipment no longer holds him up and
+    // his fall took the turn over, else 0.
+    int soubi(bool reveal, bool noTerrainCheck);
 
     // ------------------------------------------------------- the hero's step
     // (src/scene/HeroStep.cpp)

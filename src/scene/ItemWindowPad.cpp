@@ -13,6 +13,7 @@
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "hud/PadButton.h"
+#include "hud/SaveCommit.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "scene/PadTable.h"
@@ -75,7 +76,10 @@ void hideOverlay(Hud& hud, bool hidden) {
     if (hud.itemMenuOverlay) hud.itemMenuOverlay->setVisible(!hidden);
 }
 
+// The box and the pouch are one save: a kill between two files would leave
+// the item moved in both or in neither.
 void saveBoxAndPouch(Hud& hud) {
+    const savecommit::Batch together(hud);
     MapTile::saveItem(hud.boxNumber + 2);
     MapTile::saveItem(kPouchList);
 }
@@ -537,8 +541,10 @@ After pickerCancel(const PadInput& in) {
 }
 
 After pickerClose(const PadInput& in) {
+    // Only the scroll list closes the pouch with it; the herb's goes back to the sub-menu.
+    const bool scrollList = in.hud.uiMode == UiMode::ScrollPicker;
     in.hud.keyboardClose();
-    if (in.hud.uiMode == UiMode::KindHerbPicker) return After::NextButton;
+    if (!scrollList) return After::NextButton;
     in.hud.uiMode = UiMode::Free;
     showMinimap(in.scene);
     in.hud.pouchSubClose(false);
@@ -586,6 +592,7 @@ After boxPutIn(const PadInput& in) {
 After boxTake(const PadInput& in) {
     Hud& hud = in.hud;
     hud.boxtoPouch(false);
+    const savecommit::Batch together(hud);
     if (hud.boxNumber == kLostItemsBox) {
         MapTile::lostItemsFromBox(in.scene.mapLayer);
     } else {

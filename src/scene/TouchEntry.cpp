@@ -102,7 +102,11 @@ void releaseByMode(GameScene& scene, Hud& hud, engine::Vec2 releasePoint, bool c
             break;
         case UiMode::FlickKeyboard:
         case UiMode::FlickKeyboardShotSlot:
-            if (!cancelled) hud.keybordFrickInput(0, releasePoint);
+            if (cancelled) {
+                hud.keyboardTouchReset();
+            } else {
+                hud.keybordFrickInput(0, releasePoint);
+            }
             break;
         default: break;
     }

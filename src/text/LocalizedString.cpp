@@ -27,16 +27,23 @@ void loadTable(const std::string& content, std::map<std::string, std::string>& t
     }
 }
 
+// Reads the file into the table on the first lookup that finds one; false
+// while there is no file to read.
+bool tableRead() {
+    auto& table = textTable();
+    if (!table.empty()) return true;
+    const std::string content = engine::FileUtils::getInstance().getStringFromFile(kTextFile);
+    if (content.empty()) return false;
+    loadTable(content, table);
+    return true;
+}
+
 }  // namespace
 
 std::string LocalizedString(const char* key) {
     std::string k = key ? key : "";
-    auto& table = textTable();
-    if (table.empty()) {
-        std::string content = engine::FileUtils::getInstance().getStringFromFile(kTextFile);
-        if (content.empty()) return k;
-        loadTable(content, table);
-    }
+    if (!tableRead()) return k;
+    const auto& table = textTable();
     auto found = table.find(k);
     const std::string& text = found != table.end() ? found->second : k;
     return stringReplace(text, "\\n", "\n");
@@ -77,3 +84,8 @@ std::string stringReplace(std::string s, std::string from, std::string to) {
 size_t localizedTableSize() { return textTable().size(); }
 
 void resetLocalizedTable() { textTable().clear(); }
+
+void overrideLocalizedText(const std::string& key, const std::string& text) {
+    tableRead();
+    textTable()[key] = text;
+}

@@ -35,3 +35,6 @@ std::string stringReplace(std::string s, std::string from, std::string to);
 // successful load), and forgetting the table so the next lookup loads again.
 size_t localizedTableSize();
 void resetLocalizedTable();
+// For tests: `key` reads `text` until the table is forgotten, for texts the
+// development pack does not ship (the "jp" language tag, say).
+void overrideLocalizedText(const std::string& key, const std::string& text);

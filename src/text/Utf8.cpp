@@ -50,3 +50,17 @@ std::string utf8Prefix(std::string_view s, size_t maxChars) {
     for (size_t n = 0; n < maxChars && pos < s.size(); ++n) pos += utf8CharBytes(s, pos);
     return std::string(s.substr(0, pos));
 }
+
+std::string_view utf8Last(std::string_view s) { return s.substr(utf8DropLast(s).size()); }
+
+std::string utf8Clean(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t pos = 0; pos < s.size();) {
+        const size_t bytes = utf8CharBytes(s, pos);
+        const bool stray = bytes == 1 && static_cast<unsigned char>(s[pos]) >= 0x80;
+        if (!stray) out.append(s.substr(pos, bytes));
+        pos += bytes;
+    }
+    return out;
+}

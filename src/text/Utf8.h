@@ -19,3 +19,10 @@ std::string utf8DropLast(std::string_view s);
 
 // The first `maxChars` characters of `s` (all of `s` when it is shorter).
 std::string utf8Prefix(std::string_view s, size_t maxChars);
+
+// The last character of `s` (all its bytes); empty for an empty `s`.
+std::string_view utf8Last(std::string_view s);
+
+// `s` with every byte that starts no well-formed sequence left out, so text
+// read from a file can be shown, edited and written back as valid UTF-8.
+std::string utf8Clean(std::string_view s);

@@ -493,3 +493,92 @@ TEST_F(SaveKills, AKillAtAnyStepOfAQuestStartLeavesThePouchWhole) {
     std::printf("quest start kill test: %zu file steps resumed, %d with the saved pouch, %d with the carried one\n",
                 steps.size(), resumedSaved, resumedCarried);
 }
+
+namespace {
+
+// Script lines as one text.
+std::string scriptOf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// Bumps into the town's first storage box and opens its own list.
+std::string openBox() {
+    return scriptOf(testing_support::resumeLines()) +
+           "arrive 5 17 2\npress 2\nturn\nexpect /hud/uiMode 71\npress 10\nexpect /hud/uiMode 29\n";
+}
+
+// Every item of a kind in the pouch and the open box, as a start shows them.
+int countOf(const nlohmann::json& state, int itemId) {
+    int n = 0;
+    for (const char* place : {"pouch", "storageBox"}) {
+        for (const auto& item : state["hud"][place]) n += item["itemId"].get<int>() == itemId ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The box and the pouch are saved together: a kill at any step of taking an
+// item out of a town box, or of closing the box, leaves the item in the box or
+// in the pouch when the game starts again, never in both and never in neither.
+TEST_F(SaveKills, AKillWhileTakingOutOfABoxOrClosingItLeavesTheItemInExactlyOnePlace) {
+    writeText(root_ / "stored.txt", scriptOf(testing_support::newGameLines()) +
+                                        "give 1100\ngive 1200\narrive 5 17 2\npress 2\nturn\n"
+                                        "press 12\npress 10\nexpect /hud/storageBox size 1\npress 12\n"
+                                        "expect /hud/uiMode 0\nquit\n");
+    // The prefix stops on a missed expectation: a script's end would save the run once more.
+    writeText(root_ / "open.txt", openBox() + "expect /hud/uiMode -1\n");
+    writeText(root_ / "take.txt", openBox() +
+                                      "press 10\nexpect /hud/pouch size 2\npress 12\nexpect /hud/uiMode 0\nquit\n");
+    writeText(root_ / "look.txt", openBox() + "dump resume.json\nquit\n");
+    const fs::path stored = root_ / "stored";
+    fs::create_directories(stored);
+    ASSERT_EQ(waitFor(startDriver(stored, stored / "data", root_ / "stored.txt", {})), 0)
+        << testing_support::readBytes(stored / "out.txt");
+
+    const fs::path beforeKeep = root_ / "keep-open";
+    const fs::path keep = root_ / "keep-take";
+    struct Run {
+        const char* script;
+        fs::path kept;
+        int status;
+    };
+    for (const Run& run : {Run{"open.txt", beforeKeep, 3}, Run{"take.txt", keep, 0}}) {
+        const fs::path cwd = root_ / (std::string("run-") + run.script);
+        copyFolder(stored / "data", cwd / "data");
+        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / run.script,
+                                               {"DUNGEON_KILL_EACH_FILE_OP=" + run.kept.string()}));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == run.status)
+            << testing_support::readBytes(cwd / "out.txt");
+    }
+    // The two runs are the same until the take-out: its steps and the close's come after.
+    const size_t first = keptSteps(beforeKeep).size() + 1;
+    std::vector<int> steps;
+    for (int n : keptSteps(keep)) {
+        if (n >= static_cast<int>(first) && (!kSanitized || n % 2 == 0)) steps.push_back(n);
+    }
+    ASSERT_GE(steps.size(), kSanitized ? 2u : 4u) << "the take-out and the close write the box and the pouch";
+
+    std::vector<fs::path> dirs;
+    for (int n : steps) {
+        dirs.push_back(root_ / ("box-kill-" + std::to_string(n)));
+        copyFolder(keep / std::to_string(n), dirs.back() / "data");
+    }
+    const std::vector<int> statuses = runAll(dirs.size(), [&](size_t i) {
+        return startDriver(dirs[i], dirs[i] / "data", root_ / "look.txt", {});
+    });
+    int inTheBox = 0;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        ASSERT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0)
+            << dirs[i] << "\n" << testing_support::readBytes(dirs[i] / "out.txt");
+        const nlohmann::json state = resumedState(dirs[i]);
+        ASSERT_TRUE(state.is_object()) << dirs[i];
+        EXPECT_EQ(countOf(state, 1100), 1) << dirs[i].filename();
+        EXPECT_EQ(countOf(state, 1200), 1) << dirs[i].filename();
+        inTheBox += state["hud"]["storageBox"].size() == 1 ? 1 : 0;
+    }
+    EXPECT_GT(inTheBox, 0) << "kills before the take-out's save find the item still in the box";
+    EXPECT_LT(inTheBox, static_cast<int>(dirs.size())) << "kills after it find the item in the pouch";
+}

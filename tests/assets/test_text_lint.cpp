@@ -15,6 +15,7 @@
 #include "PackLint.h"
 #include "catalogue/ItemTable.h"
 #include "catalogue/MonsterTable.h"
+#include "inventory/textentry/picker_tables.h"
 #include "map/MapTile.h"
 #include "map/StoryTable.h"
 #include "menus/help_topics_table.h"
@@ -293,7 +294,9 @@ bool itemFamilyKeys(const std::string& family, std::vector<FamilyKey>& keys) {
         for (const LookPool& pool : kLookPools)
             for (int n = 1; n <= pool.size; ++n) numbered("siki_" + std::to_string(pool.category) + "_", n, "");
     } else if (family == "hozon_%d") {
-        for (int label = 100; label <= 129; ++label) numbered("hozon_", label, "");
+        // The storage pot's labels: three columns of ten.
+        const int last = textentry::kFirstStorageLabel + textentry::kLastStorageOffset + textentry::kPickerRows - 1;
+        for (int label = textentry::kFirstStorageLabel; label <= last; ++label) numbered("hozon_", label, "");
     } else if (family == "abi_%d" || family == "abid_%d") {
         for (int id : abilityIds()) numbered(family == "abi_%d" ? "abi_" : "abid_", id, "");
     } else if (family == "desc_%d") {

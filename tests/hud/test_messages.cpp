@@ -300,6 +300,8 @@ TEST_F(Messages, QueueDropsTheOldestWaitingLinesBeyondItsLimit) {
 class KeyRepeat : public hudtest::HudScreen {
 protected:
     // Frames (counted from 1) on which the list moved, over `span` frames.
+    // Frame 1 stands for the frame of the press, whose update follows the
+    // touch: a move on frame 15 is the first repeat, 14 frames after it.
     std::vector<int> movesOver(int span, const int& watched) {
         std::vector<int> moves;
         int last = watched;
@@ -319,10 +321,10 @@ TEST_F(KeyRepeat, HeldDirectionRepeatsAfterFourteenFramesThenEveryFifth) {
         std::vector<int> moves;
     };
     const Case cases[] = {
-        {"down held from the first press", -1, {14, 19, 24, 29}},
-        {"up held from the first press", 1, {14, 19, 24, 29}},
-        {"down held from a repeat start", -10, {5, 10, 15, 20, 25, 30}},
-        {"up held from a repeat start", 10, {5, 10, 15, 20, 25, 30}},
+        {"down held from the first press", -1, {15, 20, 25, 30}},
+        {"up held from the first press", 1, {15, 20, 25, 30}},
+        {"down held from a repeat start", -10, {6, 11, 16, 21, 26}},
+        {"up held from a repeat start", 10, {6, 11, 16, 21, 26}},
         {"released", 0, {}},
     };
     for (const Case& c : cases) {
@@ -334,12 +336,12 @@ TEST_F(KeyRepeat, HeldDirectionRepeatsAfterFourteenFramesThenEveryFifth) {
     // Down moves the row down, up moves it up.
     hud->itemListRow = 5;
     hud->keyRepeatVertical = -1;
-    frames(14);
+    frames(15);
     EXPECT_EQ(hud->itemListRow, 6);
     hud->keyRepeatVertical = 1;
-    frames(14);
+    frames(15);
     EXPECT_EQ(hud->itemListRow, 5);
-    EXPECT_EQ(hud->keyRepeatVertical, 15);
+    EXPECT_EQ(hud->keyRepeatVertical, 16);
 }
 
 TEST_F(KeyRepeat, RepeatGoesToTheListThatHasThePad) {
@@ -369,8 +371,8 @@ TEST_F(KeyRepeat, RepeatGoesToTheListThatHasThePad) {
         hud->menuState = c.menu;
         hud->boxMode = c.boxMode;
         hud->*c.cursor = c.before;
-        hud->keyRepeatVertical = -11;  // four frames on it reaches -15: the first repeat
-        frames(4);
+        hud->keyRepeatVertical = -11;  // the fifth frame begins at -15: the first repeat
+        frames(5);
         EXPECT_EQ(hud->*c.cursor, c.after) << c.name;
     }
 }

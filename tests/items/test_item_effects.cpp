@@ -360,6 +360,8 @@ TEST_F(ItemEffects, AHerbThrownByAMonsterThatEnragesTheHeroLeavesOneContinuation
     engine::RefPtr<Item> herb(Item::createItem(1223, engine::Vec2()));
     herb->isTemporaryItem = true;
     herb->isThrown = true;
+    // A throw that hits.
+    testing_support::seedForNextRoll(100, [](int roll) { return roll > 11; });
     scene().itemKouka(&hero(), herb, false);
     // Let go as its thrower would: a temporary item alive at rest is a fault.
     herb.reset();

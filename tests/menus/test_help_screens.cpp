@@ -141,7 +141,7 @@ TEST_F(HelpScreens, EachTopicOpensWithItsModePagesAndColour) {
 
 TEST_F(HelpScreens, AHeldDirectionRepeatsInTheTopicsAndTheirPages) {
     onTheHelpSpot();
-    const std::vector<int> repeats = {0, 13, 18, 23, 28};
+    const std::vector<int> repeats = {0, 14, 19, 24, 29};
     EXPECT_EQ(movesWhileHeld(6, 30, hud().cursorIndex), repeats) << "the topic list";
     run({"press 10"});
     ASSERT_GE(hud().uiMode, 103);

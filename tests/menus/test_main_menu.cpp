@@ -332,7 +332,7 @@ TEST_F(MainMenu, AHeldDirectionRepeatsInTheMenuAndItsScreens) {
     run({"press 11", "press 15", "press 6", "press 10"});
     ASSERT_EQ(hud().uiMode, UiMode::MessageHistory);
     const std::vector<int> history = movesWhileHeld(2, 30, hud().cursorIndex);
-    EXPECT_EQ(menu, (std::vector<int>{0, 13, 18, 23, 28}));
+    EXPECT_EQ(menu, (std::vector<int>{0, 14, 19, 24, 29}));
     EXPECT_EQ(history, menu);
 }
 

@@ -94,7 +94,7 @@ TEST_F(QuestList, TheKeepersYesOpensTenQuestsWithTheClearedOnesMarked) {
     EXPECT_TRUE(hud().menuWindow->getChildByTag(80)) << "framed again";
     run({"press 8"});
     EXPECT_EQ(labelIn(hud().menuWindow, 109)->getString(), packTextf("text_219", 10));
-    EXPECT_EQ(movesWhileHeld(6, 30, hud().cursorIndex), (std::vector<int>{0, 13, 18, 23, 28}))
+    EXPECT_EQ(movesWhileHeld(6, 30, hud().cursorIndex), (std::vector<int>{0, 14, 19, 24, 29}))
         << "held down repeats as in every list";
     clearSounds();
     run({"press 11"});

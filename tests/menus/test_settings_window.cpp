@@ -160,7 +160,7 @@ TEST_F(SettingsWindow, TheScreenRowReadsTheKeyValueStoreEachTimeItIsDrawn) {
 
 TEST_F(SettingsWindow, HeldUpOrDownRepeatsAsInEveryListAndOtherCodesDoNothing) {
     openSettings();
-    EXPECT_EQ(movesWhileHeld(6, 30, hud().cursorIndex), (std::vector<int>{0, 13, 18, 23, 28}));
+    EXPECT_EQ(movesWhileHeld(6, 30, hud().cursorIndex), (std::vector<int>{0, 14, 19, 24, 29}));
     const int row = hud().cursorIndex;
     clearSounds();
     hud().setteiSelect(10);

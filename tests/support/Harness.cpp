@@ -30,6 +30,7 @@
 #include "hud/Hud.h"
 #include "scene/GameScene.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 
 namespace testing_support {
 
@@ -220,6 +221,16 @@ void Harness::commands(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         std::string error;
         if (command(line, &error) != 0) throw std::runtime_error(line + ": " + error);
+    }
+}
+
+void seedForNextRoll(int sides, const std::function<bool(int)>& wanted) {
+    for (uint32_t seed = 1;; ++seed) {
+        platform::seedRandom(seed);
+        if (wanted(platform::roll(sides))) {
+            platform::seedRandom(seed);
+            return;
+        }
     }
 }
 

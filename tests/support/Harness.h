@@ -4,6 +4,7 @@
 // frames, touch, press pad buttons and read the dump.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ nlohmann::json runShown(const nlohmann::json& dump);
 // From the title to the test floor "floor_play.tmx" of the first dungeon: the
 // hero on (10, 8) in room 0 (x 6..13, y 6..11), the corridor of row 8 east of it.
 std::vector<std::string> playFloorPrelude();
+
+// Seeds the game's numbers so that the next roll out of `sides` is one that
+// `wanted` accepts (a throw's miss or hit, a chance that must come up).
+void seedForNextRoll(int sides, const std::function<bool(int)>& wanted);
 
 // A fresh empty temporary folder, removed by the caller.
 std::filesystem::path makeTempDir(const std::string& prefix);

@@ -94,6 +94,15 @@ TEST_F(TextFileTest, FileThatDefinesNothingLeavesTheTableEmpty) {
     EXPECT_EQ(localizedTableSize(), 0u);
 }
 
+TEST_F(TextFileTest, AnOverrideHoldsUntilTheTableIsForgotten) {
+    writeTextFile("en=en\ntext_1=Hello\n");
+    overrideLocalizedText("en", "jp");
+    EXPECT_EQ(LocalizedString("en"), "jp");
+    EXPECT_EQ(LocalizedString("text_1"), "Hello") << "the file's other texts stay";
+    resetLocalizedTable();
+    EXPECT_EQ(LocalizedString("en"), "en");
+}
+
 TEST_F(TextFileTest, TableIsLoadedOnceAndNotReloadedWhenTheFileChanges) {
     writeTextFile("text_1=old\n");
     EXPECT_EQ(LocalizedString("text_1"), "old");

@@ -13,25 +13,30 @@ struct Utf8Case {
     std::string text;
     size_t length;
     std::string withoutLast;
+    std::string cleaned;
 };
 
 TEST(Utf8, CountsAndDropsWholeCharacters) {
     const Utf8Case cases[] = {
-        {"empty", "", 0, ""},
-        {"ascii", "abc", 3, "ab"},
-        {"kana, three bytes each", "あいう", 3, "あい"},
-        {"mixed widths", "aé€😀", 4, "aé€"},
-        {"four-byte character last", "a😀", 2, "a"},
-        {"cut-off sequence at the end: each byte alone", "あ\xE3\x81", 3, "あ\xE3"},
-        {"stray continuation byte", "\x80" "a", 2, "\x80"},
-        {"overlong slash", "\xC0\xAF", 2, "\xC0"},
-        {"surrogate half", "\xED\xA0\x80", 3, "\xED\xA0"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 4, "\xF4\x90\x80"},
-        {"lead byte followed by ascii", "\xE3" "ab", 3, "\xE3" "a"},
+        {"empty", "", 0, "", ""},
+        {"ascii", "abc", 3, "ab", "abc"},
+        {"kana, three bytes each", "あいう", 3, "あい", "あいう"},
+        {"mixed widths", "aé€😀", 4, "aé€", "aé€😀"},
+        {"four-byte character last", "a😀", 2, "a", "a😀"},
+        {"cut-off sequence at the end: each byte alone", "あ\xE3\x81", 3, "あ\xE3", "あ"},
+        {"stray continuation byte", "\x80" "a", 2, "\x80", "a"},
+        {"overlong slash", "\xC0\xAF", 2, "\xC0", ""},
+        {"surrogate half", "\xED\xA0\x80", 3, "\xED\xA0", ""},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 4, "\xF4\x90\x80", ""},
+        {"lead byte followed by ascii", "\xE3" "ab", 3, "\xE3" "a", "ab"},
     };
     for (const Utf8Case& c : cases) {
         EXPECT_EQ(utf8Length(c.text), c.length) << c.name;
         EXPECT_EQ(utf8DropLast(c.text), c.withoutLast) << c.name;
+        // The last character is exactly what dropping it takes away.
+        EXPECT_EQ(c.withoutLast + std::string(utf8Last(c.text)), c.text) << c.name;
+        EXPECT_EQ(utf8Clean(c.text), c.cleaned) << c.name;
+        EXPECT_EQ(utf8Clean(c.cleaned), c.cleaned) << c.name << ": cleaned text is clean";
     }
 }
 

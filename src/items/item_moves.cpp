@@ -65,12 +65,6 @@ Item* potOf(Hud& hud, const Item* item) {
     return holderOf(hud, item);
 }
 
-// Every item of the tree made (> 0) or gone (< 0), for the ledger.
-void noteTree(const Item& item, long change) {
-    itemledger::note(item.itemId, change);
-    for (const Item* inside : item.potContents) noteTree(*inside, change);
-}
-
 void showShopLine(Hud& hud) {
     if (!hud.goldLabel) return;
     hud.goldLabel->setString(stringf("%s %s G\u3000%s %s G", LocalizedString("word_200"),
@@ -154,7 +148,12 @@ void billLanding(Hud& hud, MapTile& map, GameScene& scene, const Item& flew, Ite
     scene.pendingFootMenu = 0;
     const auto room = static_cast<size_t>(hud.shopRoom);
     const bool inShop = room < map.rooms.size() && talk::cellInRoom(clone.itemTilePos, map.rooms[room]);
-    if (!inShop) hud.shopDebt += hud.shopItemPrice(&clone, true, false);
+    if (!inShop) {
+        // The ledger's bill takes the unpaid flags off.
+        const int price = hud.shopItemPrice(&clone, false, false);
+        hud.shopDebt += price;
+        itemledger::billed(clone, price);
+    }
     showShopLine(hud);
 }
 
@@ -168,7 +167,7 @@ void releaseFlown(Hud& hud, Item& flew) {
         hud.itemRemove(&flew);
         // Taken from wherever it still lies, so it never stays beside its clone.
         if (itemeffect::inAPlace(hud, flew)) hud.itemRemoveHeld(&flew);
-        if (wasHeld) noteTree(flew, -1);
+        if (wasHeld) itemledger::removed(itemledger::Reason::Land, flew);
     }
     forget(hud, flew);
 }
@@ -177,7 +176,7 @@ void landed(GameScene& scene, Hud& hud, Item& flew, PixelPos to) {
     MapTile& map = *scene.mapLayer;
     const TilePos cell = map.tileCoordDecoord(to, false, false);
     Item* clone = layClone(map, hud, flew, cell);
-    noteTree(*clone, 1);
+    itemledger::added(itemledger::Reason::Land, *clone);
     billLanding(hud, map, scene, flew, *clone);
     releaseFlown(hud, flew);
     if (hud.itemOverride.size() > 1) {
@@ -228,8 +227,11 @@ void takeThePlace(GameScene& scene, Hud& hud, const Place& place, Item* incoming
         place.list->replace(place.index, incoming);
         return;
     }
+    // It leaves the places; gold it carried stays counted, in the purse.
+    itemledger::removed(itemledger::Reason::Exchange, *incoming);
     if (incoming->itemId == ItemId::Gold) {
         hud.dungeonGold += incoming->plusValue;
+        itemledger::gold(itemledger::Reason::Exchange, incoming->plusValue);
         if (const Enemy* hero = scene.player) {
             scene.labelPopUp(stringf("%s G", Hud::convertCommaSeparatedNumber(hud.dungeonGold)),
                              hero->getPosition() + engine::Vec2(0, kPopUpRise), kGoldPopUp);
@@ -237,7 +239,6 @@ void takeThePlace(GameScene& scene, Hud& hud, const Place& place, Item* incoming
     } else {
         scene.rareGet(incoming);
     }
-    itemledger::note(incoming->itemId, -1);
     place.list->erase(place.index);
 }
 
@@ -368,8 +369,8 @@ void GameScene::playerKoukan(bool fromWhichList) {
     if (!takeOffToLeave(*this, hud, *hero, *outgoing)) return;
     takeOffContents(hud, *outgoing);
     Item* clone = layClone(*mapLayer, hud, *outgoing, hero->tilePos);
-    noteTree(*clone, 1);
-    noteTree(*outgoing, -1);
+    itemledger::added(itemledger::Reason::Exchange, *clone);
+    itemledger::removed(itemledger::Reason::Exchange, *outgoing);
     takeThePlace(*this, hud, place, incoming);
     if (hud.goldLabel && hud.goldLabel->isVisible()) showShopLine(hud);
     hud.soundEffect("se_put.wav");

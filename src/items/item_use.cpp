@@ -41,8 +41,6 @@ constexpr int kCannonShot = -99;
 constexpr float kCannonFlashDistance = 40.0f;
 constexpr int kLostItemsBox = 8;
 constexpr int kPouchList = 1;
-constexpr int kLostFromBoxList = 11;
-constexpr int kLostItemsFile = 12;
 constexpr int kClosedBoxTile = 43;
 
 void showMinimap(GameScene& scene) {
@@ -346,13 +344,12 @@ void GameScene::boxClose() {
         // leave an item in both or in neither.
         const savecommit::Batch together(hud);
         if (hud.boxNumber == kLostItemsBox) {
-            MapTile::saveItem(kLostFromBoxList);
-            hud.lostItems.clear();
-            if (mapLayer) mapLayer->loadItem(kLostItemsFile);
+            MapTile::lostItemsFromBox(mapLayer);
         } else {
             MapTile::saveItem(hud.boxNumber + 2);
         }
         MapTile::saveItem(kPouchList);
+        MapTile::putAwayBox();
     }
     hud.uiMode = UiMode::Free;
     hud.pouchClose();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,8 +144,7 @@ protected:
         for (Item* item : hud().floorItems) {
             map().frontLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
             map().hudItemLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
-            itemledger::note(item->itemId, -1);
-            for (const Item* inside : item->potContents) itemledger::note(inside->itemId, -1);
+            itemledger::removed(itemledger::Reason::Script, *item);
         }
         hud().floorItems.clear();
     }
@@ -368,12 +368,13 @@ TEST_F(ItemCommands, AMissedThrowWithNoFreeCellNearIsLost) {
     for (int y = 6; y <= 10; ++y) {
         for (int x = 7; x <= 11; ++x) run({cellLine("item", 1101, {float(x), float(y)})});
     }
-    const engine::RefPtr<Item> herb(give(1200));
+    Item* herb = give(1200);
+    const std::string name = hud().nameItem(herb);
     throwAt(hero(), *m, *herb);
     nextRollMisses(true);
     scene().itemKouka(m, herb, false);
     untilIdle();
-    EXPECT_TRUE(said(packTextf("text_26", hud().nameItem(herb))));
+    EXPECT_TRUE(said(packTextf("text_26", name)));
     EXPECT_TRUE(hud().pouch.empty());
     EXPECT_EQ(hud().floorItems.size(), 25u);
 }
@@ -479,19 +480,18 @@ TEST_F(ItemCommands, APotPutDownLeavesOnlyItsCloneWithContentsOfItsOwn) {
     Item* pot = give(2000);
     putIn(pot, 1100);
     putIn(pot, 1200);
-    const engine::RefPtr<Item> original(pot);
-    const engine::RefPtr<Item> content(pot->potContents.at(0));
+    // Addresses only: the originals are gone once the clone lands.
+    std::set<const Item*> originals{pot};
+    for (const Item* inside : pot->potContents) originals.insert(inside);
     run({"press 12", "press 10"});
     ASSERT_NO_FATAL_FAILURE(choose("word_14"));
-    untilIdle();
+    untilIdle();  // L = N: nothing holds the pot that flew or its contents
     ASSERT_EQ(hud().floorItems.size(), 1u);
     const Item* clone = hud().floorItems.at(0);
     ASSERT_EQ(clone->potContents.size(), 2u);
     for (const Item* inside : clone->potContents) {
-        EXPECT_FALSE(original->potContents.contains(inside)) << "the clone shares no content";
+        EXPECT_FALSE(originals.count(inside)) << "the clone shares no content";
     }
-    EXPECT_EQ(original->getReferenceCount(), 1u) << "nothing but this test holds the pot that flew";
-    EXPECT_EQ(content->getReferenceCount(), 2u) << "only its own pot and this test hold its content";
 }
 
 TEST_F(ItemCommands, UnpaidGoodsLandingInTheShopStayUnpaidAndOutsideAreBilled) {
@@ -501,6 +501,7 @@ TEST_F(ItemCommands, UnpaidGoodsLandingInTheShopStayUnpaidAndOutsideAreBilled) {
         scene().enemyRePos(&hero(), outside ? TilePos(25, 8) : TilePos(26, 8));
         Item* food = give(1100);
         food->isShopGoods = true;
+        itemledger::note(itemledger::Reason::Script, food->itemId, itemledger::Counts{.unpaid = 1});
         const int price = hud().shopItemPrice(food, false, false);
         ASSERT_GT(price, 0);
         const int debt = hud().shopDebt;
@@ -547,12 +548,14 @@ TEST_F(ItemCommands, ARefusedPutOfChosenContentsClearsTheChoice) {
     for (const bool noRoom : {true, false}) {
         SCOPED_TRACE(noRoom ? "no room on the floor" : "a worn curse");
         Item* pot = give(2000);
-        Item* first = putIn(pot, noRoom ? 1100 : 1500);
-        putIn(pot, 1101);
-        if (!noRoom) {
-            first->isEquipped = true;
-            first->curseState = RevealState::Shown;
+        // Only a shot item is worn inside a pot.
+        if (noRoom) {
+            putIn(pot, 1100);
+        } else {
+            run({"give 1400 equip in " + std::to_string(hud().pouch.getIndex(pot))});
+            pot->potContents.at(0)->curseState = RevealState::Shown;
         }
+        putIn(pot, 1101);
         const size_t before = hud().floorItems.size();
         if (noRoom) {
             for (int n = 0; n < 201; ++n) hud().floorItems.pushBack(Item::createItem(1102, engine::Vec2()));
@@ -711,6 +714,7 @@ TEST_F(ItemCommands, TheSwapChosenOnTheFloorItemTakesItAndLeavesThePouchItem) {
     EXPECT_NE(hud().floorItems.at(0), picked) << "a clone of it lies there";
     hud().uiMode = UiMode::Free;
     hud().pouchClose();
+    h_->step(1);  // the frame ends and lets go of what the swap gave up
     run({"check"});
 }
 

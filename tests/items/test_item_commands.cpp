@@ -580,9 +580,8 @@ TEST_F(ItemCommands, ARefusedPutOfChosenContentsClearsTheChoice) {
 // ----------------------------------------------------------------- taking out
 
 TEST_F(ItemCommands, TakingOutOfAPotPutsTheContentInThePouchUnlessThePouchIsFull) {
-    Item* pot = give(2000);
-    putIn(pot, 1100);
-    putIn(pot, 1200);
+    run({"give 2000", "give 1100 in 0", "give 1200 in 0"});
+    Item* pot = hud().pouch.at(0);
     firstItem("word_26");
     ASSERT_EQ(hud().uiMode, UiMode::PotView);
     run({"press 10"});

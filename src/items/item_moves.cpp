@@ -71,12 +71,6 @@ Item* potOf(Hud& hud, const Item* item) {
     return holderOf(hud, item);
 }
 
-// Every item of the tree made (> 0) or gone (< 0), for the ledger.
-void noteTree(const Item& item, long change) {
-    itemledger::note(item.itemId, change);
-    for (const Item* inside : item.potContents) noteTree(*inside, change);
-}
-
 }  // namespace
 
 void itemeffect::showShopLine(Hud& hud) {
@@ -237,8 +231,11 @@ void takeThePlace(GameScene& scene, Hud& hud, const Place& place, Item* incoming
         place.list->replace(place.index, incoming);
         return;
     }
+    // It leaves the places; gold it carried stays counted, in the purse.
+    itemledger::removed(itemledger::Reason::Exchange, *incoming);
     if (incoming->itemId == ItemId::Gold) {
         hud.dungeonGold += incoming->plusValue;
+        itemledger::gold(itemledger::Reason::Exchange, incoming->plusValue);
         if (const Enemy* hero = scene.player) {
             scene.labelPopUp(stringf("%s G", Hud::convertCommaSeparatedNumber(hud.dungeonGold)),
                              hero->getPosition() + engine::Vec2(0, kPopUpRise), kGoldPopUp);
@@ -246,7 +243,6 @@ void takeThePlace(GameScene& scene, Hud& hud, const Place& place, Item* incoming
     } else {
         scene.rareGet(incoming);
     }
-    itemledger::note(incoming->itemId, -1);
     place.list->erase(place.index);
 }
 
@@ -377,8 +373,8 @@ void GameScene::playerKoukan(bool fromWhichList) {
     if (!takeOffToLeave(*this, hud, *hero, *outgoing)) return;
     takeOffContents(hud, *outgoing);
     Item* clone = layClone(*mapLayer, hud, *outgoing, hero->tilePos);
-    noteTree(*clone, 1);
-    noteTree(*outgoing, -1);
+    itemledger::added(itemledger::Reason::Exchange, *clone);
+    itemledger::removed(itemledger::Reason::Exchange, *outgoing);
     takeThePlace(*this, hud, place, incoming);
     if (hud.goldLabel && hud.goldLabel->isVisible()) showShopLine(hud);
     hud.soundEffect("se_put.wav");

@@ -9,6 +9,7 @@
 #include "catalogue/Item.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/SaveCommit.h"
 #include "items/throw_end.h"
 #include "items/effect_call.h"
@@ -43,8 +44,6 @@ constexpr int kCannonShot = -99;
 constexpr float kCannonFlashDistance = 40.0f;
 constexpr int kLostItemsBox = 8;
 constexpr int kPouchList = 1;
-constexpr int kLostFromBoxList = 11;
-constexpr int kLostItemsFile = 12;
 constexpr int kClosedBoxTile = 43;
 
 void showMinimap(GameScene& scene) {
@@ -89,12 +88,18 @@ void announceUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
 void billUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
     if (!item.isShopGoods) return;
     if (item.itemCategory == ItemCategory::Pot) {
-        hud.shopDebt +=
+        // The pot stays a ware: only its use goes on the bill.
+        const int fee =
             item.itemId == kSummoningPot ? hud.shopItemPrice(&item, false, false) : item.basePrice / kPotShare;
+        hud.shopDebt += fee;
+        itemledger::debt(itemledger::Reason::Bill, fee);
         scene.effectMake(EffectId::HeroActs, hero.getPosition(), 0, nullptr);
         return;
     }
-    hud.shopDebt += hud.shopItemPrice(&item, false, false);
+    const int price = hud.shopItemPrice(&item, false, false);
+    hud.shopDebt += price;
+    // Used up, it is the hero's: the bill holds it from now on.
+    itemledger::billed(item, price);
     if (hero.monsterKind == 0) {
         scene.effectMake(item.itemCategory + kUseEffectBase, hero.getPosition(), 0, nullptr);
     }
@@ -347,13 +352,12 @@ void GameScene::boxClose() {
         // leave an item in both or in neither.
         const savecommit::Batch together(hud);
         if (hud.boxNumber == kLostItemsBox) {
-            MapTile::saveItem(kLostFromBoxList);
-            hud.lostItems.clear();
-            if (mapLayer) mapLayer->loadItem(kLostItemsFile);
+            MapTile::lostItemsFromBox(mapLayer);
         } else {
             MapTile::saveItem(hud.boxNumber + 2);
         }
         MapTile::saveItem(kPouchList);
+        MapTile::putAwayBox();
     }
     hud.uiMode = UiMode::Free;
     hud.pouchClose();

@@ -31,13 +31,6 @@ void eachItem(const Item& item, const std::function<void(const Item&)>& visit) {
     for (const Item* inside : item.potContents) eachItem(*inside, visit);
 }
 
-// The actions that are still stand-ins and what they leave unchecked. The code
-// that builds one deletes its rows and notes its events.
-constexpr Off kStandInsOff[] = {
-    {Counter::U, Reason::Hit, "the stand-in effect uses up an unpaid item that reached a unit without billing it"},
-    {Counter::U, Reason::Shot, "the stand-in shot lets the last unpaid arrow go without billing it"},
-    {Counter::U, Reason::Lost, "the stand-in flight loses an unpaid item without billing it"},
-};
 
 }  // namespace
 
@@ -203,7 +196,9 @@ void billed(Item& item, long price) {
     debt(Reason::Bill, price);
 }
 
-std::span<const Off> standInsOff() { return kStandInsOff; }
+// No action is a stand-in the ledger cannot follow now; a new one adds its
+// rows here, and the code that builds it deletes them.
+std::span<const Off> standInsOff() { return {}; }
 
 bool mayEndUnpaid(Reason reason) {
     switch (reason) {

@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "catalogue/GridTypes.h"
 #include "items/effect_table.h"
 
 class Enemy;
 class GameScene;
 class Hud;
 class Item;
+class MapTile;
 
 namespace itemeffect {
 
@@ -90,5 +92,15 @@ void spendAction(Enemy* unit);
 // used when the hero used it, as a hit otherwise.
 void dispose(Call& c);
 void dispose(GameScene& scene, Hud& hud, Item& item, bool usedByPlayer);
+// The shop's line under the purse: the bill so far and the hero's gold.
+void showShopLine(Hud& hud);
+// A copy of the item lies on the cell, shown on the map and the minimap.
+Item* layClone(MapTile& map, Hud& hud, const Item& original, TilePos cell);
+// Unpaid goods landing outside the shop's room are billed and become the
+// hero's; the shop's line shows the bill wherever they land.
+void billLanding(Hud& hud, MapTile& map, GameScene& scene, const Item& flew, Item& clone);
+// A thrown item that missed flies past the unit and comes down near it, or
+// is lost with nowhere to land.
+void missedThrow(GameScene& scene, Hud& hud, Item& item, const Enemy* target);
 
 }  // namespace itemeffect

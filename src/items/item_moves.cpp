@@ -15,8 +15,10 @@
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "hud/UserFileKeys.h"
+#include "items/throw_end.h"
 #include "items/effect_call.h"
 #include "items/item_command_rules.h"
+#include "items/throw_end.h"
 #include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "scene/EffectId.h"
@@ -27,6 +29,10 @@
 #include "text/TextFormat.h"
 
 namespace {
+
+using itemeffect::billLanding;
+using itemeffect::layClone;
+using itemeffect::showShopLine;
 
 constexpr int kPouchLimit = 20;
 constexpr size_t kFloorItemLimit = 200;
@@ -65,19 +71,17 @@ Item* potOf(Hud& hud, const Item* item) {
     return holderOf(hud, item);
 }
 
-// Every item of the tree made (> 0) or gone (< 0), for the ledger.
-void noteTree(const Item& item, long change) {
-    itemledger::note(item.itemId, change);
-    for (const Item* inside : item.potContents) noteTree(*inside, change);
-}
+}  // namespace
 
-void showShopLine(Hud& hud) {
+void itemeffect::showShopLine(Hud& hud) {
     if (!hud.goldLabel) return;
     hud.goldLabel->setString(stringf("%s %s G\u3000%s %s G", LocalizedString("word_200"),
                                      Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice()),
                                      LocalizedString("word_201"),
                                      Hud::convertCommaSeparatedNumber(hud.dungeonGold)));
 }
+
+namespace {
 
 // The next chosen item of a multi-selection among the pot's contents becomes
 // the selection; one the pot no longer holds selects nothing.
@@ -123,8 +127,9 @@ void takeOffContents(Hud& hud, Item& pot) {
     }
 }
 
-// The clone lies on the cell and shows on the map and the minimap.
-Item* layClone(MapTile& map, Hud& hud, const Item& original, TilePos cell) {
+}  // namespace
+
+Item* itemeffect::layClone(MapTile& map, Hud& hud, const Item& original, TilePos cell) {
     Item* clone = Item::cloneItem(&original);
     clone->itemTilePos = cell;
     clone->containerIndex = -1;
@@ -137,6 +142,8 @@ Item* layClone(MapTile& map, Hud& hud, const Item& original, TilePos cell) {
     return clone;
 }
 
+namespace {
+
 // The selection list lets go of the item and of everything it held.
 void forget(Hud& hud, const Item& gone) {
     for (size_t i = hud.itemOverride.size(); i-- > 0;) {
@@ -147,16 +154,18 @@ void forget(Hud& hud, const Item& gone) {
 
 // ------------------------------------------------------------------ landing
 
-// Unpaid goods that land outside the shop room are billed and become the
-// hero's; the shop's line shows the bill wherever they land.
-void billLanding(Hud& hud, MapTile& map, GameScene& scene, const Item& flew, Item& clone) {
+}  // namespace
+
+void itemeffect::billLanding(Hud& hud, MapTile& map, GameScene& scene, const Item& flew, Item& clone) {
     if (hud.shopRoom < 0 || !flew.isShopGoods) return;
     scene.pendingFootMenu = 0;
     const auto room = static_cast<size_t>(hud.shopRoom);
     const bool inShop = room < map.rooms.size() && talk::cellInRoom(clone.itemTilePos, map.rooms[room]);
-    if (!inShop) hud.shopDebt += hud.shopItemPrice(&clone, true, false);
+    if (!inShop) throwend::bill(hud, clone, hud.shopItemPrice(&clone, false, false));
     showShopLine(hud);
 }
+
+namespace {
 
 // The item that flew leaves its list (or, made for the flight only, is let go).
 void releaseFlown(Hud& hud, Item& flew) {
@@ -168,7 +177,7 @@ void releaseFlown(Hud& hud, Item& flew) {
         hud.itemRemove(&flew);
         // Taken from wherever it still lies, so it never stays beside its clone.
         if (itemeffect::inAPlace(hud, flew)) hud.itemRemoveHeld(&flew);
-        if (wasHeld) noteTree(flew, -1);
+        if (wasHeld) itemledger::removed(itemledger::Reason::Land, flew);
     }
     forget(hud, flew);
 }
@@ -177,7 +186,7 @@ void landed(GameScene& scene, Hud& hud, Item& flew, PixelPos to) {
     MapTile& map = *scene.mapLayer;
     const TilePos cell = map.tileCoordDecoord(to, false, false);
     Item* clone = layClone(map, hud, flew, cell);
-    noteTree(*clone, 1);
+    itemledger::added(itemledger::Reason::Land, *clone);
     billLanding(hud, map, scene, flew, *clone);
     releaseFlown(hud, flew);
     if (hud.itemOverride.size() > 1) {
@@ -185,14 +194,8 @@ void landed(GameScene& scene, Hud& hud, Item& flew, PixelPos to) {
         return;
     }
     hud.itemOverride.clear();
-    if (scene.attackKind != 0) {
-        // A monster's throw or blow dropped it: its attack ends here.
-        scene.attackKind = 0;
-        itemeffect::spendAction(scene.actingUnit);
-        scene.attackEnd();
-        return;
-    }
-    scene.turnNext();
+    // A monster's throw or blow that dropped it ends its attack here.
+    throwend::flightEnds(scene);
 }
 
 std::string jumpFrame(const Item& item, bool arrowPicture) {
@@ -228,8 +231,11 @@ void takeThePlace(GameScene& scene, Hud& hud, const Place& place, Item* incoming
         place.list->replace(place.index, incoming);
         return;
     }
+    // It leaves the places; gold it carried stays counted, in the purse.
+    itemledger::removed(itemledger::Reason::Exchange, *incoming);
     if (incoming->itemId == ItemId::Gold) {
         hud.dungeonGold += incoming->plusValue;
+        itemledger::gold(itemledger::Reason::Exchange, incoming->plusValue);
         if (const Enemy* hero = scene.player) {
             scene.labelPopUp(stringf("%s G", Hud::convertCommaSeparatedNumber(hud.dungeonGold)),
                              hero->getPosition() + engine::Vec2(0, kPopUpRise), kGoldPopUp);
@@ -237,7 +243,6 @@ void takeThePlace(GameScene& scene, Hud& hud, const Place& place, Item* incoming
     } else {
         scene.rareGet(incoming);
     }
-    itemledger::note(incoming->itemId, -1);
     place.list->erase(place.index);
 }
 
@@ -368,8 +373,8 @@ void GameScene::playerKoukan(bool fromWhichList) {
     if (!takeOffToLeave(*this, hud, *hero, *outgoing)) return;
     takeOffContents(hud, *outgoing);
     Item* clone = layClone(*mapLayer, hud, *outgoing, hero->tilePos);
-    noteTree(*clone, 1);
-    noteTree(*outgoing, -1);
+    itemledger::added(itemledger::Reason::Exchange, *clone);
+    itemledger::removed(itemledger::Reason::Exchange, *outgoing);
     takeThePlace(*this, hud, place, incoming);
     if (hud.goldLabel && hud.goldLabel->isVisible()) showShopLine(hud);
     hud.soundEffect("se_put.wav");

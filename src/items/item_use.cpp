@@ -9,7 +9,9 @@
 #include "catalogue/Item.h"
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "hud/SaveCommit.h"
+#include "items/throw_end.h"
 #include "items/effect_call.h"
 #include "items/item_command_rules.h"
 #include "map/Coordinates.h"
@@ -22,6 +24,8 @@
 #include "text/TextFormat.h"
 
 namespace {
+
+using itemeffect::missedThrow;
 
 constexpr int kNoMimicsKind = 29;  // with it marked, no item turns out to be a mimic
 constexpr int kRefusedFlash = -11;
@@ -40,8 +44,6 @@ constexpr int kCannonShot = -99;
 constexpr float kCannonFlashDistance = 40.0f;
 constexpr int kLostItemsBox = 8;
 constexpr int kPouchList = 1;
-constexpr int kLostFromBoxList = 11;
-constexpr int kLostItemsFile = 12;
 constexpr int kClosedBoxTile = 43;
 
 void showMinimap(GameScene& scene) {
@@ -86,12 +88,18 @@ void announceUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
 void billUse(GameScene& scene, Hud& hud, const Enemy& hero, Item& item) {
     if (!item.isShopGoods) return;
     if (item.itemCategory == ItemCategory::Pot) {
-        hud.shopDebt +=
+        // The pot stays a ware: only its use goes on the bill.
+        const int fee =
             item.itemId == kSummoningPot ? hud.shopItemPrice(&item, false, false) : item.basePrice / kPotShare;
+        hud.shopDebt += fee;
+        itemledger::debt(itemledger::Reason::Bill, fee);
         scene.effectMake(EffectId::HeroActs, hero.getPosition(), 0, nullptr);
         return;
     }
-    hud.shopDebt += hud.shopItemPrice(&item, false, false);
+    const int price = hud.shopItemPrice(&item, false, false);
+    hud.shopDebt += price;
+    // Used up, it is the hero's: the bill holds it from now on.
+    itemledger::billed(item, price);
     if (hero.monsterKind == 0) {
         scene.effectMake(item.itemCategory + kUseEffectBase, hero.getPosition(), 0, nullptr);
     }
@@ -113,8 +121,9 @@ bool throwMisses(GameScene& scene, const Hud& hud, const Item& item) {
     return itemcmd::misses(itemcmd::hitRoll(roll, facts));
 }
 
-// The item flies past and drops on a free cell near the unit; with none it is lost.
-void missedThrow(GameScene& scene, Hud& hud, Item& item, const Enemy* target) {
+}  // namespace
+
+void itemeffect::missedThrow(GameScene& scene, Hud& hud, Item& item, const Enemy* target) {
     hud.soundEffect("se_miss.wav");
     const Enemy* struck = scene.actionTarget ? static_cast<const Enemy*>(scene.actionTarget) : target;
     const PixelPos at = struck ? PixelPos(struck->getPosition()) : item.flightPos;
@@ -128,6 +137,8 @@ void missedThrow(GameScene& scene, Hud& hud, Item& item, const Enemy* target) {
     scene.itemJump(&item, at, scene.mapLayer->tileCoordDecoord(cell, false, false), false, true,
                    itemcmd::kMissJumpSeconds);
 }
+
+namespace {
 
 // ------------------------------------------------------- two-item actions
 
@@ -302,6 +313,8 @@ void GameScene::itemKouka(Enemy* target, Item* item, bool usedByPlayer) {
         missedThrow(*this, hud, *item, target);
         return;
     }
+    // Unpaid goods the hero threw or fired are billed as they take effect, once.
+    if (item->isThrown || item->flightSteps < 0) throwend::bill(hud, *item, hud.shopItemPrice(item, false, false));
     attackKind = 0;
     bool monsterThrowHitOther = false;
     Enemy* acting = actingUnit;
@@ -339,13 +352,12 @@ void GameScene::boxClose() {
         // leave an item in both or in neither.
         const savecommit::Batch together(hud);
         if (hud.boxNumber == kLostItemsBox) {
-            MapTile::saveItem(kLostFromBoxList);
-            hud.lostItems.clear();
-            if (mapLayer) mapLayer->loadItem(kLostItemsFile);
+            MapTile::lostItemsFromBox(mapLayer);
         } else {
             MapTile::saveItem(hud.boxNumber + 2);
         }
         MapTile::saveItem(kPouchList);
+        MapTile::putAwayBox();
     }
     hud.uiMode = UiMode::Free;
     hud.pouchClose();

@@ -235,14 +235,18 @@ public:
     void trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay);
     void quakeMap();
     void henge(bool silent, bool toMonster, int monsterKind);
-    // Thrown flight (src/items/standins.cpp until its own file comes): one
-    // step of a throw, what the item does to the unit it reached, the moment
-    // an item reaches a unit (used by the player, or a throw that hit): the
-    // thrower's action spent, then the effect.
+    // Throws (src/items/throw_flight.cpp): one step of a flight, whoever
+    // throws; what the item does to the unit or wall it reached; a thrown
+    // item that found nowhere to land is lost and the turn goes on.
     void enemyThrow(Enemy* thrower, Item* item, bool fromFeet);
     void throwHuriwake(Item* item);
-    // A thrown item that found nowhere to land is lost; the turn goes on.
     void remove10Masu(Item* item);
+    // (src/items/thrown_damage.cpp) A thrown item that hurts the unit it
+    // reached; the turn goes on through the unit's hit timer or the landing.
+    void throwDamage(Item* item);
+    // (src/items/pot_break.cpp) A pot breaking, thrown or where it lies: one
+    // content out per call, then the pot's own outcome and the turn.
+    void itemTuboWare(Item* pot, bool brokenOnFloor);
     // (src/items/item_use.cpp) The moment an item reaches a unit, used by the
     // hero or thrown: a throw may miss and drop near the unit; otherwise a
     // monster thrower's action is spent and the effect follows.

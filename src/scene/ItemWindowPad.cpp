@@ -110,6 +110,18 @@ Item* flightCopy(GameScene& scene, const Item* item) {
     return copy;
 }
 
+// Unpaid goods that leave the hero's hands for good are billed once, as they
+// go, and fly as his: a piercing item never comes down, and the last arrow of
+// an unpaid stack takes the stack with it. `priced` is what the bill counts.
+void billLeaving(Hud& hud, Item& held, Item& copy, Item& priced, bool heldGoes) {
+    if (!copy.isShopGoods) return;
+    const int price = hud.shopItemPrice(&priced, false, false);
+    copy.isShopGoods = false;
+    hud.shopDebt += price;
+    if (heldGoes) itemledger::billed(held, price);
+    else itemledger::debt(itemledger::Reason::Bill, price);
+}
+
 // The item leaves its list as its flight copy sets off.
 void takeAway(Hud& hud, Item* item) {
     if (item->isEquipped) hud.itemReEquip(item);
@@ -141,6 +153,7 @@ void throwItem(GameScene& scene, Hud& hud, Item*) {
     if (item->isPiercing != 0) {
         engine::RefPtr<Item> keep(item);
         Item* copy = flightCopy(scene, item);
+        billLeaving(hud, *item, *copy, *item, true);
         takeAway(hud, item);
         scene.enemyThrow(hero, copy, true);
         return;
@@ -156,14 +169,14 @@ void shootOne(GameScene& scene, Hud& hud, Item*) {
     engine::RefPtr<Item> keep(item);
     Item* one = flightCopy(scene, item);
     one->quantity = 1;
+    const bool last = item->quantity <= 1;
+    if (one->isPiercing != 0 || last) billLeaving(hud, *item, *one, *one, last);
     item->quantity -= 1;
     itemledger::note(itemledger::Reason::Shot, item->itemId, {.arrows = -1});
     hud.wandYaCount(item);
-    bool last = false;
-    if (item->quantity < 1) {
+    if (last) {
         item->quantity = 0;
         takeAway(hud, item);
-        last = true;
     }
     scene.pendingFootMenu = 0;
     scene.enemyThrow(hero, one, last);

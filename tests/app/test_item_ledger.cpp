@@ -159,23 +159,23 @@ TEST_F(StagedItems, AnUnpaidItemEndsOnlyByABillATheftATakeBackAPurchaseOrASale) 
     EXPECT_TRUE(found.empty()) << turnprobe::describe(found);
 }
 
-TEST_F(StagedItems, AStandInsReasonLeavesItsCounterUncheckedAndSaysWhy) {
-    const auto off = itemledger::standInsOff();
-    ASSERT_FALSE(off.empty());
-    const itemledger::Off& row = off.front();
-    ASSERT_EQ(row.counter, itemledger::Counter::U);
-    Item* food = firstOf(hud_->pouch, 1101);
-    food->isShopGoods = true;
-    turnprobe::ItemLedger ledger;
-    ledger.start(*hud_);
-    food->isShopGoods = false;
-    ledger.note({row.reason, 1101, {}});
-    EXPECT_NE(ledger.offText().find(row.why), std::string::npos) << ledger.offText();
-    const turnprobe::Violations found = check(ledger);
-    EXPECT_TRUE(found.empty()) << turnprobe::describe(found);
-    // The dump lists every counter left off.
+TEST_F(StagedItems, AThrowThatEndsUnpaidGoodsWithoutABillIsReported) {
+    // Hits, shots and flights are real: none may let unpaid goods go unbilled,
+    // and the dump lists no counter left off.
+    EXPECT_TRUE(itemledger::standInsOff().empty());
+    for (itemledger::Reason why : {itemledger::Reason::Hit, itemledger::Reason::Shot, itemledger::Reason::Lost}) {
+        Item* food = firstOf(hud_->pouch, 1101);
+        food->isShopGoods = true;
+        turnprobe::ItemLedger ledger;
+        ledger.start(*hud_);
+        food->isShopGoods = false;
+        ledger.note({why, 1101, {.unpaid = -1}});
+        const turnprobe::Violations found = check(ledger);
+        EXPECT_FALSE(found.empty()) << itemledger::reasonName(why);
+        EXPECT_TRUE(ledger.offText().empty()) << ledger.offText();
+    }
     const nlohmann::json dumped = dump::dumpState();
-    EXPECT_EQ(dumped["turn"]["itemLedger"]["off"].size(), off.size());
+    EXPECT_TRUE(dumped["turn"]["itemLedger"]["off"].empty());
 }
 
 TEST_F(StagedItems, ASwitchedOffLedgerReportsNothing) {

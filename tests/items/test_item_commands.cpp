@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,15 +127,14 @@ protected:
         Item* item = Item::createItem(id, engine::Vec2());
         pot->potContents.pushBack(item);
         pot->usedCount += 1;
-        itemledger::note(id, 1);
+        itemledger::added(itemledger::Reason::Script, *item);
         return item;
     }
     // The pouch emptied between cases, what its pots hold with it.
     static void emptyPouch() {
         for (Item* item : hud().pouch) {
             if (item->isEquipped) hud().itemReEquip(item);
-            itemledger::note(item->itemId, -1);
-            for (const Item* inside : item->potContents) itemledger::note(inside->itemId, -1);
+            itemledger::removed(itemledger::Reason::Script, *item);
         }
         hud().pouch.clear();
     }
@@ -143,8 +143,7 @@ protected:
         for (Item* item : hud().floorItems) {
             map().frontLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
             map().hudItemLayer->removeTileAt(maprules::layerCell(item->itemTilePos));
-            itemledger::note(item->itemId, -1);
-            for (const Item* inside : item->potContents) itemledger::note(inside->itemId, -1);
+            itemledger::removed(itemledger::Reason::Script, *item);
         }
         hud().floorItems.clear();
     }
@@ -368,12 +367,14 @@ TEST_F(ItemCommands, AMissedThrowWithNoFreeCellNearIsLost) {
     for (int y = 6; y <= 10; ++y) {
         for (int x = 7; x <= 11; ++x) run({cellLine("item", 1101, {float(x), float(y)})});
     }
-    const engine::RefPtr<Item> herb(give(1200));
+    // Held by nothing but the pouch: the check finds no lost item alive.
+    Item* herb = give(1200);
+    const std::string name = hud().nameItem(herb);
     throwAt(hero(), *m, *herb);
     nextRollMisses(true);
     scene().itemKouka(m, herb, false);
     untilIdle();
-    EXPECT_TRUE(said(packTextf("text_26", hud().nameItem(herb))));
+    EXPECT_TRUE(said(packTextf("text_26", name)));
     EXPECT_TRUE(hud().pouch.empty());
     EXPECT_EQ(hud().floorItems.size(), 25u);
 }
@@ -479,19 +480,18 @@ TEST_F(ItemCommands, APotPutDownLeavesOnlyItsCloneWithContentsOfItsOwn) {
     Item* pot = give(2000);
     putIn(pot, 1100);
     putIn(pot, 1200);
-    const engine::RefPtr<Item> original(pot);
-    const engine::RefPtr<Item> content(pot->potContents.at(0));
+    // Addresses only: the originals are gone once the clone lands.
+    std::set<const Item*> originals{pot};
+    for (const Item* inside : pot->potContents) originals.insert(inside);
     run({"press 12", "press 10"});
     ASSERT_NO_FATAL_FAILURE(choose("word_14"));
-    untilIdle();
+    untilIdle();  // L = N: nothing holds the pot that flew or its contents
     ASSERT_EQ(hud().floorItems.size(), 1u);
     const Item* clone = hud().floorItems.at(0);
     ASSERT_EQ(clone->potContents.size(), 2u);
     for (const Item* inside : clone->potContents) {
-        EXPECT_FALSE(original->potContents.contains(inside)) << "the clone shares no content";
+        EXPECT_FALSE(originals.count(inside)) << "the clone shares no content";
     }
-    EXPECT_EQ(original->getReferenceCount(), 1u) << "nothing but this test holds the pot that flew";
-    EXPECT_EQ(content->getReferenceCount(), 2u) << "only its own pot and this test hold its content";
 }
 
 TEST_F(ItemCommands, UnpaidGoodsLandingInTheShopStayUnpaidAndOutsideAreBilled) {
@@ -500,7 +500,10 @@ TEST_F(ItemCommands, UnpaidGoodsLandingInTheShopStayUnpaidAndOutsideAreBilled) {
         SCOPED_TRACE(outside ? "one cell outside the shop" : "in the shop");
         scene().enemyRePos(&hero(), outside ? TilePos(25, 8) : TilePos(26, 8));
         Item* food = give(1100);
-        food->isShopGoods = true;
+        {
+            const itemledger::Measured staged(hud(), itemledger::Reason::Script);
+            food->isShopGoods = true;
+        }
         const int price = hud().shopItemPrice(food, false, false);
         ASSERT_GT(price, 0);
         const int debt = hud().shopDebt;
@@ -547,12 +550,14 @@ TEST_F(ItemCommands, ARefusedPutOfChosenContentsClearsTheChoice) {
     for (const bool noRoom : {true, false}) {
         SCOPED_TRACE(noRoom ? "no room on the floor" : "a worn curse");
         Item* pot = give(2000);
-        Item* first = putIn(pot, noRoom ? 1100 : 1500);
-        putIn(pot, 1101);
-        if (!noRoom) {
-            first->isEquipped = true;
-            first->curseState = RevealState::Shown;
+        // Only a shot item is worn inside a pot.
+        if (noRoom) {
+            putIn(pot, 1100);
+        } else {
+            run({"give 1400 equip in " + std::to_string(hud().pouch.getIndex(pot))});
+            pot->potContents.at(0)->curseState = RevealState::Shown;
         }
+        putIn(pot, 1101);
         const size_t before = hud().floorItems.size();
         if (noRoom) {
             for (int n = 0; n < 201; ++n) hud().floorItems.pushBack(Item::createItem(1102, engine::Vec2()));
@@ -577,9 +582,8 @@ TEST_F(ItemCommands, ARefusedPutOfChosenContentsClearsTheChoice) {
 // ----------------------------------------------------------------- taking out
 
 TEST_F(ItemCommands, TakingOutOfAPotPutsTheContentInThePouchUnlessThePouchIsFull) {
-    Item* pot = give(2000);
-    putIn(pot, 1100);
-    putIn(pot, 1200);
+    run({"give 2000", "give 1100 in 0", "give 1200 in 0"});
+    Item* pot = hud().pouch.at(0);
     firstItem("word_26");
     ASSERT_EQ(hud().uiMode, UiMode::PotView);
     run({"press 10"});
@@ -711,6 +715,7 @@ TEST_F(ItemCommands, TheSwapChosenOnTheFloorItemTakesItAndLeavesThePouchItem) {
     EXPECT_NE(hud().floorItems.at(0), picked) << "a clone of it lies there";
     hud().uiMode = UiMode::Free;
     hud().pouchClose();
+    h_->step(1);  // the frame ends and lets go of what the swap gave up
     run({"check"});
 }
 

@@ -31,22 +31,14 @@
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
+#include "items/PlayFloorItems.h"
 
 namespace {
 
-using testing_support::Harness;
+using namespace playfloor;
 using testing_support::packText;
 using testing_support::packTextf;
 
-Hud& hud() { return *Hud::getInstance(); }
-GameScene& scene() { return *GameScene::running(); }
-MapTile& map() { return *scene().mapLayer; }
-Enemy& hero() { return *hud().floorMonsters.at(0); }
-
-bool said(const std::string& text) {
-    const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
-    return has(hud().messageHistory) || has(hud().messageQueue);
-}
 bool played(const std::string& sound) {
     const std::vector<std::string> calls = engine::AudioEngine::getInstance().calls();
     return std::find(calls.begin(), calls.end(), "effect " + sound) != calls.end();
@@ -56,42 +48,16 @@ int minimapItem(TilePos c) { return maprules::gidAt(map().hudItemLayer, c); }
 void setGround(TilePos c, int terrain) { map().metaLayer->setTileGID(static_cast<uint32_t>(terrain), maprules::layerCell(c)); }
 double cellsApart(TilePos a, TilePos b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 int frames(float seconds) { return static_cast<int>(std::lround(seconds * 60.0f)); }
-std::string cellLine(const char* command, int id, TilePos c) {
-    return std::string(command) + " " + std::to_string(id) + " " + std::to_string(static_cast<int>(c.x)) + " " +
-           std::to_string(static_cast<int>(c.y));
-}
 
-// The next throw's roll comes out a miss (or not).
-void nextRollMisses(bool miss) {
-    testing_support::seedForNextRoll(100, [miss](int roll) { return itemcmd::misses(roll) == miss; });
-}
-
-class ItemCommands : public ::testing::Test {
+class ItemCommands : public playfloor::PlayFloorItems {
 protected:
     void SetUp() override {
-        Hud::resetForTests();
-        h_ = std::make_unique<Harness>();
-        h_->commands(testing_support::playFloorPrelude());
-        // The shop's room, and a room where a warped hero comes down.
-        run({"room 26 5 8 7", "room 45 28 14 9 spawn"});
+        PlayFloorItems::SetUp();
+        // A room where a warped hero comes down.
+        run({"room 45 28 14 9 spawn"});
         engine::AudioEngine::getInstance().clearCalls();
     }
-    void TearDown() override {
-        h_.reset();
-        Hud::resetForTests();
-    }
 
-    void run(const std::vector<std::string>& lines) { h_->commands(lines); }
-    // Until the game waits for input; the turn invariants and the items' count hold.
-    void untilIdle() { run({"turn", "check"}); }
-    // In the open sub-menu, the row of `key`.
-    void choose(const std::string& key) {
-        const std::vector<std::string> keys = hud().subMenuKeys;
-        const auto row = std::find(keys.begin(), keys.end(), key);
-        ASSERT_NE(row, keys.end()) << key;
-        for (auto k = keys.begin(); k != row; ++k) run({"press 6"});
-        run({"press 10"});
-    }
     // The sub-menu of the pouch's first item, then its row of `key`.
     void firstItem(const std::string& key) {
         run({"press 12", "press 10"});
@@ -102,25 +68,6 @@ protected:
     std::pair<std::string, long long> due() const {
         const auto live = scene().liveContinuationsDue();
         return live.size() == 1 ? live[0] : std::pair<std::string, long long>{"", -1};
-    }
-    bool stepUntil(const std::function<bool()>& done, int limit = 400) {
-        for (int n = 0; n < limit; ++n) {
-            if (done()) return true;
-            h_->step(1);
-            EXPECT_LE(scene().liveContinuations(), 1);
-        }
-        return done();
-    }
-    Enemy* monster(TilePos cell, int kind = 7) {
-        run({cellLine("monster", kind, cell) + " 0"});
-        Enemy* m = hud().floorMonsters.back();
-        m->paralysisTurns = 0;
-        m->sleepTurns = 0;
-        return m;
-    }
-    Item* give(int id) {
-        run({"give " + std::to_string(id)});
-        return hud().pouch.back();
     }
     // An item made inside the pot, as a put would leave it.
     static Item* putIn(Item* pot, int id) {
@@ -152,8 +99,6 @@ protected:
     std::pair<std::string, long long> dueAfterPress(const std::string& name, float seconds) const {
         return {name, frames(seconds) - 2};
     }
-
-    std::unique_ptr<Harness> h_;
 };
 
 // ------------------------------------------------------------------ using

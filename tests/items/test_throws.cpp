@@ -25,34 +25,19 @@
 #include "scene/ActorHandle.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
+#include "items/PlayFloorItems.h"
 
 namespace {
 
-using testing_support::Harness;
+using namespace playfloor;
 using testing_support::packTextf;
 
-Hud& hud() { return *Hud::getInstance(); }
-GameScene& scene() { return *GameScene::running(); }
-MapTile& map() { return *scene().mapLayer; }
-Enemy& hero() { return *hud().floorMonsters.at(0); }
-
-bool said(const std::string& text) {
-    const auto has = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), text) != v.end(); };
-    return has(hud().messageHistory) || has(hud().messageQueue);
-}
 long playedCount(const std::string& sound) {
     const std::vector<std::string> calls = engine::AudioEngine::getInstance().calls();
     return std::count(calls.begin(), calls.end(), "effect " + sound);
 }
 int chebyshev(TilePos a, TilePos b) {
     return static_cast<int>(std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)));
-}
-std::string cellLine(const char* command, int id, TilePos c) {
-    return std::string(command) + " " + std::to_string(id) + " " + std::to_string(static_cast<int>(c.x)) + " " +
-           std::to_string(static_cast<int>(c.y));
-}
-void nextRollMisses(bool miss) {
-    testing_support::seedForNextRoll(100, [miss](int roll) { return itemcmd::misses(roll) == miss; });
 }
 // A throw that has reached `target`, as the flight leaves it.
 void throwAt(Enemy& thrower, Enemy& target, Item& item) {
@@ -71,56 +56,20 @@ const engine::Sprite* flyingPicture() {
     return nullptr;
 }
 
-class Throws : public ::testing::Test {
+class Throws : public playfloor::PlayFloorItems {
 protected:
-    void SetUp() override {
-        Hud::resetForTests();
-        h_ = std::make_unique<Harness>();
-        h_->commands(testing_support::playFloorPrelude());
-        run({"room 26 5 8 7"});
-        engine::AudioEngine::getInstance().clearCalls();
-    }
-    void TearDown() override {
-        h_.reset();
-        Hud::resetForTests();
-    }
-    void run(const std::vector<std::string>& lines) { h_->commands(lines); }
-    void untilIdle() { run({"turn", "check"}); }
-    void choose(const std::string& key) {
-        const std::vector<std::string> keys = hud().subMenuKeys;
-        const auto row = std::find(keys.begin(), keys.end(), key);
-        std::string all;
-        for (const std::string& k : keys) all += k + " ";
-        ASSERT_NE(row, keys.end()) << key << " among " << all;
-        for (auto k = keys.begin(); k != row; ++k) run({"press 6"});
-        run({"press 10"});
-    }
     // The pouch's first item thrown the way the hero faces.
     void throwFirst(int facing) {
         hero().facing = facing;
         run({"press 12", "press 10"});
         choose("word_13");
     }
-    bool stepUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int n = 0; n < limit; ++n) {
-            if (done()) return true;
-            h_->step(1);
-            EXPECT_LE(scene().liveContinuations(), 1);
-        }
-        return done();
-    }
+    // A monster that lives through every throw.
     Enemy* monster(TilePos cell, int kind = 7) {
-        run({cellLine("monster", kind, cell) + " 0"});
-        Enemy* m = hud().floorMonsters.back();
-        m->paralysisTurns = 0;
-        m->sleepTurns = 0;
+        Enemy* m = PlayFloorItems::monster(cell, kind);
         m->maxHitPoints = 999;
         m->hitPoints = 999;
         return m;
-    }
-    Item* give(int id) {
-        run({"give " + std::to_string(id)});
-        return hud().pouch.back();
     }
     // What a test sets by hand on the places is its own doing, as a script's.
     void staged(const std::function<void()>& change) {
@@ -131,7 +80,6 @@ protected:
         pot->potContents.pushBack(Item::createItem(id, engine::Vec2()));
         itemledger::added(itemledger::Reason::Script, *pot->potContents.back());
     }
-    std::unique_ptr<Harness> h_;
 };
 
 // ------------------------------------------------------------------ flight

@@ -41,8 +41,9 @@ enum class Ending {
 
 using HandlerFn = Ending (*)(Call&);
 
-// The handlers by family (src/items/food_herbs.cpp, status_effects.cpp; the
-// families still to come in src/items/standins.cpp).
+// The handlers by family (src/items/food_herbs.cpp, status_effects.cpp,
+// bolt_moves.cpp, bolt_changes.cpp; the families still to come in
+// src/items/standins.cpp).
 Ending food(Call& c);
 Ending healingHerb(Call& c);
 Ending strengthHerb(Call& c);
@@ -70,6 +71,9 @@ Ending decoy(Call& c);
 Ending berserk(Call& c);
 Ending paralysis(Call& c);
 Ending stillToCome(Call& c);
+// The warp bolt and scroll; every other bolt by its id (src/items/bolt_*.cpp).
+Ending warp(Call& c);
+Ending bolt(Call& c);
 
 // The hero is guarded against the effect of wand `wand` (a shield ability of
 // any strength, or the worn accessory when one is given).

@@ -69,8 +69,8 @@ constexpr HandlerRow kHandlers[] = {
     {Handler::Paralysis, paralysis},
     {Handler::ReaderScroll, stillToCome},
     {Handler::FloorScroll, stillToCome},
-    {Handler::Warp, stillToCome},
-    {Handler::Bolt, stillToCome},
+    {Handler::Warp, warp},
+    {Handler::Bolt, bolt},
     {Handler::UsedPot, stillToCome},
 };
 constexpr bool inHandlerOrder() {

@@ -1,7 +1,6 @@
-// Stand-ins for item effects until their own files replace this one: the
-// transformation only changes the form, a trap's phases keep their delays and
-// hand-offs with the few effects the turn relies on, the quake shakes and
-// falls, and scrolls, used pots and most bolts do nothing yet.
+// Stand-ins for item effects until their own files replace this one: a trap's
+// phases keep their delays and hand-offs with the few effects the turn relies
+// on, the quake shakes and falls, and scrolls and used pots do nothing yet.
 
 #include <algorithm>
 #include <cmath>
@@ -108,21 +107,6 @@ constexpr float kShakeSeconds[kLastQuakeStage] = {0.2f, 0.16f, 0.12f};
 constexpr const char* kQuakeMessages[kLastQuakeStage] = {"text_179", "text_180", "text_181"};
 
 }  // namespace
-
-void GameScene::henge(bool silent, bool toMonster, int monsterKind) {
-    Enemy* hero = player;
-    if (!hero) return;
-    hero->monsterKind = toMonster ? monsterKind : 0;
-    // A new form brings its borrowed special and lifts the seal.
-    if (toMonster) {
-        const Enemy* form = Enemy::createEnemy(monsterKind);
-        hero->unitName = form->unitName;
-        hero->specialKind = form->specialKind;
-        hero->critChance = form->critChance;
-        hero->specialSeal = 0;
-    }
-    if (!silent && !toMonster && monsterKind == 0) turnNext();
-}
 
 void GameScene::trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay) {
     Hud& hud = *Hud::getInstance();
@@ -275,26 +259,9 @@ void GameScene::quakeMap() {
     });
 }
 
-namespace {
-
-constexpr int kWarpWand = 1415;
-constexpr int kKnockBackWand = 1402;
-
-}  // namespace
-
-// Scrolls, the pots that are used and the bolts that move, change or make
-// things act once their own code comes; until then they do nothing, but the
-// warp bolt puts its unit on a free cell and the knock-back bolt flies it, as
-// the turn relies on.
+// Scrolls and the pots that are used act once their own code comes; until
+// then they do nothing.
 itemeffect::Ending itemeffect::stillToCome(Call& c) {
-    if (c.item.itemId == kWarpWand) {
-        c.scene.enemyRePos(&c.unit, TilePos());
-        return Ending::Common;
-    }
-    if (c.item.itemId == kKnockBackWand) {
-        c.scene.enemyHukitoba(&c.unit, 0, c.item.flightDir);
-        return Ending::OwnContinuation;
-    }
     c.scene.failedMessage();
     return Ending::Common;
 }

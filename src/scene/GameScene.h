@@ -230,11 +230,17 @@ public:
     Item* randomPouch(int mode);
     void soundTrap(int kind);
     void trapStart3();
-    // The phases of a trap's effect, the quake and the transformation
-    // (src/items/standins.cpp until their own files come).
+    // The phases of a trap's effect and the quake (src/items/standins.cpp
+    // until their own files come).
     void trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay);
     void quakeMap();
+    // (src/items/hero_form.cpp) The hero takes a monster's form or his own
+    // back; silent at the set-ups, without smoke, sound or turn.
     void henge(bool silent, bool toMonster, int monsterKind);
+    // (src/items/floor_sweeps.cpp) The floor's items pulled around the hero;
+    // every river of the floor dried. The caller goes on with the turn.
+    void hikiyoseBook();
+    void mizuGare();
     // Throws (src/items/throw_flight.cpp): one step of a flight, whoever
     // throws; what the item does to the unit or wall it reached; a thrown
     // item that found nowhere to land is lost and the turn goes on.

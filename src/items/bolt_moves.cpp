@@ -111,8 +111,13 @@ Ending knockBack(Call& c) {
         return Ending::Common;
     }
     const bool held = near != 0 || wide != 0;
-    const char* line = !c.onHero() ? "text_61" : held ? "text_294" : "text_62";
-    say(c, textf(line, c.name(), damage));
+    if (!c.onHero()) {
+        say(c, textf("text_61", c.name(), damage));
+    } else if (held) {
+        say(c, textf("text_294", c.name(), damage));
+    } else {
+        say(c, textf("text_62", c.name(), damage));
+    }
     c.scene.enemyStop(&u);
     if (!held) {
         c.scene.enemyHukitoba(&u, cells, c.item.flightDir);
@@ -191,8 +196,9 @@ Ending swap(Call& c) {
 
 namespace {
 
-// After the warp of the hero or a monster: the hero's own zap (or nobody's)
-// ends the turn; a monster's zap goes on with the monsters' round.
+// After the warp of the hero or a monster: the hero's own zap, or nobody's
+// (a fall at the end of a knock-back), ends the turn; a monster's zap goes on
+// with the monsters' round.
 void afterWarp(GameScene& scene, bool endsTurn) {
     if (endsTurn) {
         scene.turnNext();
@@ -240,12 +246,13 @@ Ending warp(Call& c) {
     }
     clearMarker(scene, u);
     scene.warpEffect(&u);
-    scene.after("warpOut", kWarpOutSeconds, [&scene, who, byHero] {
+    const bool endsTurn = byHero || !bySomebody;
+    scene.after("warpOut", kWarpOutSeconds, [&scene, who, endsTurn] {
         if (Enemy* unit = who) {
             unit->setVisible(true);
             scene.enemyRePos(unit, TilePos());
         }
-        afterWarp(scene, byHero);
+        afterWarp(scene, endsTurn);
     });
     return Ending::OwnContinuation;
 }

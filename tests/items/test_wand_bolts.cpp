@@ -21,6 +21,7 @@
 #include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "map/RoomRules.h"
+#include "platform/Random.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
 
@@ -312,9 +313,16 @@ TEST_F(WandBolts, ASplitTriesTheCellsAroundTheFacingInTurn) {
 TEST_F(WandBolts, ABellThatMetTheActorLimitAfterRingingUpCompanySaysSo) {
     Enemy* bell = monster({11, 9});
     while (hud().floorMonsters.size() < 49) hud().floorMonsters.pushBack(Enemy::createEnemy(7));
-    // The first roll that brings more company: 8 or 9.
-    testing_support::seedForNextRoll(10, [](int roll) { return roll >= 8; });
-    EXPECT_TRUE(scene().bunretuCall(bell, true)) << "one came before the limit";
+    // One comes before the limit; on a roll of 8 or 9 the bell rings on and
+    // meets the limit at the next cell.
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        platform::seedRandom(seed);
+        const size_t before = hud().floorMonsters.size();
+        const bool came = scene().bunretuCall(bell, true);
+        EXPECT_EQ(came, hud().floorMonsters.size() > before);
+        while (hud().floorMonsters.size() > before) scene().retire(hud().floorMonsters.back());
+    }
 }
 
 // --------------------------------------------------------------- food and marker
@@ -332,6 +340,22 @@ TEST_F(WandBolts, TheFoodBoltMakesAMonsterDropFoodForSureAndTheMarkerShowsItOnTh
     EXPECT_EQ(m->mapMarker, 4);
     EXPECT_EQ(maprules::gidAt(scene().mapLayer->hudEnemyLayer, m->nextTilePos), 245);
     untilIdle();
+}
+
+TEST_F(WandBolts, TheDelayedBlastGoesOffAfterTheBaseWaitAndHurtsAround) {
+    Enemy* m = held({12, 8});
+    m->maxHitPoints = m->hitPoints = 200;
+    engine::RefPtr<Item> bolt = boltOf(1420);
+    bolt->itemTilePos = m->tilePos;
+    bolt->flightPos = PixelPos(scene().mapLayer->tileCoordDecoord(m->tilePos, false, true));
+    hud().uiMode = UiMode::TurnRunning;
+    scene().actingUnit = &hero();
+    scene().actionTarget = m;
+    scene().itemKouka(m, bolt, false);
+    bolt.reset();
+    EXPECT_EQ(dueOf("trapStart2"), static_cast<long long>(std::lround(hud().baseWaitSeconds * 60)));
+    untilIdle();
+    EXPECT_LT(m->hitPoints, 200);
 }
 
 // ----------------------------------------------------------- monster into an item

@@ -48,7 +48,6 @@ constexpr float kJumpSeconds = 0.2f;
 constexpr float kJumpHeight = 25.0f;
 constexpr float kPictureScale = 2.5f;
 constexpr float kFormLeaves = 0.2f;
-constexpr int kFloorPage = 3;
 
 Ending failed(Call& c) {
     c.scene.failedMessage();
@@ -208,14 +207,7 @@ Ending delayedBlast(Call& c) {
         blast = Item::createItem(c.item.itemId, engine::Vec2());
         blast->isTemporaryItem = true;
         blast->itemTilePos = c.item.itemTilePos;
-        if (hud.itemListPage == kFloorPage && scene.mapLayer) {
-            const engine::Vec2 cell = maprules::layerCell(c.item.itemTilePos);
-            if (scene.mapLayer->frontLayer) scene.mapLayer->frontLayer->removeTileAt(cell);
-            if (scene.mapLayer->hudItemLayer) scene.mapLayer->hudItemLayer->removeTileAt(cell);
-        }
-        const bool held = inAPlace(hud, c.item);
-        hud.itemRemove(&c.item);
-        if (held && !inAPlace(hud, c.item)) itemledger::removed(itemledger::Reason::Hit, c.item);
+        dispose(c);
     }
     const int kind = c.item.itemId;
     scene.after("trapStart2", hud.baseWaitSeconds,

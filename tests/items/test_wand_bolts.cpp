@@ -358,6 +358,21 @@ TEST_F(WandBolts, TheDelayedBlastGoesOffAfterTheBaseWaitAndHurtsAround) {
     EXPECT_LT(m->hitPoints, 200);
 }
 
+TEST_F(WandBolts, AThrownBlastWandLeavesThePouchAndItsCarrierBlastsWhereItStruck) {
+    Enemy* m = held({12, 8});
+    m->maxHitPoints = m->hitPoints = 200;
+    give(1420);
+    hero().facing = 4;
+    countItemsFromHere();
+    run({"press 12", "press 10"});
+    ASSERT_NO_FATAL_FAILURE(choose("word_13"));
+    playfloor::nextRollMisses(false);
+    untilIdle();
+    EXPECT_TRUE(hud().pouch.empty());
+    EXPECT_TRUE(hud().floorItems.empty());
+    EXPECT_LT(m->hitPoints, 200);
+}
+
 // ----------------------------------------------------------- monster into an item
 
 TEST_F(WandBolts, TheMimicBoltLeavesAHiddenMimicAndTheMonsterGoesWithoutReward) {

@@ -50,6 +50,7 @@ long long dueOf(const std::string& name) {
     return -1;
 }
 bool live(const std::string& name) { return dueOf(name) >= 0; }
+double distance(TilePos a, TilePos b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // After the continuation `first` fired, `then` fired too before the turn ended.
 bool firedBeforeTheTurnsEnd(const std::string& first, const std::string& then) {
@@ -376,26 +377,39 @@ TEST_F(WandBolts, AThrownBlastWandLeavesThePouchAndItsCarrierBlastsWhereItStruck
 // ----------------------------------------------------------- monster into an item
 
 TEST_F(WandBolts, TheMimicBoltLeavesAHiddenMimicAndTheMonsterGoesWithoutReward) {
-    Enemy* m = monster({12, 8});
-    const long kills = hud().killCount;
-    const int exp = hero().expPoints;
-    countItemsFromHere();
-    engine::RefPtr<Item> bolt = boltOf(1436);
-    bolt->itemTilePos = m->tilePos;
-    hud().uiMode = UiMode::TurnRunning;
-    scene().actingUnit = &hero();
-    scene().actionTarget = m;
-    scene().itemKouka(m, bolt, false);
-    bolt.reset();
-    EXPECT_FALSE(m->onFloor()) << "taken off the floor at once";
-    ASSERT_EQ(hud().floorItems.size(), 1u);
-    const Item& made = *hud().floorItems.at(0);
-    EXPECT_EQ(made.mimicState, RevealState::Hidden);
-    EXPECT_EQ(made.itemTilePos, TilePos(12, 8)) << "the bolt's cell was free";
-    untilIdle();
-    EXPECT_EQ(hud().killCount, kills);
-    EXPECT_EQ(hero().expPoints, exp);
-    EXPECT_NE(maprules::gidAt(scene().mapLayer->frontLayer, TilePos(12, 8)), 193) << "the item landed";
+    struct MimicCase {
+        const char* name;
+        int markedKind;
+        int mimicState;
+    } cases[] = {
+        {"a hidden mimic", 0, RevealState::Hidden},
+        {"while mimics are the marked kind, an ordinary item", 29, RevealState::None},
+    };
+    for (const MimicCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        hud().markedMonsterKind = k.markedKind;
+        Enemy* m = monster({12, 8});
+        const long kills = hud().killCount;
+        const int exp = hero().expPoints;
+        const size_t lying = hud().floorItems.size();
+        countItemsFromHere();
+        engine::RefPtr<Item> bolt = boltOf(1436);
+        bolt->itemTilePos = m->tilePos;
+        hud().uiMode = UiMode::TurnRunning;
+        scene().actingUnit = &hero();
+        scene().actionTarget = m;
+        scene().itemKouka(m, bolt, false);
+        bolt.reset();
+        EXPECT_FALSE(m->onFloor()) << "taken off the floor at once";
+        ASSERT_EQ(hud().floorItems.size(), lying + 1);
+        const Item& made = *hud().floorItems.back();
+        EXPECT_EQ(made.mimicState, k.mimicState);
+        EXPECT_LE(distance(made.itemTilePos, TilePos(12, 8)), 1.5) << "a free cell at or beside the bolt's";
+        untilIdle();
+        EXPECT_EQ(hud().killCount, kills);
+        EXPECT_EQ(hero().expPoints, exp);
+        EXPECT_NE(maprules::gidAt(scene().mapLayer->frontLayer, made.itemTilePos), 193) << "the item landed";
+    }
 }
 
 TEST_F(WandBolts, WithTheFloorFullTheMonsterGoesAndNothingIsMarked) {

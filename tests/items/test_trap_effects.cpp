@@ -13,6 +13,7 @@
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Label.h"
+#include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
 #include "items/PlayFloorItems.h"
@@ -198,33 +199,53 @@ TEST_F(TrapEffects, HungerShowsItsLossAboveTheHero) {
     playOut();
 }
 
-// The small blast beside a companion and a monster: friends lose half, the
-// monster 100; what lies in the 3 x 3 goes but the trap and the gold, and
-// what lies two cells away stays.
-TEST_F(TrapEffects, TheSmallBlastHurtsEveryoneAroundAndDestroysTheItemsThere) {
-    run({"set /hud/floorMonsters/0/maxHitPoints 300", "set /hud/floorMonsters/0/hitPoints 300"});
-    Enemy* friendly = monster({9, 8});
-    friendly->isFriend = true;
-    friendly->maxHitPoints = friendly->hitPoints = 40;
-    Enemy* foe = monster({11, 9});
-    foe->maxHitPoints = foe->hitPoints = 500;
-    foe->paralysisTurns = 99;
-    run({cellLine("item", 1100, {11, 7}), cellLine("item", 2000, {9, 9}), cellLine("item", 2300, {11, 8}),
-         cellLine("item", 1200, {12, 8})});
-    Item* gold = hud().floorItems.at(2);
-    Item* farAway = hud().floorItems.at(3);
-    Item* trap = setOff(1907);
-    playOut();
-    EXPECT_GE(hero().hitPoints, 150);
-    EXPECT_LE(hero().hitPoints, 152);
-    EXPECT_GE(friendly->hitPoints, 20);
-    EXPECT_LE(friendly->hitPoints, 21);
-    EXPECT_EQ(foe->hitPoints, 400);
-    ASSERT_EQ(hud().floorItems.size(), 3u);
-    EXPECT_TRUE(hud().floorItems.contains(trap));
-    EXPECT_TRUE(hud().floorItems.contains(gold));
-    EXPECT_TRUE(hud().floorItems.contains(farAway));
-    EXPECT_EQ(hud().turnCounter, 1);
+// A blast beside a companion and a monster: the small one halves friends and
+// takes 100 from the monster, the big one leaves friends one point and takes
+// 999; what lies in the 3 x 3 goes but the trap and the gold, and what lies
+// two cells away stays.
+TEST_F(TrapEffects, ABlastHurtsEveryoneAroundAndDestroysTheItemsThere) {
+    struct Case {
+        int kind;
+        int heroLow, friendLow;  // the hero and the friend may regain a point
+        int foeHitPoints, foeLeft;  // 0: gone without a trace
+    } cases[] = {{1907, 150, 20, 500, 400}, {1910, 1, 1, 999, 0}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        run({"set /hud/floorMonsters/0/maxHitPoints 300", "set /hud/floorMonsters/0/hitPoints 300"});
+        Enemy* friendly = monster({9, 8});
+        friendly->isFriend = true;
+        friendly->maxHitPoints = friendly->hitPoints = 40;
+        Enemy* foe = monster({11, 9});
+        foe->maxHitPoints = foe->hitPoints = c.foeHitPoints;
+        foe->paralysisTurns = 99;
+        run({cellLine("item", 1100, {11, 7}), cellLine("item", 2000, {9, 9}), cellLine("item", 2300, {11, 8}),
+             cellLine("item", 1200, {12, 8})});
+        Item* gold = hud().floorItems.at(2);
+        Item* farAway = hud().floorItems.at(3);
+        Item* trap = setOff(c.kind);
+        playOut();
+        EXPECT_GE(hero().hitPoints, c.heroLow);
+        EXPECT_LE(hero().hitPoints, c.heroLow + 2);
+        EXPECT_GE(friendly->hitPoints, c.friendLow);
+        EXPECT_LE(friendly->hitPoints, c.friendLow + 1);
+        if (c.foeLeft == 0) {
+            EXPECT_FALSE(hud().floorMonsters.contains(foe));
+            EXPECT_EQ(hud().floorItems.size(), 3u) << "nothing dropped";
+        } else {
+            EXPECT_EQ(foe->hitPoints, c.foeLeft);
+        }
+        ASSERT_EQ(hud().floorItems.size(), 3u);
+        EXPECT_TRUE(hud().floorItems.contains(trap));
+        EXPECT_TRUE(hud().floorItems.contains(gold));
+        EXPECT_TRUE(hud().floorItems.contains(farAway));
+        EXPECT_EQ(hud().turnCounter, 1);
+    }
 }
 
 // Unpaid goods the hero's own trap blows up go on his bill.
@@ -237,20 +258,45 @@ TEST_F(TrapEffects, UnpaidGoodsTheHerosBlastDestroysAreBilled) {
     EXPECT_EQ(hud().shopDebt, price);
 }
 
-TEST_F(TrapEffects, TheParalysisTrapLocksFiveTurnsThenGivesThePadBack) {
-    const int endsBefore = turnEnds();
-    setOff(1902);
-    int lockedEnds = -1;
-    bool paralysed = false;
-    ASSERT_TRUE(stepUntil([&] {
-        paralysed = paralysed || hero().paralysisTurns > 0;
-        if (paralysed && hero().paralysisTurns == 0 && lockedEnds < 0) lockedEnds = turnEnds() - endsBefore;
-        return idle();
-    }, 3000));
-    run({"check"});
-    EXPECT_EQ(lockedEnds, 5) << "the trap's own turn, then four more locked";
-    EXPECT_FALSE(scene().inputLocked);
-    EXPECT_EQ(hud().turnCounter, lockedEnds);
+// A status trap keeps the pad locked while its status lasts; each locked
+// turn ends, then the pad is the hero's again.
+TEST_F(TrapEffects, AStatusTrapLocksItsTurnsThenGivesThePadBack) {
+    struct Case {
+        int kind;
+        int Enemy::*counter;
+        int lockedTurns;
+    } cases[] = {{1902, &Enemy::paralysisTurns, 5}, {1904, &Enemy::sleepTurns, 15}, {1913, &Enemy::frozenTurns, 10}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        const int endsBefore = turnEnds();
+        setOff(c.kind);
+        int lockedEnds = -1;
+        bool held = false;
+        ASSERT_TRUE(stepUntil([&] {
+            held = held || hero().*(c.counter) > 0;
+            if (held && hero().*(c.counter) == 0 && lockedEnds < 0) lockedEnds = turnEnds() - endsBefore;
+            return idle();
+        }, 6000));
+        run({"check"});
+        EXPECT_EQ(lockedEnds, c.lockedTurns) << "the trap's own turn, then the rest locked";
+        EXPECT_FALSE(scene().inputLocked);
+        EXPECT_EQ(hud().turnCounter, lockedEnds);
+    }
+}
+
+TEST_F(TrapEffects, APitfallOpensAHoleThenDropsTheHeroAFloor) {
+    setOff(1900);
+    ASSERT_TRUE(stepUntil([] { return map().frontLayer->getTileGIDAt(maprules::layerCell(kHeroCell)) == 228; }, 30));
+    ASSERT_TRUE(stepUntil([] { return hud().floorNumber == -2; }, 600));
+    untilIdle();
+    EXPECT_TRUE(said(packText("word_42")));
+    EXPECT_FALSE(scene().turnHeld());
 }
 
 // ------------------------------------------------------- mends

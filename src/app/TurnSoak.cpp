@@ -229,11 +229,14 @@ bool Segment::arm() {
     constexpr int kWandKinds = 42;
     constexpr int kFirstArrow = 1800;
     constexpr int kArrowKinds = 5;
+    constexpr size_t kPouchLimit = 20;
     const bool arrows = roll(3) == 0;
     const int id = arrows ? kFirstArrow + static_cast<int>(roll(kArrowKinds))
                           : kFirstWand + static_cast<int>(roll(kWandKinds));
-    if (!exec("give " + std::to_string(id) + " equip")) return false;
     const Hud* hud = Hud::hud_Singleton;
+    // A run that kept a full pouch plays on with what it carries.
+    if (hud && hud->pouch.size() >= kPouchLimit) return true;
+    if (!exec("give " + std::to_string(id) + " equip")) return false;
     if (!hud || hud->pouch.size() == 0) return true;
     const std::string slot = std::to_string(hud->pouch.size() - 1);
     return exec("set /hud/pouch/" + slot + "/quantity " + (arrows ? "20" : "6"));

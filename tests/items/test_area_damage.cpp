@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,14 @@ TEST_F(AreaDamage, TheHeroFelledByAnAreaHitGetsThatHitsCause) {
         int kind;
         const char* cause;
     } cases[] = {{1408, "text_255"}, {1313, "text_255"}, {1315, "text_255"}};
+    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
         Enemy* brute = monster({11, 8});
         brute->attackPower = 999;
         hero().hitPoints = 1;
@@ -138,9 +145,8 @@ TEST_F(AreaDamage, TheHeroFelledByAnAreaHitGetsThatHitsCause) {
         }
         ASSERT_EQ(scene().sceneLock, 1);
         EXPECT_EQ(hud().runEndCause, testing_support::packText(c.cause));
-        EXPECT_EQ(Item::temporaryCount() <= 1, true);
-        TearDown();
-        SetUp();
+        const std::vector<std::string> live = scene().liveContinuationNames();
+        EXPECT_EQ(std::count(live.begin(), live.end(), "rangeDamage"), 0) << "the fall takes over";
     }
 }
 

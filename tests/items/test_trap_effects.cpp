@@ -248,6 +248,35 @@ TEST_F(TrapEffects, ABlastHurtsEveryoneAroundAndDestroysTheItemsThere) {
     }
 }
 
+// The scattering breaks a blasting pot it throws out, always, and the blast
+// ends the trap; the unbreakable pot lands whole.
+TEST_F(TrapEffects, TheScatteringBreaksTheBlastingPotButNeverTheUnbreakableOne) {
+    struct Case {
+        int pot;
+        bool breaks;
+    } cases[] = {{2003, true}, {2004, false}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pot);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        run({"give " + std::to_string(c.pot)});
+        const std::string broken = packTextf("text_46", hud().nameItem(hud().pouch.at(0)));
+        const int endsBefore = turnEnds();
+        setOff(1905);
+        playOut();
+        EXPECT_TRUE(hud().pouch.empty());
+        EXPECT_EQ(said(broken), c.breaks);
+        EXPECT_EQ(hud().floorItems.size(), c.breaks ? 1u : 2u) << "the trap, and the pot unless it broke";
+        EXPECT_EQ(hud().turnCounter, 1);
+        EXPECT_EQ(turnEnds() - endsBefore, 1);
+        EXPECT_EQ(Item::temporaryCount(), 0);
+    }
+}
+
 // Unpaid goods the hero's own trap blows up go on his bill.
 TEST_F(TrapEffects, UnpaidGoodsTheHerosBlastDestroysAreBilled) {
     run({cellLine("item", 1100, {11, 8}), "set /hud/floorItems/0/isShopGoods true"});

@@ -129,11 +129,7 @@ TEST_F(AreaDamage, TheHeroFelledByAnAreaHitGetsThatHitsCause) {
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        freshFloorUnlessFirst(first);
         Enemy* brute = monster({11, 8});
         brute->attackPower = 999;
         hero().hitPoints = 1;

@@ -63,11 +63,7 @@ TEST_F(Quake, TheLastStageHalvesTheHeroTakesHisThingsAndDropsHimAFloor) {
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        freshFloorUnlessFirst(first);
         std::vector<std::string> staging = {"set /hud/floorMonsters/0/maxHitPoints 100",
                                             "set /hud/floorMonsters/0/hitPoints 100", "give 1500 equip"};
         for (int n = 0; n < 5; ++n) staging.push_back("give 1100");

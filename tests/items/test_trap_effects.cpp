@@ -166,11 +166,7 @@ TEST_F(TrapEffects, EachKindSetOffFromTheSubMenuDoesItsEffectAndEndsOneTurn) {
     bool first = true;
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        freshFloorUnlessFirst(first);
         run(c.staging);
         const int endsBefore = turnEnds();
         // Compared by identity only: the trap may be gone by the end.
@@ -212,11 +208,7 @@ TEST_F(TrapEffects, ABlastHurtsEveryoneAroundAndDestroysTheItemsThere) {
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        freshFloorUnlessFirst(first);
         run({"set /hud/floorMonsters/0/maxHitPoints 300", "set /hud/floorMonsters/0/hitPoints 300"});
         Enemy* friendly = monster({9, 8});
         friendly->isFriend = true;
@@ -258,11 +250,7 @@ TEST_F(TrapEffects, TheScatteringBreaksTheBlastingPotButNeverTheUnbreakableOne) 
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pot);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        freshFloorUnlessFirst(first);
         run({"give " + std::to_string(c.pot)});
         const std::string broken = packTextf("text_46", hud().nameItem(hud().pouch.at(0)));
         const int endsBefore = turnEnds();
@@ -298,11 +286,7 @@ TEST_F(TrapEffects, AStatusTrapLocksItsTurnsThenGivesThePadBack) {
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        freshFloorUnlessFirst(first);
         const int endsBefore = turnEnds();
         setOff(c.kind);
         int lockedEnds = -1;

@@ -9,6 +9,7 @@
 
 #include "catalogue/Item.h"
 #include "hud/HudFixture.h"
+#include "inventory/sub_menu.h"
 
 namespace {
 
@@ -148,13 +149,13 @@ TEST_F(SubMenu, EachOptionTurnsIntoItsActionCode) {
         SCOPED_TRACE(c.key);
         hud.uiMode = UiMode::FootItemMenu;
         hud.itemListPage = 1;
-        hud.subMenuKeys = {c.key};
+        inventory::drawSubMenu(hud, {c.key});
         hud.cursorIndex = 0;
         EXPECT_EQ(hud.pouchSubEnter(), c.carriedOut);
         EXPECT_EQ(hud.itemAction, c.action);
     }
     hud.uiMode = UiMode::Free;
-    hud.subMenuKeys = {"word_14"};
+    inventory::drawSubMenu(hud, {"word_14"});
     EXPECT_FALSE(hud.pouchSubEnter()) << "outside the sub-menus nothing is chosen";
     EXPECT_EQ(hud.itemAction, 0);
 }
@@ -165,14 +166,14 @@ TEST_F(SubMenu, RefusalsKeepTheSubMenuOpenWithoutACommand) {
     Hud& hud = carrying(star);
     hud.setMekkiHogo = 1;
     hud.uiMode = UiMode::FootItemMenu;
-    hud.subMenuKeys = {"word_13"};
+    inventory::drawSubMenu(hud, {"word_13"});
     hud.cursorIndex = 0;
     EXPECT_FALSE(hud.pouchSubEnter()) << "a protected starred item is not thrown";
     while (hud.pouch.size() < 20) hud.pouch.pushBack(make(1101));
     hud.floorItems.pushBack(make(1100));
     hud.footItemIndex = 0;
     hud.itemListPage = 3;
-    hud.subMenuKeys = {"word_25"};
+    inventory::drawSubMenu(hud, {"word_25"});
     EXPECT_FALSE(hud.pouchSubEnter()) << "a full pouch picks nothing up";
     hud.floorItems.clear();
     hud.floorItems.pushBack(make(2300));

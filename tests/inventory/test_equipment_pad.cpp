@@ -150,4 +150,25 @@ TEST_F(EquipmentPad, HoldingTheShotButtonStepsAtThePressThenAfterFourteenAndEver
     EXPECT_EQ(steps, (std::vector<int>{0, 14, 19, 24, 29}));
 }
 
+TEST_F(EquipmentPad, TheAccessoryPromptWearsTheSightAndTheMonstersShowOnTheMinimap) {
+    run({"monster 7 12 9 0", "give 1100", "give 1726"});
+    hud().setPierceChange = 1;
+    Item* sight = hud().pouch.at(1);
+    sight->abilitySlotCount = 1;
+    sight->abilitySlots[0] = 1726;
+    Enemy* monster = hud().floorMonsters.back();
+    monster->mapMarker = 0;
+    run({"press 18"});
+    EXPECT_EQ(hud().uiMode, UiMode::AccessorySelector);
+    EXPECT_EQ(hud().itemRet(), sight);
+    run({"press 10", "turn", "check"});
+    EXPECT_TRUE(sight->isEquipped);
+    EXPECT_EQ(monster->mapMarker, 3);
+    EXPECT_EQ(hud().turnCounter, 1);
+    run({"press 18", "press 10", "turn", "check"});
+    EXPECT_FALSE(sight->isEquipped);
+    EXPECT_EQ(monster->mapMarker, 0);
+    EXPECT_EQ(hud().turnCounter, 2);
+}
+
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(Description, ThePanesShowThePowerChangeAndEverySlot) {
     ASSERT_TRUE(hud().itemPowerPane->isVisible());
     EXPECT_EQ(taggedLabel(hud().itemPowerPane, 1, 0)->getString(), LocalizedString("word_28"));
     EXPECT_EQ(taggedLabel(hud().itemPowerPane, 1, 1)->getString(), "4 → 6");
-    EXPECT_EQ(taggedLabel(hud().itemAbilityPane, 1)->getString(), "\n" + LocalizedString("abi_1410") + "\n[ ]");
+    EXPECT_EQ(taggedLabel(hud().itemAbilityPane, 1)->getString(), stringf("\n%s\n[ ]", LocalizedString("abi_1410")));
     hud().removeLc(0, nullptr);
     EXPECT_FALSE(hud().itemPowerPane->isVisible());
     EXPECT_EQ(taggedLabel(hud().itemPowerPane, 1), nullptr);

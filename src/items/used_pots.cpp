@@ -118,7 +118,8 @@ Ending suction(Call& c) {
     c.hud.soundEffect("se_suikomu.wav");
     if (taken) {
         pot.quantity += 1;
-        pot.usedCount += 1;
+        // One more inside than before the pull (naming the pot recounts it already).
+        pot.usedCount = static_cast<int32_t>(pot.potContents.size());
     } else {
         say(c, LocalizedString("text_101"));
     }

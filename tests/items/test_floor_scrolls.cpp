@@ -336,3 +336,70 @@ TEST_F(FloorScrolls, TheScreenFadeDimsTheHudRunsTheFloorRoutineAndClearsAgain) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the big room
+
+namespace {
+
+// The entries of a geometry file as the slot holds it now, in order.
+std::vector<std::string> fileEntries(const std::string& fileKey) {
+    const engine::ValueMap map = hud().saveFileRead(fileKey);
+    std::vector<std::string> out(map.size());
+    for (const auto& [index, value] : map) {
+        const size_t i = static_cast<size_t>(std::stoul(index));
+        if (i < out.size()) out[i] = value.asString();
+    }
+    return out;
+}
+
+TEST_F(FloorScrolls, TheBigRoomLeavesOneRoomInTheFilesAndMovesTheShopToTheStairs) {
+    ASSERT_EQ(hud().tilesetNumber, 1);
+    ASSERT_EQ(hud().fixedMapType, 0);
+    run({"shop 26 5 8 7", cellLine("monster", 7, TilePos(30, 20)) + " 0"});
+    const TilePos stairs(40, 30);
+    hud().stairsPos = map().tileCoordDecoord(stairs, false, false);
+    const std::vector<TilePos> corridors = map().wayCells;
+    useOnHero(give(1328));
+    EXPECT_EQ(fileEntries("44FkqS1TEoFk47tu3fw6"), std::vector<std::string>{"4,4,55,33"});
+    EXPECT_EQ(fileEntries("kynWu8RQE6FrameeRBj6"), std::vector<std::string>{"4,4,55,33"});
+    for (const char* empty : {"RcSNpOrhv4VliG3f7ArO", "iWHD2YqCoP5QdzNLGF1m", "QPU2F86BS8611gZXz2vM",
+                              "gCprvPfx4MChX5X5Yah3"}) {
+        EXPECT_TRUE(fileEntries(empty).empty()) << empty;
+    }
+    EXPECT_EQ(fileEntries("3JEKT1VdS75bImlf1lK7").size(), corridors.size()) << "the corridors are kept";
+    EXPECT_EQ(hud().shopRoom, 0);
+    EXPECT_EQ(hud().shopKeeperCell, stairs);
+    EXPECT_EQ(std::max(std::abs(hud().shopDoorCell.x - stairs.x), std::abs(hud().shopDoorCell.y - stairs.y)), 1.0f);
+    // The walls inside the border give way; the border stays.
+    EXPECT_EQ(maprules::gidAt(map().metaLayer, TilePos(20, 20)), 0);
+    EXPECT_EQ(maprules::gidAt(map().metaLayer, TilePos(3, 3)), TerrainKind::Wall);
+    EXPECT_TRUE(played("se_success.wav"));
+}
+
+TEST_F(FloorScrolls, TheBigRoomKeepsObjectsAndWhatLiesOnARiverWhileTheRiverBecomesFloor) {
+    const TilePos river(20, 15);
+    const TilePos object(22, 15);
+    map().metaLayer->setTileGID(TerrainKind::River, maprules::layerCell(river));
+    map().frontLayer->setTileGID(100, maprules::layerCell(river));
+    map().metaLayer->setTileGID(TerrainKind::Object, maprules::layerCell(object));
+    useOnHero(give(1328));
+    EXPECT_EQ(maprules::gidAt(map().metaLayer, river), 0);
+    EXPECT_EQ(maprules::gidAt(map().backLayer, river), 64);
+    EXPECT_EQ(maprules::gidAt(map().frontLayer, river), 100);
+    EXPECT_EQ(maprules::gidAt(map().metaLayer, object), TerrainKind::Object);
+    EXPECT_EQ(maprules::gidAt(map().hudFrontLayer, object), TerrainKind::Object);
+}
+
+TEST_F(FloorScrolls, TheBigRoomFailsOffTheFirstTilesetAndOnHandMadeFloors) {
+    for (const bool otherTileset : {true, false}) {
+        SCOPED_TRACE(otherTileset ? "tileset 2" : "hand-made");
+        hud().tilesetNumber = otherTileset ? 2 : 1;
+        hud().fixedMapType = otherTileset ? 0 : 1;
+        clearMessages();
+        useOnHero(give(1328));
+        EXPECT_TRUE(said(packText("text_98")));
+        EXPECT_NE(maprules::gidAt(map().metaLayer, TilePos(20, 20)), 0);
+    }
+}
+
+}  // namespace

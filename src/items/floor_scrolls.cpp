@@ -235,27 +235,10 @@ Ending escape(Call& c) {
 
 // ------------------------------------------------------- the other scrolls
 
-// A cell next to the hero where an object may rise: open ground with nothing
-// lying on it and nobody standing on it or stepping onto it.
-TilePos objectCell(Call& c, MapTile& m) {
-    const int start = platform::roll(8);
-    for (int k = 0; k < 8; ++k) {
-        const TilePos cell = c.unit.tilePos + MapTile::flipAddPoint(1 + (start + k) % 8, 0);
-        if (m.collisionMap(nullptr, cell, 0, false, false, true) != 0) continue;
-        if (maprules::gidAt(m.frontLayer, cell) != 0) continue;
-        bool taken = false;
-        for (const Enemy* actor : c.hud.floorMonsters) {
-            taken = taken || actor->tilePos == cell || actor->nextTilePos == cell;
-        }
-        if (!taken) return cell;
-    }
-    return {};
-}
-
 Ending mapObject(Call& c) {
     MapTile* m = map(c);
     if (c.hud.inTown || !c.onHero() || !m) return failed(c);
-    const TilePos cell = objectCell(c, *m);
+    const TilePos cell = m->pointPut(c.unit.tilePos, false, false, false);
     if (cell == TilePos()) return failed(c);
     const size_t before = c.hud.floorItems.size();
     if (!m->createItem(kMapObject, cell, false) || c.hud.floorItems.size() == before) return failed(c);

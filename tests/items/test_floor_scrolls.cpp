@@ -199,11 +199,14 @@ TEST_F(FloorScrolls, MakingTrapsHidesThemAroundTheHeroButNotOnHandMadeFloors) {
     EXPECT_TRUE(said(packText("text_98")));
 }
 
-TEST_F(FloorScrolls, AnObjectRisesBesideTheHero) {
+// Where an item could be put, the hero's own cell first: he stands on it, as
+// anyone may on an object an item made.
+TEST_F(FloorScrolls, AnObjectRisesWhereAnItemCouldBePutAndCountsAsMade) {
     useOnHero(give(1300));
     ASSERT_EQ(hud().floorItems.size(), 1u);
     const Item* object = hud().floorItems.at(0);
     EXPECT_EQ(object->itemId, 2201);
+    EXPECT_EQ(object->itemTilePos, hero().tilePos);
     EXPECT_EQ(maprules::gidAt(map().metaLayer, object->itemTilePos), 248);
     EXPECT_TRUE(said(packText("text_140")));
 }

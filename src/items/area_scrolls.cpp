@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kFastSpeed = 3;
 constexpr int kBorder = 4;       // the big room keeps four cells of wall all round
 constexpr int kOpenedFloor = 64; // back-layer floor where a river or fall was
 constexpr int kIceFloor = 60;
@@ -170,7 +169,7 @@ void GameScene::bakuhatu(Enemy* user, int itemId, int /*unused*/) {
         if (near || sameRoom) areaTargets.emplace_back(unit);
     }
     actingUnit = user;
-    if (player.names(user) && user->speedState == kFastSpeed && user->actionsLeft == 0) fastTurnOver = true;
+    if (player.names(user) && user->speedState == SpeedState::Fast && user->actionsLeft == 0) fastTurnOver = true;
     const engine::RefPtr<Item> held(carrier);
     after("rangeDamage", hud.baseWaitSeconds, [this, held, itemId] { rangeDamage(held.get(), itemId); });
 }

@@ -26,6 +26,7 @@
 #include "scene/ActorHandle.h"
 #include "scene/EffectId.h"
 #include "scene/GameScene.h"
+#include "scene/SceneHandle.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"
 
@@ -104,18 +105,25 @@ Ending areaScroll(Call& c) {
 // ------------------------------------------------------------ screen fades
 
 // The screen dims, the floor routine runs unseen, the screen clears and the
-// turn goes on.
+// turn goes on. The shade is the Hud's and outlives the scene: a late call
+// finds no scene and only clears the screen.
 void fadeAround(GameScene& scene, Hud& hud, void (GameScene::*routine)()) {
     engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B(50, 50, 50, 0));
     hud.addChild(shade, kFadeZ, kFadeTag);
     const engine::RefPtr<engine::ColorLayer> held(shade);
+    const SceneHandle owner(&scene);
     shade->runAction(engine::FadeIn::create(kFadeInSeconds));
-    scene.afterOn(shade, "screenFade", kFadeInSeconds + kFadeHoldSeconds, [&scene, held, routine] {
-        (scene.*routine)();
-        held->runAction(engine::FadeOut::create(kFadeOutSeconds));
-        scene.afterOn(held.get(), "turnNext", kFadeOutSeconds, [&scene, held] {
+    scene.afterOn(shade, "screenFade", kFadeInSeconds + kFadeHoldSeconds, [owner, held, routine] {
+        GameScene* s = owner.get();
+        if (!s) {
             held->removeFromParent();
-            scene.turnNext();
+            return;
+        }
+        (s->*routine)();
+        held->runAction(engine::FadeOut::create(kFadeOutSeconds));
+        s->afterOn(held.get(), "turnNext", kFadeOutSeconds, [owner, held] {
+            held->removeFromParent();
+            if (GameScene* later = owner.get()) later->turnNext();
         });
     });
 }

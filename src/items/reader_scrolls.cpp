@@ -305,8 +305,11 @@ bool replaceInPouch(Call& c, Item& target, Item& food, size_t index) {
     return !fell;
 }
 
-void replaceOnFloor(Call& c, const Item& target, Item& food, size_t index) {
+void replaceOnFloor(Call& c, Item& target, Item& food, size_t index) {
     food.itemTilePos = target.itemTilePos;
+    // The food shows by its tile; a hidden item's own picture goes with it.
+    food.isHiddenOnMap = 0;
+    if (target.isHiddenOnMap) target.removeFromParent();
     c.hud.floorItems.replace(index, &food);
     if (c.scene.mapLayer && c.scene.mapLayer->frontLayer) {
         c.scene.mapLayer->frontLayer->setTileGID(static_cast<uint32_t>(food.itemTileGid),

@@ -253,14 +253,19 @@ TEST_F(Scrolls, TurningAnUnpaidItemIntoFoodBillsItFirst) {
 }
 
 TEST_F(Scrolls, TurningTheItemUnderfootIntoFoodShowsTheFoodThere) {
-    run({cellLine("item", 1500, hero().tilePos)});
-    hud().enterPage = 3;
-    hud().footItemIndex = static_cast<int>(hud().floorItems.size() - 1);
-    useOnHero(give(1330));
-    const Item* food = hud().floorItems.back();
-    EXPECT_EQ(food->itemId, 1101);
-    EXPECT_EQ(food->itemTilePos, hero().tilePos);
-    EXPECT_EQ(maprules::gidAt(map().frontLayer, hero().tilePos), food->itemTileGid);
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "a hidden item" : "a shown item");
+        const TilePos cell = hero().tilePos + TilePos(hidden ? 1.0f : 0.0f, 0);
+        scene().enemyRePos(&hero(), cell);
+        run({cellLine("item", 1500, cell) + (hidden ? " hidden" : "")});
+        hud().enterPage = 3;
+        hud().footItemIndex = static_cast<int>(hud().floorItems.size() - 1);
+        useOnHero(give(1330));
+        const Item* food = hud().floorItems.back();
+        EXPECT_EQ(food->itemId, 1101);
+        EXPECT_EQ(food->itemTilePos, cell);
+        EXPECT_EQ(maprules::gidAt(map().frontLayer, cell), food->itemTileGid);
+    }
 }
 
 // ------------------------------------------------------------ emptying a pot

@@ -229,6 +229,23 @@ TEST_F(FloorScrolls, HoldingStrikesTheOtherSideInTheSquareAndTheRoom) {
     EXPECT_TRUE(said(packTextf("text_307", 2)));
 }
 
+TEST_F(FloorScrolls, TheMapScrollShowsTheMinimapAndTheMonsterScrollMarksEveryMonster) {
+    const TilePos far(50, 30);
+    map().hudFrontLayer->setTileVisible(maprules::layerCell(far), false);
+    useOnHero(give(1305));
+    EXPECT_TRUE(map().hudFrontLayer->isTileVisible(maprules::layerCell(far)));
+    EXPECT_NE(std::find(hud().exploredFrontCells.begin(), hud().exploredFrontCells.end(), far),
+              hud().exploredFrontCells.end());
+    EXPECT_TRUE(played("se_success.wav"));
+
+    Enemy* m = monster(TilePos(50, 30));
+    m->mapMarker = 0;
+    useOnHero(give(1306));
+    EXPECT_EQ(m->mapMarker, 1);
+    EXPECT_EQ(maprules::gidAt(map().hudEnemyLayer, m->nextTilePos), 242);
+    EXPECT_EQ(hud().mapRevealLevel, 2);
+}
+
 // ------------------------------------------------------------ area scrolls
 
 struct AreaCase {

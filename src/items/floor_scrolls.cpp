@@ -288,8 +288,8 @@ void revealCell(Call& c, MapTile& m, TilePos cell) {
 
 Ending revealMap(Call& c) {
     MapTile* m = map(c);
-    if (!c.onHero() || !m || !c.scene.hudMap) return failed(c);
-    const engine::Size size = c.scene.hudMap->getMapSize();
+    if (!c.onHero() || !m || !m->hudMap) return failed(c);
+    const engine::Size size = m->hudMap->getMapSize();
     const int w = static_cast<int>(size.width);
     const int h = static_cast<int>(size.height);
     for (int x = 1; x <= w - 3; ++x) {

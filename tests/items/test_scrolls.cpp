@@ -233,8 +233,9 @@ TEST_F(Scrolls, TurningWornCursedArmourIntoFoodTakesItOffAndLeavesFoodInItsRow) 
     useOnHero(give(1330));
     ASSERT_EQ(hud().pouch.size(), 3u);
     EXPECT_EQ(hud().pouch.at(1)->itemId, 1101);
+    // The shield is gone, nothing is worn in its slot, and the food is not worn.
     EXPECT_EQ(hud().getEquip(1), nullptr);
-    EXPECT_FALSE(shield->isEquipped);
+    EXPECT_FALSE(hud().pouch.at(1)->isEquipped);
     EXPECT_TRUE(said(packTextf("text_298", name, nameOf(1101))));
 }
 

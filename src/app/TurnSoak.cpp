@@ -55,6 +55,7 @@ bool shown(PadButton button) { return app::padButtonCentre(static_cast<int>(butt
 constexpr int kFirstBoxGid = 256 + 33;
 constexpr int kLastBoxGid = 256 + 39;
 // Things a box visit brings along to put away.
+constexpr size_t kPouchLimit = 20;
 constexpr int kBoxVisitKinds[] = {1100, 1200, 1300, 1500, 1801, 2000};
 bool stairPrompt(int uiMode) {
     return uiMode == UiMode::StairPrompt42 || uiMode == UiMode::StairPrompt43 || uiMode == UiMode::StairPrompt44;
@@ -233,8 +234,10 @@ bool Segment::arm() {
     const bool arrows = roll(3) == 0;
     const int id = arrows ? kFirstArrow + static_cast<int>(roll(kArrowKinds))
                           : kFirstWand + static_cast<int>(roll(kWandKinds));
-    if (!exec("give " + std::to_string(id) + " equip")) return false;
     const Hud* hud = Hud::hud_Singleton;
+    // A run that kept a full pouch plays on with what it carries.
+    if (hud && hud->pouch.size() >= kPouchLimit) return true;
+    if (!exec("give " + std::to_string(id) + " equip")) return false;
     if (!hud || hud->pouch.size() == 0) return true;
     const std::string slot = std::to_string(hud->pouch.size() - 1);
     if (!exec("set /hud/pouch/" + slot + "/quantity " + (arrows ? "20" : "6"))) return false;
@@ -449,8 +452,12 @@ bool Segment::visitBox() {
     TilePos stand;
     int facing = 0;
     if (!boxBeside(stand, facing)) return true;
-    for (unsigned k = 1 + roll(2); k > 0; --k)
-        if (!exec("give " + std::to_string(kBoxVisitKinds[roll(static_cast<unsigned>(std::size(kBoxVisitKinds)))]))) return false;
+    for (unsigned k = 1 + roll(2); k > 0; --k) {
+        const int kind = kBoxVisitKinds[roll(static_cast<unsigned>(std::size(kBoxVisitKinds)))];
+        // A full pouch has things enough to put in.
+        if (Hud::hud_Singleton && Hud::hud_Singleton->pouch.size() >= kPouchLimit) break;
+        if (!exec("give " + std::to_string(kind))) return false;
+    }
     const std::string bump = "press " + std::to_string(facing);
     auto boxAsks = [] { return Hud::hud_Singleton && Hud::hud_Singleton->uiMode == UiMode::TownDialog71; };
     if (!exec("arrive " + std::to_string(static_cast<int>(stand.x)) + " " + std::to_string(static_cast<int>(stand.y)) +

@@ -668,4 +668,6 @@ TEST_F(SaveKills, AKillWhileTheBigRoomIsSavedResumesTheOldFloorOrTheBigRoomWhole
     }
     EXPECT_GT(bigRooms, 0) << "kills after the big room's save resume it";
     EXPECT_LT(bigRooms, static_cast<int>(dirs.size())) << "kills before it resume the old floor";
+    std::printf("big room kill test: %zu file steps resumed, %d with the big room, %zu with the old floor\n",
+                dirs.size(), bigRooms, dirs.size() - static_cast<size_t>(bigRooms));
 }

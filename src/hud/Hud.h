@@ -618,10 +618,11 @@ public:
     // The arrow stack the arrows would join, or null (src/inventory/item_rules.cpp).
     Item* yaGattaiHantei(Item* arrows);
 
-    // The sub-menu, the which-item lists, the detail panes and descriptions,
-    // boxes and sorting, equipment, the quick selectors and the keyboards
-    // (src/inventory/standins.cpp until their own code comes, with the real
-    // itemRet, potRet, doreRet and itemEquip; nameAbility in
+    // The sub-menu, the detail panes and descriptions, equipment, the quick
+    // selectors and the keyboards (src/inventory/standins.cpp until their own
+    // code comes, with the real itemRet, potRet, doreRet and itemEquip; the
+    // which-item lists in item_pick.cpp, putting into pots in pot_put.cpp,
+    // boxes and sorting in storage_box.cpp; nameAbility in
     // src/map/TownStandins.cpp; the equipment services in src/hud/).
     void pouchSubSelect(int code);
     void hozonNameSelect(int code);
@@ -645,7 +646,13 @@ public:
     void pouchSubClose(bool backToList);
     void wandYaSelect(bool next);
     std::string nameAbility(int slot, Item* item);
-    void gouseiIreru(Item* pot, Item* item);
+    // Synthesis (src/inventory/pot_put.cpp): 1 when the item merged into a
+    // content of the pot, 0 when it goes in as a new content; the source's
+    // abilities into the target's free slots; the 1-based first empty usable
+    // slot, 0 when all are filled.
+    int gouseiIreru(Item* pot, Item* item);
+    void gouseiAbility(Item* target, Item* source);
+    int gouseiCheckAbilityNum(Item* item);
     // Opens the sub-menu of the selected item; false when nothing opened.
     bool pouchSubOpen(bool withSound);
     // The option keys the sub-menu offers for the item, in their order.

@@ -33,9 +33,10 @@ constexpr int kPotBillShare = 20;
 
 Enemy* heroOf(const Hud& hud) { return hud.floorMonsters.empty() ? nullptr : hud.floorMonsters.at(0); }
 
-void refuse(Hud& hud, const char* key, Item& item) {
+void refuse(Hud& hud, PutRefusal why, Item& item) {
     hud.soundEffect("se_failed.wav");
-    hud.labelMake(textf(key, hud.nameItem(&item)), 0);
+    const std::string name = hud.nameItem(&item);
+    hud.labelMake(why == PutRefusal::OnlyGold ? textf("text_224", name) : textf("text_21", name), 0);
 }
 
 void curseHolds(Hud& hud, Item& item) {
@@ -68,12 +69,10 @@ void billUnpaidPot(Hud& hud, const Item& pot) {
 }
 
 int swapScreen(Hud& hud, Item& item) {
-    const char* refusal = swapRefusal(item, hud.itemListPage == kFootPage);
-    if (!refusal) return 1;
-    if (std::string(refusal) == "text_16") {
-        curseHolds(hud, item);
-    } else {
-        hud.labelMake(textf(refusal, hud.nameItem(&item)), 0);
+    switch (swapRefusal(item, hud.itemListPage == kFootPage)) {
+        case SwapRefusal::None: return 1;
+        case SwapRefusal::CurseHolds: curseHolds(hud, item); return 0;
+        case SwapRefusal::CannotSwap: hud.labelMake(textf("text_25", hud.nameItem(&item)), 0); return 0;
     }
     return 0;
 }
@@ -162,8 +161,8 @@ void leaveList(Hud& hud, Item& item) {
 
 // The put's result code; `keepList` when the list stays for the caller or for another pick.
 int putIntoPot(Hud& hud, Item& pot, Item& item, bool& keepList) {
-    if (const char* refusal = putRefusal(pot, item, hud.setMekkiHogo != 0)) {
-        refuse(hud, refusal, item);
+    if (const PutRefusal why = putRefusal(pot, item, hud.setMekkiHogo != 0); why != PutRefusal::None) {
+        refuse(hud, why, item);
         return 0;
     }
     if (wornCurse(item)) {

@@ -30,25 +30,25 @@ bool inventory::barredFromPots(const Item& item) {
 
 bool inventory::wornCurse(const Item& item) { return item.isEquipped && item.curseState == RevealState::Shown; }
 
-const char* inventory::putRefusal(const Item& pot, const Item& item, bool protectStarred) {
+inventory::PutRefusal inventory::putRefusal(const Item& pot, const Item& item, bool protectStarred) {
     const int kind = pot.itemId;
     const bool accessory = item.itemCategory == ItemCategory::Accessory;
-    if (kind == kCannonPot && accessory && item.isEquipped) return "text_21";
+    if (kind == kCannonPot && accessory && item.isEquipped) return PutRefusal::CannotGoIn;
     const bool known = pot.identifyState != IdentifyState::Unidentified;
-    if (protectStarred && item.isStarred && known && (kind == kTransformPot || kind == kCannonPot)) return "text_21";
-    if (!wornCurse(item) && barredFromPots(item)) return "text_21";
-    if (kind == kGoldPot && item.itemId != ItemId::Gold) return "text_224";
-    return nullptr;
+    if (protectStarred && item.isStarred && known && (kind == kTransformPot || kind == kCannonPot)) return PutRefusal::CannotGoIn;
+    if (!wornCurse(item) && barredFromPots(item)) return PutRefusal::CannotGoIn;
+    if (kind == kGoldPot && item.itemId != ItemId::Gold) return PutRefusal::OnlyGold;
+    return PutRefusal::None;
 }
 
-const char* inventory::swapRefusal(const Item& item, bool liesUnderfoot) {
-    if (wornCurse(item)) return "text_16";
+inventory::SwapRefusal inventory::swapRefusal(const Item& item, bool liesUnderfoot) {
+    if (wornCurse(item)) return SwapRefusal::CurseHolds;
     const int category = item.itemCategory;
     const bool fixed = category == ItemCategory::Trap || category == ItemCategory::StairsObject ||
                        category == ItemCategory::MapObject;
-    if (fixed || (category == ItemCategory::Valuable && item.itemId != ItemId::Gold)) return "text_25";
-    if (liesUnderfoot) return "text_25";
-    return nullptr;
+    if (fixed || (category == ItemCategory::Valuable && item.itemId != ItemId::Gold)) return SwapRefusal::CannotSwap;
+    if (liesUnderfoot) return SwapRefusal::CannotSwap;
+    return SwapRefusal::None;
 }
 
 bool inventory::staysWornInside(const Item& pot, const Item& item, bool potInPouch) {

@@ -23,11 +23,12 @@ bool barredFromPots(const Item& item);
 // Worn with its curse shown: it cannot leave the hand.
 bool wornCurse(const Item& item);
 
-// The refusal of a put, in the order the pot tests them, as the message key
-// that names the item; nullptr when the item may go in.
-const char* putRefusal(const Item& pot, const Item& item, bool protectStarred);
-// The refusal of a swap with the item underfoot; nullptr when it may go on.
-const char* swapRefusal(const Item& item, bool liesUnderfoot);
+// Why a put is refused, tested in the pot's order.
+enum class PutRefusal { None, CannotGoIn, OnlyGold };
+PutRefusal putRefusal(const Item& pot, const Item& item, bool protectStarred);
+// Why a swap with the item underfoot is refused.
+enum class SwapRefusal { None, CurseHolds, CannotSwap };
+SwapRefusal swapRefusal(const Item& item, bool liesUnderfoot);
 
 // A worn wand or arrow stack put into the storage pot in the pouch stays worn.
 bool staysWornInside(const Item& pot, const Item& item, bool potInPouch);

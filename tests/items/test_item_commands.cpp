@@ -762,7 +762,7 @@ TEST_F(ItemCommands, AHeroLeftWhereNoCharmHoldsHimUpFallsAndTheFallEndsTheTurn) 
 
 TEST_F(ItemCommands, APutIntoAPotThatIsRefusedStillEndsTheTurn) {
     Item* pot = give(2001);
-    give(1100);
+    give(2000);  // a pot never goes into a pot
     firstItem("word_27");
     ASSERT_EQ(hud().menuState, MenuState::WhichItem);
     run({"press 6", "press 10"});
@@ -776,6 +776,7 @@ TEST_F(ItemCommands, APutIntoAPotThatIsRefusedStillEndsTheTurn) {
 
 TEST_F(ItemCommands, ThreeChosenItemsAreTriedAStepApartAndEndOneTurn) {
     Item* pot = give(2001);
+    pot->quantity = 4;
     hud().itemOverride.pushBack(pot);
     for (int id : {1100, 1101, 1102}) hud().itemOverride.pushBack(give(id));
     hud().itemAction = 16;
@@ -791,9 +792,10 @@ TEST_F(ItemCommands, ThreeChosenItemsAreTriedAStepApartAndEndOneTurn) {
     h_->step(step);
     EXPECT_EQ(due().first, "doreEnterEnd");
     untilIdle();
-    for (int id : {1100, 1101, 1102}) {
-        EXPECT_TRUE(said(packTextf("text_21", hud().nameItem(Item::createItem(id, engine::Vec2())))));
-    }
+    EXPECT_EQ(pot->usedCount, 3);
+    ASSERT_EQ(pot->potContents.size(), 3u);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(pot->potContents.at(static_cast<size_t>(n))->itemId, 1100 + n);
+    EXPECT_EQ(hud().pouch.size(), 1u);
     EXPECT_TRUE(hud().itemOverride.empty());
     EXPECT_EQ(scene().trace.ends(), ends + 1);
 }

@@ -520,3 +520,32 @@ TEST_F(PotsAndBoxes, TakingOutNeedsRoomInThePouchAndSellingDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace playfloor;
+
+class PotSold : public PlayFloorItems {};
+
+// Whatever way a pot leaves the pouch, nothing it holds stays in the hand.
+TEST_F(PotSold, ASoldPotTakesOffTheWandItHolds) {
+    Item* pot = give(2000);
+    pot->quantity = 4;
+    run({"give 1401 equip in 0"});
+    Item* wand = pot->potContents.back();
+    ASSERT_EQ(hud().getEquip(3), wand);
+    scene().pouchOpen();
+    hud().menuState = MenuState::ShopItemList;
+    hud().saleAmount = 0;
+    hud().pouchPage(false);
+    run({"press 10"});
+    ASSERT_EQ(hud().uiMode, UiMode::Dialog90);
+    run({"press 10"});
+    EXPECT_TRUE(hud().pouch.empty());
+    EXPECT_FALSE(wand->isEquipped);
+    EXPECT_EQ(hud().shotCountLabel->getString(), "");
+    h_->step(1);
+    run({"check"});
+}
+
+}  // namespace

@@ -63,6 +63,14 @@ void inventory::showPickPrompt(Hud& hud) {
     hud.wakuColor(window, 0);
 }
 
+void inventory::pickFromFirstPage(Hud& hud) {
+    hud.doreRow = hud.itemListRow;
+    hud.dorePage = hud.itemListPage;
+    hud.savedListRow = 0;
+    hud.itemListPage = 1;
+    hud.pouchPage(false);
+}
+
 void Hud::itemDorewo(bool intoPot) {
     pouchSubClose(false);
     uiMode = UiMode::ItemList;
@@ -75,11 +83,7 @@ void Hud::itemDorewo(bool intoPot) {
         inventory::showPickButton(*this, false);
     }
     inventory::showPickPrompt(*this);
-    doreRow = itemListRow;
-    dorePage = itemListPage;
-    savedListRow = 0;
-    itemListPage = 1;
-    pouchPage(false);
+    inventory::pickFromFirstPage(*this);
 }
 
 void Hud::itemSelect() {

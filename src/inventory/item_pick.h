@@ -14,5 +14,8 @@ void showPickButton(Hud& hud, bool shown);
 void pickCaption(Hud& hud);
 // The which-item window shown with the "which item?" prompt, framed afresh.
 void showPickPrompt(Hud& hud);
+// The place under the cursor remembered as the first item's, and the pouch's
+// first page drawn with the cursor on top.
+void pickFromFirstPage(Hud& hud);
 
 }  // namespace inventory

@@ -132,11 +132,7 @@ void Hud::pouchtoBoxDore() {
     inventory::showPickButton(*this, false);
     inventory::showPickPrompt(*this);
     inventory::pickCaption(*this);
-    doreRow = itemListRow;
-    dorePage = itemListPage;
-    savedListRow = 0;
-    itemListPage = 1;
-    pouchPage(false);
+    inventory::pickFromFirstPage(*this);
     makeLabelBoxCount();
 }
 

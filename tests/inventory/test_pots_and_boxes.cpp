@@ -51,13 +51,6 @@ protected:
         pot->identifyState = IdentifyState::Known;
         return pot;
     }
-    static Item* putIn(Item* pot, int id) {
-        Item* item = Item::createItem(id, engine::Vec2());
-        pot->potContents.pushBack(item);
-        pot->usedCount += 1;
-        itemledger::added(itemledger::Reason::Script, *item);
-        return item;
-    }
     // The put of the pouch item at `item` into the pouch pot at `pot`, as the
     // which-item list hands it over.
     static int putDirect(int pot, int item) {

@@ -69,14 +69,6 @@ protected:
         const auto live = scene().liveContinuationsDue();
         return live.size() == 1 ? live[0] : std::pair<std::string, long long>{"", -1};
     }
-    // An item made inside the pot, as a put would leave it.
-    static Item* putIn(Item* pot, int id) {
-        Item* item = Item::createItem(id, engine::Vec2());
-        pot->potContents.pushBack(item);
-        pot->usedCount += 1;
-        itemledger::added(itemledger::Reason::Script, *item);
-        return item;
-    }
     // The pouch emptied between cases, what its pots hold with it.
     static void emptyPouch() {
         for (Item* item : hud().pouch) {

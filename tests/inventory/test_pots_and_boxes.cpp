@@ -525,18 +525,20 @@ TEST_F(PotSold, ASoldPotTakesOffTheWandItHolds) {
     Item* pot = give(2000);
     pot->quantity = 4;
     run({"give 1401 equip in 0"});
-    Item* wand = pot->potContents.back();
-    ASSERT_EQ(hud().getEquip(3), wand);
-    scene().pouchOpen();
-    hud().menuState = MenuState::ShopItemList;
-    hud().saleAmount = 0;
-    hud().pouchPage(false);
-    run({"press 10"});
-    ASSERT_EQ(hud().uiMode, UiMode::Dialog90);
-    run({"press 10"});
-    EXPECT_TRUE(hud().pouch.empty());
-    EXPECT_FALSE(wand->isEquipped);
-    EXPECT_EQ(hud().shotCountLabel->getString(), "");
+    {
+        const engine::RefPtr<Item> wand(pot->potContents.back());  // looked at once sold
+        ASSERT_EQ(hud().getEquip(3), wand.get());
+        scene().pouchOpen();
+        hud().menuState = MenuState::ShopItemList;
+        hud().saleAmount = 0;
+        hud().pouchPage(false);
+        run({"press 10"});
+        ASSERT_EQ(hud().uiMode, UiMode::Dialog90);
+        run({"press 10"});
+        EXPECT_TRUE(hud().pouch.empty());
+        EXPECT_FALSE(wand->isEquipped);
+        EXPECT_EQ(hud().shotCountLabel->getString(), "");
+    }
     h_->step(1);
     run({"check"});
 }

@@ -212,6 +212,8 @@ bool stagingWords(const std::vector<std::string>& words, size_t own, const char*
 }
 
 // The pot at `index` of `list` with room for one more, or null with `error` set.
+constexpr size_t kPouchLimit = 20;
+
 Item* potWithRoom(engine::RefVector<Item>& list, long index, const char* listName, std::string& error) {
     if (index < 0 || static_cast<size_t>(index) >= list.size()) {
         error = std::string("no item at ") + listName + " index " + std::to_string(index);
@@ -311,6 +313,11 @@ int cmdGive(const std::vector<std::string>& words, std::string& error) {
     }
     Item* pot = staging.pot >= 0 ? potWithRoom(hud->pouch, staging.pot, "pouch", error) : nullptr;
     if (staging.pot >= 0 && !pot) return kBadLineStatus;
+    // The game never carries more than a full pouch; staging may not either.
+    if (!pot && hud->pouch.size() >= kPouchLimit) {
+        error = "the pouch is full (" + std::to_string(hud->pouch.size()) + " items)";
+        return kBadLineStatus;
+    }
     Item* item = Item::createItem(static_cast<int>(id), engine::Vec2());
     if (pot) {
         intoPot(*pot, item);

@@ -55,17 +55,12 @@ bool shown(PadButton button) { return app::padButtonCentre(static_cast<int>(butt
 constexpr int kFirstBoxGid = 256 + 33;
 constexpr int kLastBoxGid = 256 + 39;
 // Things a box visit brings along to put away.
+constexpr size_t kPouchLimit = 20;
 constexpr int kBoxVisitKinds[] = {1100, 1200, 1300, 1500, 1801, 2000};
 // What a browsing run on the play floor carries: pots of each rule with things
 // to put in, merge and sort.
 constexpr int kBrowseKinds[] = {2000, 2001, 2002, 2010, 2012, 1500, 1501, 1401, 1401, 1801, 1801, 1100, 2300};
 constexpr size_t kBrowsePouch = 16;
-// The soak's own staging never fills the pouch past what the game lets it hold.
-bool pouchHasRoom() {
-    constexpr size_t kPouchLimit = 20;
-    const Hud* hud = Hud::hud_Singleton;
-    return !hud || hud->pouch.size() < kPouchLimit;
-}
 bool stairPrompt(int uiMode) {
     return uiMode == UiMode::StairPrompt42 || uiMode == UiMode::StairPrompt43 || uiMode == UiMode::StairPrompt44;
 }
@@ -250,10 +245,10 @@ bool Segment::arm() {
     const bool arrows = roll(3) == 0;
     const int id = arrows ? kFirstArrow + static_cast<int>(roll(kArrowKinds))
                           : kFirstWand + static_cast<int>(roll(kWandKinds));
-    // A pouch that came back full from the town takes nothing more.
-    if (!pouchHasRoom()) return true;
-    if (!exec("give " + std::to_string(id) + " equip")) return false;
     const Hud* hud = Hud::hud_Singleton;
+    // A run that kept a full pouch plays on with what it carries.
+    if (hud && hud->pouch.size() >= kPouchLimit) return true;
+    if (!exec("give " + std::to_string(id) + " equip")) return false;
     if (!hud || hud->pouch.size() == 0) return true;
     const std::string slot = std::to_string(hud->pouch.size() - 1);
     return exec("set /hud/pouch/" + slot + "/quantity " + (arrows ? "20" : "6"));
@@ -457,7 +452,9 @@ bool Segment::visitBox() {
     if (!boxBeside(stand, facing)) return true;
     for (unsigned k = 1 + roll(2); k > 0; --k) {
         const int kind = kBoxVisitKinds[roll(static_cast<unsigned>(std::size(kBoxVisitKinds)))];
-        if (pouchHasRoom() && !exec("give " + std::to_string(kind))) return false;
+        // A full pouch has things enough to put in.
+        if (Hud::hud_Singleton && Hud::hud_Singleton->pouch.size() >= kPouchLimit) break;
+        if (!exec("give " + std::to_string(kind))) return false;
     }
     const std::string bump = "press " + std::to_string(facing);
     auto boxAsks = [] { return Hud::hud_Singleton && Hud::hud_Singleton->uiMode == UiMode::TownDialog71; };

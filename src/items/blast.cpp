@@ -13,6 +13,7 @@
 #include "engine/TileMap.h"
 #include "hud/Hud.h"
 #include "hud/ItemLedger.h"
+#include "items/effect_call.h"
 #include "map/Coordinates.h"
 #include "map/MapTile.h"
 #include "scene/GameScene.h"
@@ -23,8 +24,6 @@ namespace blastrules {
 bool isBlast(int kind) { return kind == kSmallTrap || kind == kBigTrap || kind == kSmallShot || kind == kBigShot; }
 
 bool isBig(int kind) { return kind == kBigTrap || kind == kBigShot; }
-
-bool endsAsTrap(int kind) { return kind > 1900; }
 
 bool caught(TilePos centre, TilePos cell) {
     const float x = cell.x + 0.1f;
@@ -59,8 +58,6 @@ Hurt hurtBy(int kind, bool isFriend, bool isHero, int hitPoints, int monsterKind
     return h;
 }
 
-float pauseAfter(size_t unitsLeftBeforeHit) { return unitsLeftBeforeHit == 1 ? 0.11f : 0.2f; }
-
 }  // namespace blastrules
 
 namespace {
@@ -80,7 +77,19 @@ void setMinimap(MapTile& map, TilePos cell, int gid) {
     if (map.hudFrontLayer) map.hudFrontLayer->setTileGID(static_cast<uint32_t>(gid), maprules::layerCell(cell));
 }
 
-void destroyItemsAround(MapTile* map, Hud& hud, TilePos centre) {
+// The hero's own blast (his trap, throw, bomb, weapon or wand) puts the
+// unpaid goods it destroys on his bill; a monster's does not.
+void billGone(Hud& hud, Item& item) {
+    bool unpaid = item.isShopGoods;
+    for (const Item* inside : item.potContents) unpaid = unpaid || inside->isShopGoods;
+    if (!unpaid) return;
+    const int price = hud.shopItemPrice(&item, false, false);
+    hud.shopDebt += price;
+    itemledger::billed(item, price);
+    itemeffect::showShopLine(hud);
+}
+
+void destroyItemsAround(MapTile* map, Hud& hud, TilePos centre, bool herosOwn) {
     std::vector<engine::RefPtr<Item>> gone;
     for (Item* item : hud.floorItems) {
         if (blastrules::caught(centre, item->itemTilePos) && blastrules::destroys(item->itemCategory)) gone.emplace_back(item);
@@ -93,6 +102,7 @@ void destroyItemsAround(MapTile* map, Hud& hud, TilePos centre) {
         }
         // A hidden item showed as a sprite of its own.
         if (item->getParent()) item->removeFromParent();
+        if (herosOwn) billGone(hud, *item);
         hud.floorItems.eraseObject(item.get());
         itemledger::removed(itemledger::Reason::Blast, *item);
     }
@@ -140,7 +150,8 @@ void GameScene::blastArea(Item* item, int kind) {
     for (const ActorHandle& a : actorsNow()) {
         if (const Enemy* unit = a; unit && blastrules::caught(centre, unit->tilePos)) areaTargets.push_back(a);
     }
-    destroyItemsAround(mapLayer, hud, centre);
+    const Enemy* by = actingUnit;
+    destroyItemsAround(mapLayer, hud, centre, !by || player.names(by));
     for (int k = 0; k <= 8 && mapLayer; ++k) {
         MapTile& map = *mapLayer;
         const TilePos cell = centre + MapTile::flipAddPoint(k, 0);
@@ -187,30 +198,4 @@ void GameScene::blastHit(Enemy* unit, int kind) {
     } else {
         hud.labelMake(textf("text_47", unit->unitName, hurt.damage), 0);
     }
-}
-
-void GameScene::blastDamageNext(Item* item, int kind) {
-    while (!areaTargets.empty() && !areaTargets.front()) areaTargets.erase(areaTargets.begin());
-    if (areaTargets.empty()) {
-        if (blastrules::endsAsTrap(kind)) {
-            trapStart3();
-        } else {
-            // The shot was made for this blast alone; nothing holds it past here.
-            attackEnd();
-        }
-        return;
-    }
-    const float pause = blastrules::pauseAfter(areaTargets.size());
-    Enemy* unit = areaTargets.front();
-    areaTargets.erase(areaTargets.begin());
-    trapStart2(unit, item, 4, kind, 0);
-    if (sceneLock != 0) {
-        // Somebody's fall takes the turn; the hero's is marked as stopped by
-        // the blast, a boss's keeps its own lock for its scene.
-        if (sceneLock == 1) sceneLock = 2;
-        return;
-    }
-    engine::RefPtr<Item> held(item);
-    after("rangeDamage", Hud::getInstance()->baseWaitSeconds / 2 + pause,
-          [this, held, kind] { rangeDamage(held.get(), kind); });
 }

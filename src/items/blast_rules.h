@@ -3,8 +3,6 @@
 // reaches, what it smashes there and what a unit caught in it loses. Plain
 // functions, so a table of cases can check them without a scene.
 
-#include <cstddef>
-
 #include "catalogue/GridTypes.h"
 
 namespace blastrules {
@@ -26,8 +24,6 @@ inline constexpr int kDamageFloor = 253;
 bool isBlast(int kind);
 // The big blasts also break walls and leave a friend at 1 hit point.
 bool isBig(int kind);
-// A trap's blast hands the turn back as a trap; a shot's ends the attack.
-bool endsAsTrap(int kind);
 
 // A unit at `cell` is caught by the blast centred on `centre`.
 bool caught(TilePos centre, TilePos cell);
@@ -48,8 +44,5 @@ struct Hurt {
 // What a unit caught in a blast of `kind` loses. `shieldPercent` is the hero's
 // shield ability against blasts (0 none; read only for the hero).
 Hurt hurtBy(int kind, bool isFriend, bool isHero, int hitPoints, int monsterKind, int shieldPercent);
-
-// The pause after one unit is hit, before the next: shorter for the last one.
-float pauseAfter(size_t unitsLeftBeforeHit);
 
 }  // namespace blastrules

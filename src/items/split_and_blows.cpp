@@ -1,11 +1,10 @@
-// A unit splitting or ringing up company beside itself, the failure line of
-// an effect that could not act, and the chain of blows over areaTargets.
+// A unit splitting or ringing up company beside itself, and the failure line
+// of an effect that could not act.
 
 #include "catalogue/Enemy.h"
 #include "catalogue/Item.h"
 #include "engine/Actions.h"
 #include "hud/Hud.h"
-#include "items/blast_rules.h"
 #include "map/MapTile.h"
 #include "platform/Random.h"
 #include "scene/GameScene.h"
@@ -15,8 +14,6 @@
 namespace {
 
 constexpr int kFloorActorLimit = 50;
-constexpr int kDoubleBlow = 999;
-constexpr int kChainEffect = 17;
 constexpr int kSmoke = 3;
 constexpr float kSlideSeconds = 0.2f;
 
@@ -67,37 +64,4 @@ void GameScene::failedMessage() {
     Hud& hud = *Hud::getInstance();
     hud.soundEffect("se_failed.wav");
     hud.labelMake(LocalizedString("text_98"), 0);
-}
-
-// One entry a call, struck while it is still listed so the blow plays a hurt
-// flash instead of closing the attack; a pause, then the next. The hero's wide
-// weapon passes its item, the double blow none and 999.
-void GameScene::rangeDamage(Item* item, int kind) {
-    if (blastrules::isBlast(kind)) {
-        blastDamageNext(item, kind);
-        return;
-    }
-    Hud& hud = *Hud::getInstance();
-    while (!areaTargets.empty() && !areaTargets.front()) areaTargets.erase(areaTargets.begin());
-    if (areaTargets.empty()) {
-        // The thrown copy that carried the hits is let go; a weapon is the caller's own.
-        if (item && item->isTemporaryItem && item->itemCategory != ItemCategory::Weapon && item->getParent())
-            item->removeFromParent();
-        attackEnd();
-        return;
-    }
-    const float pause = areaTargets.size() == 1 ? 0.11f : 0.2f;
-    Enemy* target = areaTargets.front();
-    actionTarget = target;
-    const bool chain = !item && kind == kDoubleBlow;
-    if (chain) {
-        hud.soundEffect("se_double_atk.wav");
-        effectMake(kChainEffect, target->getPosition(), 0, nullptr);
-    }
-    enemyAttackHit(0);
-    areaTargets.erase(areaTargets.begin());
-    if (chain && target->hitPoints <= 0) areaTargets.clear();
-    if (sceneLock != 0) return;
-    engine::RefPtr<Item> held(item);
-    after("rangeDamage", hud.baseWaitSeconds / 2 + pause, [this, held, kind] { rangeDamage(held.get(), kind); });
 }

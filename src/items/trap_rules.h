@@ -27,6 +27,8 @@ inline constexpr int kCommandSetOff = 1;  // dialogPageCount: set off by the sub
 inline constexpr int kNoEscapeDungeon = 70;
 inline constexpr int kSureTrap = 1915;
 
+// The accessory is worn (its ability flag is set).
+bool wornAccessory(const Hud& hud, int accessory);
 // The outcome for a trap of `kind` with the first roll r; `roll` draws the
 // second roll only when the test reaches it. A guard that has charges loses one.
 int escapeOutcome(Hud& hud, int kind, int r, const std::function<int(int)>& roll);

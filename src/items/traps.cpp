@@ -45,11 +45,6 @@ constexpr std::array<KindGuardRow, 7> kKindGuards = {{
     {1918, 0, 1428},
 }};
 
-bool wornAccessory(const Hud& hud, int accessory) {
-    const int index = roomrules::abilityFlagIndex(accessory);
-    return index >= 0 && index < static_cast<int>(hud.abilityFlags.size()) && hud.abilityFlags[static_cast<size_t>(index)];
-}
-
 void spendCharge(Item& item) {
     item.quantity -= 1;
     item.usedCount += 1;
@@ -88,6 +83,11 @@ bool kindGuarded(Hud& hud, int kind) {
 }
 
 }  // namespace
+
+bool wornAccessory(const Hud& hud, int accessory) {
+    const int index = roomrules::abilityFlagIndex(accessory);
+    return index >= 0 && index < static_cast<int>(hud.abilityFlags.size()) && hud.abilityFlags[static_cast<size_t>(index)];
+}
 
 int escapeOutcome(Hud& hud, int kind, int r, const std::function<int(int)>& roll) {
     if (hud.dialogPageCount == kCommandSetOff || hud.dungeonId == kNoEscapeDungeon || kind == kSureTrap) return SetOff;

@@ -230,10 +230,16 @@ public:
     Item* randomPouch(int mode);
     void soundTrap(int kind);
     void trapStart3();
-    // The phases of a trap's effect, the quake and the transformation
-    // (src/items/standins.cpp until their own files come).
+    // (src/items/trap_effects.cpp) The phases of a trap's effect: 1 how it
+    // shows, 2 what it does to the unit, 3 its aftermath, 4 a blast's damage
+    // on one unit.
     void trapStart2(Enemy* unit, Item* trap, int phase, int kind, float delay);
+    // (src/items/quake.cpp) The floor's quake: a stage begins, one step of
+    // the last stage, the fall at its end.
     void quakeMap();
+    void quakeMap2();
+    void quakeMap3();
+    // (src/items/standins.cpp until its own file comes) The transformation.
     void henge(bool silent, bool toMonster, int monsterKind);
     // Throws (src/items/throw_flight.cpp): one step of a flight, whoever
     // throws; what the item does to the unit or wall it reached; a thrown
@@ -261,8 +267,8 @@ public:
                     bool fromCombat);
     // The unit struck may turn to face whoever struck it.
     void flipsetTarget(Enemy* attacker, Enemy* target);
-    // Works through areaTargets front to back, one unit a call, then ends the
-    // attack; kind 999 without an item is the double blow's chain of hits.
+    // (src/items/area_damage.cpp) Works through areaTargets front to back,
+    // one unit a call, then ends the attack, or the trap for a trap's kind.
     void rangeDamage(Item* item, int kind);
     // A unit of its own kind (split) or of the floor's kinds (summon) beside
     // the unit; whether one came (src/items/split_and_blows.cpp).
@@ -276,8 +282,6 @@ public:
     void blastArea(Item* item, int kind);
     // One unit caught in a blast.
     void blastHit(Enemy* unit, int kind);
-    // The next unit of a blast's list, or the blast's end once it is empty.
-    void blastDamageNext(Item* item, int kind);
     // The item commands the pad starts from the item windows
     // (src/items/item_use.cpp): the pouch opened from the map, a storage box
     // closed and saved with the pouch, the two-item action chosen in the
@@ -448,6 +452,8 @@ public:
     int waitHundredths = 0;
     // The continuation gameWait recorded during the hold; 0 none.
     int pendingContinuation = 0;
+    // gameWait recorded one during this hold (a recorded 0 is the next turn).
+    bool continuationRecorded = false;
     TilePos impactTile;
     int impactDirection = 0;
     engine::Rect impactRoom;

@@ -146,11 +146,13 @@ std::vector<engine::RefPtr<Enemy>> GameScene::animatedActors() const {
 void GameScene::holdTurn() {
     waitHundredths = kHoldTurn;
     pendingContinuation = 0;
+    continuationRecorded = false;
 }
 
 void GameScene::releaseHold(int hundredths) {
     const int continuation = pendingContinuation;
     pendingContinuation = 0;
+    continuationRecorded = false;
     waitHundredths = hundredths == kHoldTurn ? 0 : hundredths;
     gameWait(continuation);
 }

@@ -133,6 +133,7 @@ void GameScene::gameWait(int continuation) {
     if (turnHeld()) {
         // Whoever holds the turn goes on with the last continuation asked for.
         pendingContinuation = continuation;
+        continuationRecorded = true;
         return;
     }
     after("gameWait", static_cast<float>(waitHundredths) * 0.01f, [this, continuation] {

@@ -140,6 +140,16 @@ TEST_F(ProbeCommands, ItemLaysOnTheFloorAndGivePutsInThePouch) {
         EXPECT_EQ(run(bad), 2) << bad;
 }
 
+// Staging never overfills the pouch the game keeps at 20 (an armed soak run
+// that kept a full pouch once gave it a 21st).
+TEST_F(ProbeCommands, GiveRefusesAFullPouch) {
+    Hud& hud = *Hud::getInstance();
+    while (hud.pouch.size() < 20) ASSERT_EQ(run("give 1100"), 0) << error_;
+    EXPECT_EQ(run("give 1400 equip"), 2);
+    EXPECT_NE(error_.find("the pouch is full"), std::string::npos) << error_;
+    EXPECT_EQ(hud.pouch.size(), 20u);
+}
+
 TEST(LoadFloor, TheReplacedFloorsActorsAndItemsGoTheHeroStays) {
     Harness h;
     h.commands({"wait 3", "tap 320 568", "wait 120", "floor 1 1"});

@@ -62,6 +62,14 @@ protected:
     }
 
     void run(const std::vector<std::string>& lines) { h_->commands(lines); }
+    // A table's cases after the first each play on a fresh play floor.
+    void freshFloorUnlessFirst(bool& first) {
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+    }
     // Until the game waits for input; the turn invariants and the items' count hold.
     void untilIdle() { run({"turn", "check"}); }
     // In the open sub-menu, the row of `key`.

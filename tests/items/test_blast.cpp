@@ -1,5 +1,5 @@
-// Blasts as rules: who is caught, what is smashed and destroyed, what each
-// unit loses, and the pause between units.
+// Blasts as rules: who is caught, what is smashed and destroyed, and what
+// each unit loses.
 
 #include <gtest/gtest.h>
 
@@ -62,15 +62,9 @@ TEST(BlastRules, TheThreeByThreeCellsAndWhatTheyLose) {
     EXPECT_FALSE(br::clearsFloor(0));
 }
 
-TEST(BlastRules, KindsAndPacing) {
+TEST(BlastRules, OnlyTheTwoTrapsAndTheTwoShotsExplode) {
     for (int k : {br::kSmallTrap, br::kBigTrap, br::kSmallShot, br::kBigShot}) EXPECT_TRUE(br::isBlast(k));
     for (int k : {0, 1409, 1906, 999}) EXPECT_FALSE(br::isBlast(k));
-    EXPECT_TRUE(br::endsAsTrap(br::kSmallTrap));
-    EXPECT_FALSE(br::endsAsTrap(br::kSmallShot));
-    EXPECT_FALSE(br::endsAsTrap(br::kBigShot));
-    EXPECT_FLOAT_EQ(br::pauseAfter(3), 0.2f);
-    EXPECT_FLOAT_EQ(br::pauseAfter(2), 0.2f);
-    EXPECT_FLOAT_EQ(br::pauseAfter(1), 0.11f);
 }
 
 }  // namespace

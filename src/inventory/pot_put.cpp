@@ -51,12 +51,13 @@ void showBill(Hud& hud) {
                                      Hud::convertCommaSeparatedNumber(hud.shopDebt + hud.shopPouchRePrice())));
 }
 
-// An unpaid item used up by its pot is billed at its own price.
-void billUsedUp(Hud& hud, Item& item) {
-    if (!item.isShopGoods) return;
+// An unpaid item used up by its pot is billed at its own price; false when it was paid for.
+bool billUsedUp(Hud& hud, Item& item) {
+    if (!item.isShopGoods) return false;
     const int price = hud.shopItemPrice(&item, false, true);
     hud.shopDebt += price;
     itemledger::billed(item, price);
+    return true;
 }
 
 // Every item put into an unpaid pot costs a share of the pot's price.
@@ -94,8 +95,7 @@ void identifyInPot(Hud& hud, Item& item) {
 
 // The item becomes new items of the floor, a piece each while the pot has room.
 void transformInPot(Hud& hud, Item& pot, Item& item) {
-    billUsedUp(hud, item);
-    showBill(hud);
+    if (billUsedUp(hud, item)) showBill(hud);
     if (item.itemCategory == ItemCategory::Wand) item.quantity = 1;
     for (int n = 0; n < item.quantity; ++n) {
         bool gaveUp = false;
@@ -196,6 +196,7 @@ int putIntoPot(Hud& hud, Item& pot, Item& item, bool& keepList) {
         return kFiresOut;
     }
     const engine::RefPtr<Item> keep(&item);
+    const bool unpaid = item.isShopGoods;  // a pot that uses it up bills it
     bool merged = false;
     bool madeNew = false;
     potKindActs(hud, pot, item, merged, madeNew);
@@ -210,7 +211,7 @@ int putIntoPot(Hud& hud, Item& pot, Item& item, bool& keepList) {
         }
     }
     if (result != kTakenOffAccessory) result = hud.itemListPage;
-    if (item.isShopGoods) showBill(hud);
+    if (unpaid) showBill(hud);
     billUnpaidPot(hud, pot);
     if (hud.setPotOpen != 0) hud.dialogValue = static_cast<int>(hud.pouch.getIndex(&pot));
     return result;

@@ -212,6 +212,27 @@ TEST_F(PotsAndBoxes, ArrowsIntoTheTransformPotBecomeAsManyItemsAsItHasRoomFor) {
     }
 }
 
+TEST_F(PotsAndBoxes, AnUnpaidItemTransformedOrMergedIsBilledAtItsOwnPrice) {
+    for (const int potKind : {2002, 2010}) {
+        SCOPED_TRACE(potKind);
+        run({"empty-pouch"});
+        Item* pot = potOf(potKind, 2);
+        if (potKind == 2010) putIn(pot, 1500);
+        Item* sword = give(1501);
+        sword->isShopGoods = true;
+        itemledger::note(itemledger::Reason::Script, 1501, {.unpaid = 1});
+        const int price = hud().shopItemPrice(sword, false, true);
+        ASSERT_GT(price, 0);
+        const int debt = hud().shopDebt;
+        scene().pouchOpen();
+        EXPECT_EQ(putDirect(0, 1), 1);
+        EXPECT_EQ(hud().shopDebt, debt + price);
+        EXPECT_EQ(hud().pouch.size(), 1u);
+        hud().pouchClose();
+        settle();
+    }
+}
+
 TEST_F(PotsAndBoxes, RefusalsNameTheItemAndChangeNothing) {
     struct Case {
         const char* what;

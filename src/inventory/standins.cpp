@@ -15,7 +15,6 @@
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
-#include "hud/ItemLedger.h"
 #include "inventory/window_rules.h"
 #include "text/LocalizedString.h"
 #include "text/TextFormat.h"

@@ -254,7 +254,11 @@ public:
     engine::ColorLayer* exitCover = nullptr;  // blackFadeLayer of the end-of-run code
     engine::ColorLayer* fadeLayer = nullptr;
     engine::ColorLayer* messageWindow = nullptr;
+    // Under the message window: the shop line's window, stretched around the
+    // quick selectors' lists while they are shown.
     engine::ColorLayer* goldWindow = nullptr;
+    static constexpr float kGoldWindowWidth = 200;
+    static constexpr float kGoldWindowHeight = 100;
     engine::Label* keyboardTextLabel = nullptr;  // nameLabel of the keyboard code
     engine::Label* messageLabel = nullptr;
     engine::Label* itemPageLabel = nullptr;
@@ -604,7 +608,7 @@ public:
     // floor with alsoFloor). `why` tells the item ledger how: paid, or stolen.
     void shopBuy(bool alsoFloor, itemledger::Reason why = itemledger::Reason::Buy);
 
-    // Equipment (src/inventory/equipment.cpp, equip_reveal.cpp).
+    // Equipment (src/inventory/equipment.cpp, wearing.cpp).
     void reEquipAll();
     // The worn item of a slot: 0 weapon, 1 shield, 2 accessory, 3 shot slot.
     Item* getEquip(int slot);
@@ -615,16 +619,18 @@ public:
     // How strong an ability is on the worn weapon (0) or shield (1); 0 absent.
     int abilityPercent(int equipSlot, int abilityId);
 
-    // The arrow stack the arrows would join, or null (src/inventory/item_rules.cpp).
+    // The arrow stack the arrows would join, or null (src/inventory/sub_menu.cpp).
     Item* yaGattaiHantei(Item* arrows);
 
-    // The sub-menu, the detail panes and descriptions, equipment, the quick
-    // selectors and the keyboards (src/inventory/standins.cpp until their own
-    // code comes, with the real itemRet, potRet, doreRet and itemEquip; the
-    // which-item lists in item_pick.cpp, putting into pots in pot_put.cpp,
-    // boxes and sorting in storage_box.cpp; nameAbility in
-    // src/map/TownStandins.cpp; the equipment services in src/hud/).
-    void pouchSubSelect(int code);
+    // The sub-menu and the accessors (src/inventory/sub_menu.cpp), the detail
+    // panes and descriptions (item_description.cpp), wearing (wearing.cpp),
+    // the quick selectors (quick_selectors.cpp), the keyboards (textentry/);
+    // the which-item lists (item_pick.cpp), putting into pots and synthesis
+    // (pot_put.cpp), boxes and sorting (storage_box.cpp).
+    // Moves the sub-menu cursor: 2 up, 6 down, round the options.
+    void pouchSubSelect(int direction);
+    // Puts the sub-menu cursor on option `cursorIndex`, if there is one.
+    void pouchSubCell(int direction, bool withSound);
     void hozonNameSelect(int code);
     void keyboardKeyMove(int code);
     void keyboardOpen();
@@ -643,7 +649,8 @@ public:
     // away) forgets its key and where it began.
     void keyboardTouchReset();
     void keybordFrickInput(int key, const engine::Vec2& releasePoint);
-    void pouchSubClose(bool backToList);
+    // Closes the sub-menu onto the list it came from; with failSound the refusal sound.
+    void pouchSubClose(bool failSound);
     void wandYaSelect(bool next);
     std::string nameAbility(int slot, Item* item);
     // Synthesis (src/inventory/pot_put.cpp): 1 when the item merged into a
@@ -697,7 +704,10 @@ public:
     void keybordFrickBtnSet(int layout);
     void pierceSelect();
     void itemReEquip(Item* item);
+    // Switches the ability flags of a shield's or accessory's usable slots.
     void equipAbility(Item* item, bool on);
+    // Sets the flag of one switchable ability; others are ignored.
+    void abilityOnOff(int abilityId, bool on);
     void wandYaCount(Item* item);
     // The wand or arrows in the hero's hand and, when worn, in the shot icon.
     void changeWand(Item* item);

@@ -112,7 +112,7 @@ void Hud::hudMake2() {
     textBoxWaku(potPreviewWindow);
     potPreviewWindow->setVisible(false);
 
-    goldWindow = engine::ColorLayer::create(windowColor, 200, 100);
+    goldWindow = engine::ColorLayer::create(windowColor, kGoldWindowWidth, kGoldWindowHeight);
     if (messageWindow) {
         goldWindow->setPosition(0, messageWindow->getContentSize().height + 10);
         messageWindow->addChild(goldWindow);

@@ -1,6 +1,6 @@
 #pragma once
 // The percentage one ability slot gives, by ability id; ids outside every row
-// give 0.
+// give 0. Then the flag each switchable ability sets while it is worn.
 
 namespace inventory {
 
@@ -39,6 +39,17 @@ inline constexpr AbilityRow kAbilityPercents[] = {
     {1519, 1519, 100},
     {1599, 1599, 100},
     {1612, 1613, 100},
+};
+
+// The switchable abilities: which of the hero's ability flags each id sets.
+struct AbilityFlagRow {
+    int first;
+    int last;
+    int firstFlag;
+};
+inline constexpr AbilityFlagRow kAbilityFlagRows[] = {
+    {1611, 1611, 0},
+    {1700, 1731, 1},
 };
 
 }  // namespace inventory

@@ -91,6 +91,10 @@ void inventory::fitRowText(const Hud& hud, engine::Label& label, const std::stri
     fitText(label, text, rowTextLimit(fontSize, hud.isCellGroupSprite != 0));
 }
 
+engine::Label* inventory::windowLabel(const Hud& hud, const std::string& text, int fontSize) {
+    return itemLabel(text, fontSize, hud.setShadow != 0);
+}
+
 engine::Label* Hud::labelCell(const std::string& text, int fontSize) {
     engine::Label* label = itemLabel("", fontSize, setShadow != 0);
     inventory::fitRowText(*this, *label, text, fontSize);

@@ -24,5 +24,8 @@ Item* madeUpPotItem(Hud& hud);
 std::vector<Item*> listedItems(Hud& hud);
 // The label's text set to as much of `text` as fits a row of that font size.
 void fitRowText(const Hud& hud, engine::Label& label, const std::string& text, int fontSize);
+// A label of the item windows: their font, a clear outline of 2 and, while
+// the setting asks for it, the black shadow (2, -2).
+engine::Label* windowLabel(const Hud& hud, const std::string& text, int fontSize);
 
 }  // namespace inventory

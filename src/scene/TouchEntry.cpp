@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kFirstFinger = 0;
+// The quick selectors' list inside goldWindow.
+constexpr int kShotListTag = 1;
 
 void endMapView(GameScene& scene, Hud& hud) {
     hud.uiMode = UiMode::Free;
@@ -68,6 +70,17 @@ void subMenuSwipe(GameScene& scene, Hud& hud, engine::Vec2 delta) {
     scene.playerPut();
 }
 
+// The shot choice ends with the finger, and its list goes with it.
+void endShotChoice(Hud& hud) {
+    hud.menuState = MenuState::None;
+    hud.uiMode = UiMode::Free;
+    engine::ColorLayer* window = hud.goldWindow;
+    if (!window) return;
+    while (window->getChildByTag(kShotListTag)) window->removeChildByTag(kShotListTag);
+    window->setVisible(false);
+    window->changeWidthAndHeight(Hud::kGoldWindowWidth, Hud::kGoldWindowHeight);
+}
+
 // What the lifted finger ends in each mode. A cancelled touch was no gesture:
 // it ends the modes that live only while the finger is down, and types,
 // swipes and toggles nothing.
@@ -96,10 +109,7 @@ void releaseByMode(GameScene& scene, Hud& hud, engine::Vec2 releasePoint, bool c
             if (!cancelled && touchrules::keyboardSwipeDown(delta)) hud.keyboardDaku(true, true, false);
             scene.touchStartPoint = engine::Vec2();
             break;
-        case UiMode::WandArrowSelector:
-            hud.menuState = MenuState::None;
-            hud.uiMode = UiMode::Free;
-            break;
+        case UiMode::WandArrowSelector: endShotChoice(hud); break;
         case UiMode::FlickKeyboard:
         case UiMode::FlickKeyboardShotSlot:
             if (cancelled) {

@@ -157,6 +157,12 @@ constexpr Signature kFormatted[] = {
     {"text_117", "sd"},
     {"text_121", "sd"},
     {"text_122", "sd"},
+    {"text_16", "s"},           // the cursed worn item's name
+    {"text_17", "s"},           // the item put on or readied
+    {"text_18", "s"},           // the item taken off
+    {"text_79", "ss"},          // the cursed item's name, twice
+    {"text_365", "ss"},         // the accessory's abilities, its name: to wear
+    {"text_366", "ss"},         // the same: to take off
 };
 
 TEST(TextLint, FormattedTextsTakeWhatTheirCallersPass) {

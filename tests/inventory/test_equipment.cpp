@@ -69,6 +69,10 @@ TEST_F(Equipment, AbilityPercentSumsSlotsAndTheAllElementAbilitiesAnswerAtOnce) 
     Hud& hud = makeHud();
     hud.pouch.clear();
     EXPECT_EQ(hud.abilityPercent(0, 1439), 0) << "nothing worn";
+    hud.pouch.pushBack(carried(1500, true, {1401, 1505}));
+    for (int element = 1400; element <= 1405; ++element) {
+        EXPECT_EQ(hud.abilityPercent(0, element), 100) << element << ", also beside the element itself";
+    }
 }
 
 TEST(AbilityTable, PercentagesOfTheNamedAbilities) {

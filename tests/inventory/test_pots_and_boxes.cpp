@@ -558,7 +558,7 @@ TEST_F(PotSold, ASoldPotTakesOffTheWandItHolds) {
         run({"press 10"});
         EXPECT_TRUE(hud().pouch.empty());
         EXPECT_FALSE(wand->isEquipped);
-        EXPECT_EQ(hud().shotCountLabel->getString(), "");
+        EXPECT_EQ(hud().shotCountLabel->getString(), "[ ]") << "the shot button shows an empty slot";
     }
     h_->step(1);
     run({"check"});

@@ -2,6 +2,7 @@
 // and the action code each option turns into, with the refusals that keep the
 // sub-menu open; the main menu's rows and their codes.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 
 #include "catalogue/Item.h"
 #include "hud/HudFixture.h"
+#include "engine/Audio.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "inventory/sub_menu.h"
+#include "text/LocalizedString.h"
 
 namespace {
 
@@ -148,13 +154,13 @@ TEST_F(SubMenu, EachOptionTurnsIntoItsActionCode) {
         SCOPED_TRACE(c.key);
         hud.uiMode = UiMode::FootItemMenu;
         hud.itemListPage = 1;
-        hud.subMenuKeys = {c.key};
+        inventory::drawSubMenu(hud, {c.key});
         hud.cursorIndex = 0;
         EXPECT_EQ(hud.pouchSubEnter(), c.carriedOut);
         EXPECT_EQ(hud.itemAction, c.action);
     }
     hud.uiMode = UiMode::Free;
-    hud.subMenuKeys = {"word_14"};
+    inventory::drawSubMenu(hud, {"word_14"});
     EXPECT_FALSE(hud.pouchSubEnter()) << "outside the sub-menus nothing is chosen";
     EXPECT_EQ(hud.itemAction, 0);
 }
@@ -165,14 +171,14 @@ TEST_F(SubMenu, RefusalsKeepTheSubMenuOpenWithoutACommand) {
     Hud& hud = carrying(star);
     hud.setMekkiHogo = 1;
     hud.uiMode = UiMode::FootItemMenu;
-    hud.subMenuKeys = {"word_13"};
+    inventory::drawSubMenu(hud, {"word_13"});
     hud.cursorIndex = 0;
     EXPECT_FALSE(hud.pouchSubEnter()) << "a protected starred item is not thrown";
     while (hud.pouch.size() < 20) hud.pouch.pushBack(make(1101));
     hud.floorItems.pushBack(make(1100));
     hud.footItemIndex = 0;
     hud.itemListPage = 3;
-    hud.subMenuKeys = {"word_25"};
+    inventory::drawSubMenu(hud, {"word_25"});
     EXPECT_FALSE(hud.pouchSubEnter()) << "a full pouch picks nothing up";
     hud.floorItems.clear();
     hud.floorItems.pushBack(make(2300));
@@ -205,6 +211,178 @@ TEST_F(SubMenu, TheMainMenuRowsFollowWhereTheHeroIsAndGiveTheirCodes) {
         hud.cursorIndex = row;
         EXPECT_FALSE(hud.pouchSubEnter()) << "the menu acts on the code itself";
         EXPECT_EQ(hud.itemAction, codes[row]) << hud.menuKeys[static_cast<size_t>(row)];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The open sub-menu's rows, by tag.
+std::vector<std::string> rowsOf(const Hud& hud) {
+    std::vector<std::string> rows;
+    for (int tag = 100; hud.subMenuWindow && hud.subMenuWindow->getChildByTag(tag); ++tag) {
+        rows.push_back(hud.subMenuWindow->getChildByTag(tag)->getName());
+    }
+    return rows;
+}
+
+TEST_F(SubMenu, MoreOptionsByWhatTheItemIsAndWhatLiesUnderIt) {
+    struct Case {
+        const char* name;
+        int itemId;
+        int identifyState;
+        int listPage;
+        int footCategory;  // -1 nothing underfoot
+        Keys keys;
+    };
+    const Case cases[] = {
+        {"an unknown herb is named", 1200, IdentifyState::Unidentified, 1, -1, {"word_16", "word_13", "word_14", "word_15"}},
+        {"an unknown sword is not", 1500, IdentifyState::Unidentified, 1, -1, {"word_19", "word_13", "word_14"}},
+        {"the kind herb without its kind", 1224, IdentifyState::Known, 1, -1, {"word_213", "word_13", "word_14"}},
+        {"a map object is only looked at", 2200, IdentifyState::Known, 1, -1, {"word_11", "word_14"}},
+        {"a pot over a trap: no exchange", 2001, IdentifyState::Known, 1, ItemCategory::Trap,
+         {"word_26", "word_27", "word_13", "word_14"}},
+        {"a pot over food", 2001, IdentifyState::Known, 1, ItemCategory::Food,
+         {"word_26", "word_27", "word_13", "word_14", "word_30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Item* item = make(c.itemId);
+        item->identifyState = c.identifyState;
+        Hud& hud = carrying(item);
+        hud.itemListPage = c.listPage;
+        if (c.footCategory >= 0) {
+            hud.floorItems.pushBack(make(c.footCategory == ItemCategory::Trap ? 1908 : 1100));
+            hud.footItemIndex = 0;
+            hud.footItemCategory = c.footCategory;
+        }
+        EXPECT_EQ(hud.pouchSubSt(item), c.keys);
+        Hud::resetForTests();
+    }
+    // Gold underfoot goes into a gold pot in the pouch.
+    Item* gold = make(2300);
+    Hud& hud = standingOn(gold);
+    EXPECT_EQ(hud.pouchSubSt(gold), (Keys{"word_25", "word_13", "word_30"})) << "not without the pot";
+    hud.pouch.pushBack(make(2012));
+    EXPECT_EQ(hud.pouchSubSt(gold), (Keys{"word_25", "word_13", "word_30", "word_216"}));
+}
+
+TEST_F(SubMenu, TheWindowHoldsOneNamedRowPerOptionBesideTheList) {
+    Hud& hud = makeHud();
+    hud.inTown = false;
+    hud.pouchOpen();
+    hud.pouch.pushBack(make(1400));
+    hud.pouchPage(false);
+    ASSERT_TRUE(hud.pouchSubOpen(true));
+    EXPECT_EQ(hud.menuState, MenuState::ItemSubMenu);
+    EXPECT_EQ(rowsOf(hud), (Keys{"word_19", "word_18", "word_13", "word_14"}));
+    EXPECT_EQ(hud.pageIndex, 4);
+    const engine::ColorLayer* window = hud.subMenuWindow;
+    EXPECT_EQ(window->getContentSize().width, 140);
+    EXPECT_EQ(window->getContentSize().height, 50 * 4 + 12);
+    EXPECT_EQ(window->getPosition(), engine::Vec2(476, 966 - 212)) << "its top left at (476, 966)";
+    EXPECT_EQ(window->getChildByTag(102)->getPosition(), engine::Vec2(31, 212 - 15 - 98));
+    EXPECT_EQ(hud.padCaption15->getString(), LocalizedString("word_11"));
+    EXPECT_EQ(hud.cursorSprite->getSpriteFrameName(), "select_2.png") << "the list's cursor waits";
+
+    hud.uiMode = UiMode::FootItemMenu;
+    hud.pouchSubSelect(2);
+    EXPECT_EQ(hud.cursorIndex, 3) << "up from the top comes round to the last";
+    EXPECT_EQ(hud.subCursorSprite->getPosition(), window->getChildByTag(103)->getPosition() + engine::Vec2(-15, -19));
+    hud.pouchSubSelect(6);
+    EXPECT_EQ(hud.cursorIndex, 0);
+    hud.pouchSubSelect(4);
+    EXPECT_EQ(hud.cursorIndex, 0) << "sideways moves nothing";
+
+    hud.pouchSubClose(false);
+    EXPECT_EQ(hud.subMenuWindow, nullptr);
+    EXPECT_EQ(hud.menuState, MenuState::ItemList);
+    EXPECT_EQ(hud.padCaption15->getString(), LocalizedString("word_8"));
+    EXPECT_EQ(hud.cursorSprite->getSpriteFrameName(), "select_1.png");
+}
+
+TEST_F(SubMenu, ClosingKeepsThePickedItemsOnlyForPuttingDownAndTakingOut) {
+    for (int action : {2, 18, 16, 0}) {
+        SCOPED_TRACE(action);
+        Item* food = make(1100);
+        Hud& hud = carrying(food);
+        hud.itemOverride.pushBack(food);
+        hud.itemAction = action;
+        hud.pouchSubClose(false);
+        EXPECT_EQ(hud.itemOverride.empty(), action != 2 && action != 18);
+        Hud::resetForTests();
+    }
+}
+
+TEST_F(SubMenu, EveryAccessorIsNullOutsideItsList) {
+    Hud& hud = makeHud();
+    for (int i = 0; i < 16; ++i) hud.pouch.pushBack(make(1100));
+    struct Case {
+        const char* name;
+        int page;
+        int row;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a row past ten on page one", 1, 15, true}, {"past the pouch's end", 2, 6, false},
+        {"page zero", 0, 3, false},                  {"a negative index", 1, -1, false},
+        {"nothing underfoot on page three", 3, 0, false},
+    };
+    hud.footItemIndex = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hud.itemListPage = c.page;
+        hud.itemListRow = c.row;
+        hud.potPage = c.page;
+        hud.potRow = c.row;
+        hud.dorePage = c.page;
+        hud.doreRow = c.row;
+        hud.enterPage = c.page;
+        hud.enterRow = c.row;
+        EXPECT_EQ(hud.itemRet() != nullptr, c.found);
+        EXPECT_EQ(hud.potRet() != nullptr, c.found);
+        EXPECT_EQ(hud.doreRet() != nullptr, c.found);
+        EXPECT_EQ(hud.enterRet() != nullptr, c.found && c.page != 3);
+    }
+    hud.footItemIndex = 4;  // a stale index past the floor's items
+    hud.itemListPage = 3;
+    EXPECT_EQ(hud.itemRet(), nullptr);
+    hud.itemListPage = 1;
+    hud.itemListRow = 0;
+    EXPECT_FALSE(hud.pouchSubOpen(false)) << "no row drawn, no sub-menu";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SubMenu, WearingAndARefusedThrowPlayNoOptionSound) {
+    struct Case {
+        const char* key;
+        bool starred;
+        bool optionSound;
+    };
+    const Case cases[] = {
+        {"word_19", false, false}, {"word_20", false, false}, {"word_13", true, false},
+        {"word_13", false, true},  {"word_12", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Item* sword = make(1500);
+        sword->isStarred = c.starred;
+        Hud& hud = carrying(sword);
+        hud.setMekkiHogo = 1;
+        hud.uiMode = UiMode::FootItemMenu;
+        inventory::drawSubMenu(hud, {c.key});
+        hud.cursorIndex = 0;
+        engine::AudioEngine::getInstance().clearCalls();
+        hud.pouchSubEnter();
+        const auto& calls = engine::AudioEngine::getInstance().calls();
+        const bool option = std::any_of(calls.begin(), calls.end(),
+                                        [](const std::string& call) { return call.find("se_cell.wav") != std::string::npos; });
+        EXPECT_EQ(option, c.optionSound);
+        Hud::resetForTests();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "catalogue/Item.h"
 #include "engine/Label.h"
 #include "hud/Hud.h"
+#include "inventory/sub_menu.h"
 #include "inventory/window_rules.h"
 #include "text/LocalizedString.h"
 
@@ -139,8 +140,7 @@ void Hud::itemMiru() {
     if (itemPageLabel) itemPageLabel->setString(LocalizedString("word_35"));
     inventory::showPickButton(*this, true);
     inventory::pickCaption(*this);
-    if (subMenuWindow) subMenuWindow->removeFromParent();
-    subMenuWindow = nullptr;
+    inventory::dropSubMenu(*this);
     subMenuKeys.clear();
     pouchPage(false);
 }

@@ -147,6 +147,8 @@ TEST_F(PotsAndBoxes, LookingIntoAPotPicksOnlyFromTheStoragePotAndLeavesAtThePot)
     putIn(other, 1202);
     itemMenu(1, "word_26");
     EXPECT_EQ(hud().uiMode, UiMode::PotView);
+    EXPECT_EQ(hud().subMenuWindow, nullptr);
+    EXPECT_EQ(hud().subCursorSprite, nullptr) << "the sub-menu's cursor went with its window";
     EXPECT_EQ(hud().itemPageLabel->getString(), packText("word_35"));
     run({"press 6", "press 15"});
     ASSERT_EQ(hud().itemOverride.size(), 2u);

@@ -264,7 +264,8 @@ void checkActorCell(const World& world, const Enemy& unit, int index, Violations
     cells.inTown = world.hud->inTown;
     cells.townNumber = world.hud->townNumber;
     const maprules::CollisionAnswer a = maprules::collide(cells, &unit, unit.tilePos, 0, false, false, false);
-    if (a.result != CollisionResult::Free)
+    // An object an item made stops lines, not feet: anyone may stand on it.
+    if (a.result != CollisionResult::Free && a.result != TerrainKind::ItemObject)
         out.push_back({"cell", actorName(unit, index) + " stands on " + cellText(unit.tilePos) + ", which answers " +
                                    std::to_string(a.result)});
 }

@@ -137,6 +137,7 @@ private:
     std::vector<int> visibleButtons() const;
     bool startRun();
     bool arm();
+    bool giveScrollsAndPot();
     bool idleInput();
     bool pouchRows();
     bool settingsVisit();
@@ -251,7 +252,20 @@ bool Segment::arm() {
     if (!exec("give " + std::to_string(id) + " equip")) return false;
     if (!hud || hud->pouch.size() == 0) return true;
     const std::string slot = std::to_string(hud->pouch.size() - 1);
-    return exec("set /hud/pouch/" + slot + "/quantity " + (arrows ? "20" : "6"));
+    if (!exec("set /hud/pouch/" + slot + "/quantity " + (arrows ? "20" : "6"))) return false;
+    return giveScrollsAndPot();
+}
+
+// Two scrolls of any kind and a pot used for an effect, for the idle play to
+// read, use and throw.
+bool Segment::giveScrollsAndPot() {
+    constexpr int kFirstScroll = 1300;
+    constexpr int kScrollKinds = 39;
+    constexpr int kUsedPots[] = {2009, 2011, 2014};
+    for (int n = 0; n < 2; ++n) {
+        if (!exec("give " + std::to_string(kFirstScroll + static_cast<int>(roll(kScrollKinds))))) return false;
+    }
+    return exec("give " + std::to_string(kUsedPots[roll(static_cast<unsigned>(std::size(kUsedPots)))]));
 }
 
 bool Segment::pressSome(const std::vector<int>& buttons, bool hold) {

@@ -70,6 +70,13 @@ Ending decoy(Call& c);
 Ending berserk(Call& c);
 Ending paralysis(Call& c);
 Ending stillToCome(Call& c);
+// Scrolls on the reader, his equipment and a chosen item
+// (src/items/reader_scrolls.cpp); scrolls on the floor and its monsters, with
+// the monster pot (src/items/floor_scrolls.cpp); the pots used for an effect
+// (src/items/used_pots.cpp).
+Ending readerScroll(Call& c);
+Ending floorScroll(Call& c);
+Ending usedPot(Call& c);
 
 // The hero is guarded against the effect of wand `wand` (a shield ability of
 // any strength, or the worn accessory when one is given).

@@ -67,11 +67,11 @@ constexpr HandlerRow kHandlers[] = {
     {Handler::Decoy, decoy},
     {Handler::Berserk, berserk},
     {Handler::Paralysis, paralysis},
-    {Handler::ReaderScroll, stillToCome},
-    {Handler::FloorScroll, stillToCome},
+    {Handler::ReaderScroll, readerScroll},
+    {Handler::FloorScroll, floorScroll},
     {Handler::Warp, stillToCome},
     {Handler::Bolt, stillToCome},
-    {Handler::UsedPot, stillToCome},
+    {Handler::UsedPot, usedPot},
 };
 constexpr bool inHandlerOrder() {
     for (size_t i = 0; i < std::size(kHandlers); ++i) {

@@ -1,6 +1,6 @@
 // Stand-ins for item effects until their own files replace this one: the
-// transformation only changes the form, and scrolls, used pots and most bolts
-// do nothing yet.
+// transformation only changes the form, most bolts do nothing yet, and the
+// floor's water and items stay put.
 
 #include <algorithm>
 #include <cmath>
@@ -47,10 +47,9 @@ constexpr int kKnockBackWand = 1402;
 
 }  // namespace
 
-// Scrolls, the pots that are used and the bolts that move, change or make
-// things act once their own code comes; until then they do nothing, but the
-// warp bolt puts its unit on a free cell and the knock-back bolt flies it, as
-// the turn relies on.
+// The bolts that move, change or make things act once their own code comes;
+// until then they do nothing, but the warp bolt puts its unit on a free cell
+// and the knock-back bolt flies it, as the turn relies on.
 itemeffect::Ending itemeffect::stillToCome(Call& c) {
     if (c.item.itemId == kWarpWand) {
         c.scene.enemyRePos(&c.unit, TilePos());
@@ -63,3 +62,7 @@ itemeffect::Ending itemeffect::stillToCome(Call& c) {
     c.scene.failedMessage();
     return Ending::Common;
 }
+
+// The screen fade around them goes on with the turn.
+void GameScene::mizuGare() {}
+void GameScene::hikiyoseBook() {}

@@ -274,6 +274,16 @@ public:
     // the unit; whether one came (src/items/split_and_blows.cpp).
     bool bunretuCall(Enemy* unit, bool summon);
     void failedMessage();
+    // (src/items/area_scrolls.cpp) An area scroll read by `user`: the other
+    // side in its square (and room) gathered and struck in turn; the turn
+    // goes on through the hits. The third value is not read.
+    void bakuhatu(Enemy* user, int itemId, int unused);
+    // The whole floor becomes one room, saved at once; the caller goes on.
+    void oobeya();
+    // The floor's water drained and the floor's items pulled to the hero
+    // (src/items/standins.cpp until their own code comes); the caller goes on.
+    void mizuGare();
+    void hikiyoseBook();
     // Blasts (src/items/blast.cpp). The blast of a shot item (the weapon's
     // 1420, the wand's 1439) around its cell; it ends the attack.
     void weaponBlast(Item* shot);

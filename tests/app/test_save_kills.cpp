@@ -582,3 +582,92 @@ TEST_F(SaveKills, AKillWhileTakingOutOfABoxOrClosingItLeavesTheItemInExactlyOneP
     EXPECT_GT(inTheBox, 0) << "kills before the take-out's save find the item still in the box";
     EXPECT_LT(inTheBox, static_cast<int>(dirs.size())) << "kills after it find the item in the pouch";
 }
+
+namespace {
+
+// The entries of a geometry file in a data folder, whatever the slot's prefix.
+std::vector<std::string> geometryEntries(const fs::path& data, const std::string& fileKey) {
+    for (const auto& e : fs::directory_iterator(data)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() <= fileKey.size() || name.compare(name.size() - fileKey.size(), fileKey.size(), fileKey) != 0)
+            continue;
+        const engine::ValueMap map = engine::FileUtils::getInstance().getValueMapFromFile(e.path().string());
+        std::vector<std::string> out(map.size());
+        for (const auto& [index, value] : map) {
+            const size_t i = static_cast<size_t>(std::stoul(index));
+            if (i < out.size()) out[i] = value.asString();
+        }
+        return out;
+    }
+    return {};
+}
+
+}  // namespace
+
+// The big room saves the floor's new geometry and the run together: a kill at
+// any step of it resumes the old floor or the big room, whole; never the one
+// room on the old floor's corridors and exits.
+TEST_F(SaveKills, AKillWhileTheBigRoomIsSavedResumesTheOldFloorOrTheBigRoomWhole) {
+    const std::string prelude = scriptOf(testing_support::newGameLines()) +
+                                "floor 1 1\nwait 5\nempty-pouch\ngive 1328\nexpect /hud/fixedMapType 0\n";
+    writeText(root_ / "before.txt", prelude + "expect /hud/uiMode -1\n");
+    writeText(root_ / "read.txt", prelude + "press 12\npress 10\npress 10\nturn\nexpect /play/roomStates size 1\nquit\n");
+    const fs::path beforeKeep = root_ / "keep-before";
+    const fs::path keep = root_ / "keep-read";
+    struct Run {
+        const char* script;
+        fs::path kept;
+        int status;
+    };
+    for (const Run& run : {Run{"before.txt", beforeKeep, 3}, Run{"read.txt", keep, 0}}) {
+        const fs::path cwd = root_ / (std::string("run-") + run.script);
+        fs::create_directories(cwd);
+        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / run.script,
+                                               {"DUNGEON_KILL_EACH_FILE_OP=" + run.kept.string()}));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == run.status)
+            << testing_support::readBytes(cwd / "out.txt");
+    }
+    const size_t oldRooms = geometryEntries(root_ / "run-before.txt" / "data", "44FkqS1TEoFk47tu3fw6").size();
+    ASSERT_GT(oldRooms, 1u);
+    const size_t first = keptSteps(beforeKeep).size() + 1;
+    std::vector<int> steps;
+    for (int n : keptSteps(keep)) {
+        if (n >= static_cast<int>(first) && (!kSanitized || n % 2 == 0)) steps.push_back(n);
+    }
+    ASSERT_GE(steps.size(), kSanitized ? 2u : 4u) << "the big room writes its lists and the run";
+
+    std::vector<fs::path> dirs;
+    for (int n : steps) {
+        dirs.push_back(root_ / ("room-kill-" + std::to_string(n)));
+        copyFolder(keep / std::to_string(n), dirs.back() / "data");
+    }
+    const std::vector<int> statuses = runAll(dirs.size(), [&](size_t i) {
+        return startDriver(dirs[i], dirs[i] / "data", root_ / "resume.txt", {});
+    });
+    int bigRooms = 0;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        ASSERT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0)
+            << dirs[i] << "\n" << testing_support::readBytes(dirs[i] / "out.txt");
+        const nlohmann::json state = resumedState(dirs[i]);
+        ASSERT_TRUE(state.is_object()) << dirs[i];
+        EXPECT_EQ(state["hud"]["floorNumber"], -1) << dirs[i].filename() << ": the first floor down";
+        const fs::path data = dirs[i] / "data";
+        const std::vector<std::string> rooms = geometryEntries(data, "44FkqS1TEoFk47tu3fw6");
+        const size_t states = state["play"]["roomStates"].size();
+        if (rooms.size() == 1) {
+            ++bigRooms;
+            EXPECT_EQ(rooms[0], "4,4,55,33") << dirs[i].filename();
+            EXPECT_EQ(states, 1u) << dirs[i].filename();
+            EXPECT_EQ(geometryEntries(data, "kynWu8RQE6FrameeRBj6").size(), 1u) << dirs[i].filename();
+            EXPECT_TRUE(geometryEntries(data, "QPU2F86BS8611gZXz2vM").empty()) << dirs[i].filename();
+            EXPECT_TRUE(geometryEntries(data, "RcSNpOrhv4VliG3f7ArO").empty()) << dirs[i].filename();
+        } else {
+            EXPECT_EQ(rooms.size(), oldRooms) << dirs[i].filename();
+            EXPECT_EQ(states, oldRooms) << dirs[i].filename();
+        }
+    }
+    EXPECT_GT(bigRooms, 0) << "kills after the big room's save resume it";
+    EXPECT_LT(bigRooms, static_cast<int>(dirs.size())) << "kills before it resume the old floor";
+    std::printf("big room kill test: %zu file steps resumed, %d with the big room, %zu with the old floor\n",
+                dirs.size(), bigRooms, dirs.size() - static_cast<size_t>(bigRooms));
+}

@@ -50,7 +50,7 @@ constexpr const char* kUsage =
     "  --seeds A-B       seeds of each dungeon (default 0-0)\n"
     "  --turns N         turns per dungeon and seed (default 100)\n"
     "  --sturdy          the hero keeps 999 hit points\n"
-    "  --armed           every run starts with a worn wand or worn arrows\n"
+    "  --armed           every run starts with a worn wand or worn arrows, two scrolls and a used pot\n"
     "  --browse          idle play opens and walks the pouch far more often, now and then by a held direction;\n"
     "                    on the play floor the pouch starts with pots and things to put into them\n"
     "  --settings        now and then the settings are opened and a few values edited\n"

@@ -110,6 +110,9 @@ bool loadFloor(const std::string& file, const TilePos* cell, std::string& error)
     hud.inTown = false;
     layer->useFloorMap(map, -22);
     layer->useMinimap(hud);
+    // The scene keeps its own pointers to both maps, as a floor build renews them.
+    scene->floorMap = layer->floorMap;
+    scene->hudMap = layer->hudMap;
     const TilePos at = cell ? *cell : layer->firstOpenCell();
     if (layer->mapCollisionMax(at)) {
         error = "the cell lies in the closed border of " + name;

@@ -57,6 +57,10 @@ constexpr int kLastBoxGid = 256 + 39;
 // Things a box visit brings along to put away.
 constexpr size_t kPouchLimit = 20;
 constexpr int kBoxVisitKinds[] = {1100, 1200, 1300, 1500, 1801, 2000};
+// What a browsing run on the play floor carries: pots of each rule with things
+// to put in, merge and sort.
+constexpr int kBrowseKinds[] = {2000, 2001, 2002, 2010, 2012, 1500, 1501, 1401, 1401, 1801, 1801, 1100, 2300};
+constexpr size_t kBrowsePouch = 16;
 bool stairPrompt(int uiMode) {
     return uiMode == UiMode::StairPrompt42 || uiMode == UiMode::StairPrompt43 || uiMode == UiMode::StairPrompt44;
 }
@@ -220,6 +224,14 @@ bool Segment::startRun() {
         return false;
     }
     if (o_.armed && !arm()) return false;
+    if (o_.browse && dungeon_ == kPlayFloor) {
+        // A pouch carried over from the last run keeps room to pick things up.
+        for (int kind : kBrowseKinds) {
+            const Hud* hud = Hud::hud_Singleton;
+            if (hud && hud->pouch.size() >= kBrowsePouch) break;
+            if (!exec("give " + std::to_string(kind))) return false;
+        }
+    }
     if (o_.sturdy)
         return exec("set /hud/floorMonsters/0/maxHitPoints 999") && exec("set /hud/floorMonsters/0/hitPoints 999");
     return true;

@@ -24,7 +24,7 @@ struct Options {
     long turns = 100;       // per dungeon and seed
     bool sturdy = false;    // the hero keeps 999 hit points
     bool armed = false;     // every run starts with a worn wand or arrows, two scrolls, a used pot
-    bool browse = false;    // idle commands often look through the pouch first
+    bool browse = false;    // idle commands often look through the pouch first; on the play floor it holds pots
     bool settings = false;  // now and then the settings are opened and a few values edited
     int frameLimit = 5000;  // frames a turn may take
     std::string outDir;     // where a failure's script and dump go; none when empty

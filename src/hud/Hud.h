@@ -625,8 +625,8 @@ public:
     // The sub-menu and the accessors (src/inventory/sub_menu.cpp), the detail
     // panes and descriptions (item_description.cpp), wearing (wearing.cpp),
     // the quick selectors (quick_selectors.cpp), the keyboards (textentry/);
-    // the which-item lists, boxes and sorting (src/inventory/standins.cpp
-    // until their own code comes).
+    // the which-item lists (item_pick.cpp), putting into pots and synthesis
+    // (pot_put.cpp), boxes and sorting (storage_box.cpp).
     // Moves the sub-menu cursor: 2 up, 6 down, round the options.
     void pouchSubSelect(int direction);
     // Puts the sub-menu cursor on option `cursorIndex`, if there is one.
@@ -653,7 +653,13 @@ public:
     void pouchSubClose(bool failSound);
     void wandYaSelect(bool next);
     std::string nameAbility(int slot, Item* item);
-    void gouseiIreru(Item* pot, Item* item);
+    // Synthesis (src/inventory/pot_put.cpp): 1 when the item merged into a
+    // content of the pot, 0 when it goes in as a new content; the source's
+    // abilities into the target's free slots; the 1-based first empty usable
+    // slot, 0 when all are filled.
+    int gouseiIreru(Item* pot, Item* item);
+    void gouseiAbility(Item* target, Item* source);
+    int gouseiCheckAbilityNum(Item* item);
     // Opens the sub-menu of the selected item; false when nothing opened.
     bool pouchSubOpen(bool withSound);
     // The option keys the sub-menu offers for the item, in their order.

@@ -139,6 +139,17 @@ Item* listedItem(const Hud& hud) {
     return hud.pouch.at(static_cast<size_t>(index));
 }
 
+// A sold item leaves the pouch, and nothing it holds stays worn.
+void sellFromPouch(Hud& hud, Item& item) {
+    if (!hud.pouch.contains(&item)) return;
+    if (item.isEquipped) hud.itemReEquip(&item);
+    for (Item* inside : item.potContents) {
+        if (inside->isEquipped) hud.itemReEquip(inside);
+    }
+    itemledger::removed(itemledger::Reason::Sale, item);
+    hud.pouch.eraseObject(&item);
+}
+
 void sellAtTownShop(GameScene& scene, Hud& hud) {
     const bool marked = !hud.itemOverride.empty();
     Item* single = marked ? nullptr : listedItem(hud);
@@ -161,12 +172,9 @@ void sellAtTownShop(GameScene& scene, Hud& hud) {
         hud.soundEffect("se_register.wav");
         pulseGold(hud);
         if (marked) {
-            for (Item* item : hud.itemOverride) {
-                if (hud.pouch.eraseObject(item)) itemledger::removed(itemledger::Reason::Sale, *item);
-            }
-        } else if (hud.pouch.contains(single)) {
-            itemledger::removed(itemledger::Reason::Sale, *single);
-            hud.pouch.eraseObject(single);
+            for (Item* item : hud.itemOverride) sellFromPouch(hud, *item);
+        } else if (single) {
+            sellFromPouch(hud, *single);
         }
     }
     hud.itemOverride.clear();

@@ -8,6 +8,7 @@
 #include "catalogue/Item.h"
 #include "engine/Ref.h"
 #include "hud/Hud.h"
+#include "map/MapTile.h"
 #include "scene/GameScene.h"
 #include "support/Harness.h"
 
@@ -165,6 +166,11 @@ TEST(LoadFloor, TheReplacedFloorsActorsAndItemsGoTheHeroStays) {
     EXPECT_EQ(hero->getParent() != nullptr, true) << "the hero stays on the floor";
     EXPECT_TRUE(old->offFloor);
     EXPECT_EQ(old->getParent(), nullptr) << "its sprite goes once the frame's loops are done";
+    // The scene's own map pointers follow the laid floor: the old minimap is freed.
+    GameScene* scene = GameScene::running();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->floorMap, scene->mapLayer->floorMap);
+    EXPECT_EQ(scene->hudMap, scene->mapLayer->hudMap);
 }
 
 }  // namespace

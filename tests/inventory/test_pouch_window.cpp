@@ -288,8 +288,8 @@ TEST_F(PouchWindow, APotIsLeftOnlyByCancelAndTheMadeUpPotShowsNewItemsWithoutMov
     Item* pot = hud().pouch.at(0);
     pot->quantity = 4;
     for (int n = 0; n < 3; ++n) pot->potContents.pushBack(Item::createItem(1100, {}));
-    hud().potPage = 1;
-    hud().potRow = 0;
+    hud().potPage = hud().dorePage = 1;
+    hud().potRow = hud().doreRow = 0;
     hud().itemListPage = inventory::kPotPage;
     hud().auxCursor = 0;
     hud().uiMode = UiMode::PotView;

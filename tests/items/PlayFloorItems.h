@@ -16,6 +16,7 @@
 #include "catalogue/Item.h"
 #include "engine/Audio.h"
 #include "hud/Hud.h"
+#include "hud/ItemLedger.h"
 #include "items/item_command_rules.h"
 #include "map/Coordinates.h"
 #include "map/MapTile.h"
@@ -97,6 +98,14 @@ protected:
         m->paralysisTurns = 0;
         m->sleepTurns = 0;
         return m;
+    }
+    // An item made inside the pot, as a put would leave it.
+    static Item* putIn(Item* pot, int id) {
+        Item* item = Item::createItem(id, engine::Vec2());
+        pot->potContents.pushBack(item);
+        pot->usedCount += 1;
+        itemledger::added(itemledger::Reason::Script, *item);
+        return item;
     }
     Item* give(int id) {
         run({"give " + std::to_string(id)});

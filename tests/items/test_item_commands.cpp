@@ -69,14 +69,6 @@ protected:
         const auto live = scene().liveContinuationsDue();
         return live.size() == 1 ? live[0] : std::pair<std::string, long long>{"", -1};
     }
-    // An item made inside the pot, as a put would leave it.
-    static Item* putIn(Item* pot, int id) {
-        Item* item = Item::createItem(id, engine::Vec2());
-        pot->potContents.pushBack(item);
-        pot->usedCount += 1;
-        itemledger::added(itemledger::Reason::Script, *item);
-        return item;
-    }
     // The pouch emptied between cases, what its pots hold with it.
     static void emptyPouch() {
         for (Item* item : hud().pouch) {
@@ -762,7 +754,7 @@ TEST_F(ItemCommands, AHeroLeftWhereNoCharmHoldsHimUpFallsAndTheFallEndsTheTurn) 
 
 TEST_F(ItemCommands, APutIntoAPotThatIsRefusedStillEndsTheTurn) {
     Item* pot = give(2001);
-    give(1100);
+    give(2000);  // a pot never goes into a pot
     firstItem("word_27");
     ASSERT_EQ(hud().menuState, MenuState::WhichItem);
     run({"press 6", "press 10"});
@@ -776,6 +768,7 @@ TEST_F(ItemCommands, APutIntoAPotThatIsRefusedStillEndsTheTurn) {
 
 TEST_F(ItemCommands, ThreeChosenItemsAreTriedAStepApartAndEndOneTurn) {
     Item* pot = give(2001);
+    pot->quantity = 4;
     hud().itemOverride.pushBack(pot);
     for (int id : {1100, 1101, 1102}) hud().itemOverride.pushBack(give(id));
     hud().itemAction = 16;
@@ -791,9 +784,10 @@ TEST_F(ItemCommands, ThreeChosenItemsAreTriedAStepApartAndEndOneTurn) {
     h_->step(step);
     EXPECT_EQ(due().first, "doreEnterEnd");
     untilIdle();
-    for (int id : {1100, 1101, 1102}) {
-        EXPECT_TRUE(said(packTextf("text_21", hud().nameItem(Item::createItem(id, engine::Vec2())))));
-    }
+    EXPECT_EQ(pot->usedCount, 3);
+    ASSERT_EQ(pot->potContents.size(), 3u);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(pot->potContents.at(static_cast<size_t>(n))->itemId, 1100 + n);
+    EXPECT_EQ(hud().pouch.size(), 1u);
     EXPECT_TRUE(hud().itemOverride.empty());
     EXPECT_EQ(scene().trace.ends(), ends + 1);
 }

@@ -361,6 +361,7 @@ TEST(PadInTown, AStorageBoxOpensOnYesAndThePouchButtonClosesItOnAClosedBoxTile) 
         EXPECT_EQ(scene.mapLayer->frontLayer->getTileGIDAt(cell), 103) << "the open box";
         // Confirm in the box list takes the item out; it is not sold.
         hud.storageBox.pushBack(Item::createItem(1100, engine::Vec2()));
+        hud.pouchPage(false);  // its row is shown
         const int gold = hud.townGold;
         const size_t carried = hud.pouch.size();
         h.press(10);

@@ -257,15 +257,19 @@ bool Segment::arm() {
 }
 
 // Two scrolls of any kind and a pot used for an effect, for the idle play to
-// read, use and throw.
+// read, use and throw; as many of them as the pouch still has room for.
 bool Segment::giveScrollsAndPot() {
     constexpr int kFirstScroll = 1300;
     constexpr int kScrollKinds = 39;
     constexpr int kUsedPots[] = {2009, 2011, 2014};
+    const Hud* hud = Hud::hud_Singleton;
+    const auto roomLeft = [hud] { return !hud || hud->pouch.size() < kPouchLimit; };
     for (int n = 0; n < 2; ++n) {
-        if (!exec("give " + std::to_string(kFirstScroll + static_cast<int>(roll(kScrollKinds))))) return false;
+        const int scroll = kFirstScroll + static_cast<int>(roll(kScrollKinds));
+        if (roomLeft() && !exec("give " + std::to_string(scroll))) return false;
     }
-    return exec("give " + std::to_string(kUsedPots[roll(static_cast<unsigned>(std::size(kUsedPots)))]));
+    const int pot = kUsedPots[roll(static_cast<unsigned>(std::size(kUsedPots)))];
+    return !roomLeft() || exec("give " + std::to_string(pot));
 }
 
 bool Segment::pressSome(const std::vector<int>& buttons, bool hold) {

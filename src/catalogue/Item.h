@@ -111,6 +111,9 @@ public:
     // (the lists colour such rows). Kept apart from customLabel so naming never
     // overwrites a storage label.
     bool showsOwnLabel = false;
+    // An effect item whose bringer has already told of the warp: the warp
+    // takes the unit away without its own line.
+    bool warpsQuietly = false;
 
 protected:
     Item();

@@ -41,8 +41,8 @@ enum class Ending {
 
 using HandlerFn = Ending (*)(Call&);
 
-// The handlers by family (src/items/food_herbs.cpp, status_effects.cpp; the
-// families still to come in src/items/standins.cpp).
+// The handlers by family (src/items/food_herbs.cpp, status_effects.cpp and
+// those named below).
 Ending food(Call& c);
 Ending healingHerb(Call& c);
 Ending strengthHerb(Call& c);
@@ -69,7 +69,6 @@ Ending blindness(Call& c);
 Ending decoy(Call& c);
 Ending berserk(Call& c);
 Ending paralysis(Call& c);
-Ending stillToCome(Call& c);
 // Scrolls on the reader, his equipment and a chosen item
 // (src/items/reader_scrolls.cpp); scrolls on the floor and its monsters, with
 // the monster pot (src/items/floor_scrolls.cpp); the pots used for an effect
@@ -77,6 +76,9 @@ Ending stillToCome(Call& c);
 Ending readerScroll(Call& c);
 Ending floorScroll(Call& c);
 Ending usedPot(Call& c);
+// The warp bolt and scroll; every other bolt by its id (src/items/bolt_*.cpp).
+Ending warp(Call& c);
+Ending bolt(Call& c);
 
 // The hero is guarded against the effect of wand `wand` (a shield ability of
 // any strength, or the worn accessory when one is given).

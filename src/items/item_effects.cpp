@@ -69,8 +69,8 @@ constexpr HandlerRow kHandlers[] = {
     {Handler::Paralysis, paralysis},
     {Handler::ReaderScroll, readerScroll},
     {Handler::FloorScroll, floorScroll},
-    {Handler::Warp, stillToCome},
-    {Handler::Bolt, stillToCome},
+    {Handler::Warp, warp},
+    {Handler::Bolt, bolt},
     {Handler::UsedPot, usedPot},
 };
 constexpr bool inHandlerOrder() {

@@ -33,7 +33,8 @@ bool GameScene::bunretuCall(Enemy* unit, bool summon) {
     Hud& hud = *Hud::getInstance();
     bool made = false;
     for (int n = 0; n < 8; ++n) {
-        if (hud.floorMonsters.size() >= kFloorActorLimit) return false;
+        // A bell that already rang up company says so, limit or not.
+        if (hud.floorMonsters.size() >= kFloorActorLimit) return made;
         const TilePos cell = unit->tilePos + MapTile::flipAddPoint(flipAttackSet(unit->facing, n), 0);
         if (!freeForNewUnit(*mapLayer, hud, cell)) continue;
         const int kind = summon ? hud.floorEnemy() : unit->monsterKind;

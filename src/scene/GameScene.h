@@ -239,8 +239,13 @@ public:
     void quakeMap();
     void quakeMap2();
     void quakeMap3();
-    // (src/items/standins.cpp until its own file comes) The transformation.
+    // (src/items/hero_form.cpp) The hero takes a monster's form or his own
+    // back; silent at the set-ups, without smoke, sound or turn.
     void henge(bool silent, bool toMonster, int monsterKind);
+    // (src/items/floor_sweeps.cpp) The floor's items pulled around the hero;
+    // every river of the floor dried. The caller goes on with the turn.
+    void hikiyoseBook();
+    void mizuGare();
     // Throws (src/items/throw_flight.cpp): one step of a flight, whoever
     // throws; what the item does to the unit or wall it reached; a thrown
     // item that found nowhere to land is lost and the turn goes on.
@@ -280,10 +285,6 @@ public:
     void bakuhatu(Enemy* user, int itemId, int unused);
     // The whole floor becomes one room, saved at once; the caller goes on.
     void oobeya();
-    // The floor's water drained and the floor's items pulled to the hero
-    // (src/items/standins.cpp until their own code comes); the caller goes on.
-    void mizuGare();
-    void hikiyoseBook();
     // Blasts (src/items/blast.cpp). The blast of a shot item (the weapon's
     // 1420, the wand's 1439) around its cell; it ends the attack.
     void weaponBlast(Item* shot);

@@ -127,7 +127,7 @@ TEST_F(WandScene, AMonsterOfResistRankFiveSendsTheBoltBackOntoTheZapper) {
 TEST_F(WandScene, AnAlreadyReflectedBoltIsReceivedByAReflector) {
     Enemy* m = monsterOn(13, 13);
     m->resistRank = 5;
-    Item* shot = Item::createItem(1402, engine::Vec2());
+    Item* shot = Item::createItem(1422, engine::Vec2());
     shot->isTemporaryItem = true;
     shot->isReflected = true;
     hero().facing = 4;
@@ -344,13 +344,13 @@ TEST_F(WandScene, EveryEndingsWaitAtTheThreeSpeeds) {
         int facing;
         const char* continuation;
         float extra;
-        bool halfBase;
+        float baseShare;  // of the base wait
         bool byThePress;  // the press's own frame already ran one frame of it
     } endings[] = {
-        {"fizzle at the water", 1415, 8, "turnNext", 0.0f, false, false},
-        {"object made", 1426, 2, "attackEnd", 0.1f, false, true},
-        {"healing ring", 1438, 2, "attackEnd", 0.0f, false, true},
-        {"warp on the hero", 1415, 4, "turnNext", 0.0f, true, false},
+        {"fizzle at the water", 1415, 8, "turnNext", 0.0f, 1.0f, false},
+        {"object made", 1426, 2, "attackEnd", 0.1f, 1.0f, true},
+        {"healing ring", 1438, 2, "attackEnd", 0.0f, 1.0f, true},
+        {"warp on the hero: out of sight", 1415, 4, "warpOut", 0.3f, 0.0f, false},
     };
     std::vector<Item*> wands;
     for (const Ending& e : endings) wands.push_back(wand(e.wand, 99));
@@ -370,7 +370,7 @@ TEST_F(WandScene, EveryEndingsWaitAtTheThreeSpeeds) {
                 }
                 if (seen < 0) h_.step(1);
             }
-            const float seconds = (e.halfBase ? base / 2 : base) + e.extra;
+            const float seconds = base * e.baseShare + e.extra;
             // Seen at the end of the frame that scheduled it.
             EXPECT_EQ(seen, std::lround(seconds * 60.0f) - (e.byThePress ? 2 : 1));
             runAll({"turn", "check"});

@@ -15,6 +15,7 @@
 #include "engine/Ref.h"
 #include "hud/Hud.h"
 #include "hud/SaveFiles.h"
+#include "platform/Random.h"
 #include "support/Harness.h"
 #include "support/SaveRecord.h"
 
@@ -27,6 +28,9 @@ protected:
         engine::FileUtils::getInstance().setWritablePath(dir_.string());
         engine::FileUtils::getInstance().setSearchPaths({testing_support::assetDir()});
         Hud::resetForTests();
+        // Items and monsters made here roll their own values: a fixed seed
+        // keeps every case the same from run to run.
+        platform::seedRandom(1);
     }
     void TearDown() override {
         Hud::resetForTests();

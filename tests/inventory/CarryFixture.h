@@ -20,10 +20,13 @@ protected:
     }
     Hud& hud() { return makeHud(); }
     Enemy& hero() { return *hud().floorMonsters.at(0); }
-    // A known item of `itemId`, worn or not, with these abilities in its usable slots.
+    // A known, uncursed item of `itemId`, worn or not, with these abilities in
+    // its usable slots: the making rolls a hidden curse now and then, which
+    // would hold the item on and leave a case to chance.
     static Item* item(int itemId, bool worn = false, std::initializer_list<int> abilities = {}) {
         Item* made = Item::createItem(itemId, engine::Vec2());
         made->identifyState = IdentifyState::Known;
+        made->curseState = RevealState::None;
         made->isEquipped = worn;
         made->abilitySlotCount = static_cast<int>(abilities.size());
         int s = 0;

@@ -421,6 +421,28 @@ std::vector<int> keptSteps(const fs::path& keep) {
     return steps;
 }
 
+// The steps `keep` has past those of `before` (the two runs are the same up to
+// there); every other one under the sanitizers, which run slowly.
+std::vector<int> stepsAfter(const fs::path& before, const fs::path& keep) {
+    const size_t first = keptSteps(before).size() + 1;
+    std::vector<int> steps;
+    for (int n : keptSteps(keep)) {
+        if (n >= static_cast<int>(first) && (!kSanitized || n % 2 == 0)) steps.push_back(n);
+    }
+    return steps;
+}
+
+// One folder per kept step, named `prefix` and the step, holding that step's data.
+std::vector<fs::path> keptFolders(const fs::path& root, const fs::path& keep, const std::vector<int>& steps,
+                                  const std::string& prefix) {
+    std::vector<fs::path> dirs;
+    for (int n : steps) {
+        dirs.push_back(root / (prefix + std::to_string(n)));
+        copyFolder(keep / std::to_string(n), dirs.back() / "data");
+    }
+    return dirs;
+}
+
 // The pouch a start shows, as "id id ..." (the town's build takes off what is worn).
 std::string resumedPouch(const fs::path& cwd) {
     const nlohmann::json state = resumedState(cwd);
@@ -459,18 +481,10 @@ TEST_F(SaveKills, AKillAtAnyStepOfAQuestStartLeavesThePouchWhole) {
             << testing_support::readBytes(cwd / "out.txt");
     }
     // The runs are the same up to the start: its steps are the ones the prelude never took.
-    const size_t first = keptSteps(before).size() + 1;
-    std::vector<int> steps;
-    for (int n : keptSteps(keep)) {
-        if (n >= static_cast<int>(first) && (!kSanitized || n % 2 == 0)) steps.push_back(n);
-    }
+    const std::vector<int> steps = stepsAfter(before, keep);
     ASSERT_GE(steps.size(), kSanitized ? 2u : 4u) << "the start writes the pouch and the run's counters";
 
-    std::vector<fs::path> dirs;
-    for (int n : steps) {
-        dirs.push_back(root_ / ("quest-kill-" + std::to_string(n)));
-        copyFolder(keep / std::to_string(n), dirs.back() / "data");
-    }
+    std::vector<fs::path> dirs = keptFolders(root_, keep, steps, "quest-kill-");
     dirs.push_back(root_ / "quest-uncut");
     copyFolder(root_ / "run-quest.txt" / "data", dirs.back() / "data");
     const std::vector<int> statuses = runAll(dirs.size(), [&](size_t i) {
@@ -554,18 +568,10 @@ TEST_F(SaveKills, AKillWhileTakingOutOfABoxOrClosingItLeavesTheItemInExactlyOneP
             << testing_support::readBytes(cwd / "out.txt");
     }
     // The two runs are the same until the take-out: its steps and the close's come after.
-    const size_t first = keptSteps(beforeKeep).size() + 1;
-    std::vector<int> steps;
-    for (int n : keptSteps(keep)) {
-        if (n >= static_cast<int>(first) && (!kSanitized || n % 2 == 0)) steps.push_back(n);
-    }
+    const std::vector<int> steps = stepsAfter(beforeKeep, keep);
     ASSERT_GE(steps.size(), kSanitized ? 2u : 4u) << "the take-out and the close write the box and the pouch";
 
-    std::vector<fs::path> dirs;
-    for (int n : steps) {
-        dirs.push_back(root_ / ("box-kill-" + std::to_string(n)));
-        copyFolder(keep / std::to_string(n), dirs.back() / "data");
-    }
+    std::vector<fs::path> dirs = keptFolders(root_, keep, steps, "box-kill-");
     const std::vector<int> statuses = runAll(dirs.size(), [&](size_t i) {
         return startDriver(dirs[i], dirs[i] / "data", root_ / "look.txt", {});
     });
@@ -629,18 +635,10 @@ TEST_F(SaveKills, AKillWhileTheBigRoomIsSavedResumesTheOldFloorOrTheBigRoomWhole
     }
     const size_t oldRooms = geometryEntries(root_ / "run-before.txt" / "data", "44FkqS1TEoFk47tu3fw6").size();
     ASSERT_GT(oldRooms, 1u);
-    const size_t first = keptSteps(beforeKeep).size() + 1;
-    std::vector<int> steps;
-    for (int n : keptSteps(keep)) {
-        if (n >= static_cast<int>(first) && (!kSanitized || n % 2 == 0)) steps.push_back(n);
-    }
+    const std::vector<int> steps = stepsAfter(beforeKeep, keep);
     ASSERT_GE(steps.size(), kSanitized ? 2u : 4u) << "the big room writes its lists and the run";
 
-    std::vector<fs::path> dirs;
-    for (int n : steps) {
-        dirs.push_back(root_ / ("room-kill-" + std::to_string(n)));
-        copyFolder(keep / std::to_string(n), dirs.back() / "data");
-    }
+    std::vector<fs::path> dirs = keptFolders(root_, keep, steps, "room-kill-");
     const std::vector<int> statuses = runAll(dirs.size(), [&](size_t i) {
         return startDriver(dirs[i], dirs[i] / "data", root_ / "resume.txt", {});
     });

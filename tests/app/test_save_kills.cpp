@@ -359,6 +359,21 @@ protected:
         }
     }
 
+    // Plays `script` in its own folder (started from `startData` when given),
+    // keeping the save folder as it stood before each file operation in `kept`.
+    void keepEachStep(const char* script, const fs::path& kept, int wantStatus, const fs::path& startData = {}) {
+        const fs::path cwd = root_ / (std::string("run-") + script);
+        if (startData.empty()) {
+            fs::create_directories(cwd);
+        } else {
+            copyFolder(startData, cwd / "data");
+        }
+        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / script,
+                                               {"DUNGEON_KILL_EACH_FILE_OP=" + kept.string()}));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == wantStatus)
+            << testing_support::readBytes(cwd / "out.txt");
+    }
+
     fs::path root_;
     Hud* hud_ = nullptr;
 };
@@ -467,19 +482,8 @@ TEST_F(SaveKills, AKillAtAnyStepOfAQuestStartLeavesThePouchWhole) {
     writeText(root_ / "quest.txt", std::string(kQuestPrelude) + "press 10\nwait 90\nexpect /hud/dungeonId 70\nquit\n");
     const fs::path before = root_ / "keep-before";
     const fs::path keep = root_ / "keep-quest";
-    struct Run {
-        const char* script;
-        fs::path kept;
-        int status;
-    };
-    for (const Run& run : {Run{"prelude.txt", before, 3}, Run{"quest.txt", keep, 0}}) {
-        const fs::path cwd = root_ / (std::string("run-") + run.script);
-        fs::create_directories(cwd);
-        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / run.script,
-                                               {"DUNGEON_KILL_EACH_FILE_OP=" + run.kept.string()}));
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == run.status)
-            << testing_support::readBytes(cwd / "out.txt");
-    }
+    ASSERT_NO_FATAL_FAILURE(keepEachStep("prelude.txt", before, 3));
+    ASSERT_NO_FATAL_FAILURE(keepEachStep("quest.txt", keep, 0));
     // The runs are the same up to the start: its steps are the ones the prelude never took.
     const std::vector<int> steps = stepsAfter(before, keep);
     ASSERT_GE(steps.size(), kSanitized ? 2u : 4u) << "the start writes the pouch and the run's counters";
@@ -554,19 +558,8 @@ TEST_F(SaveKills, AKillWhileTakingOutOfABoxOrClosingItLeavesTheItemInExactlyOneP
 
     const fs::path beforeKeep = root_ / "keep-open";
     const fs::path keep = root_ / "keep-take";
-    struct Run {
-        const char* script;
-        fs::path kept;
-        int status;
-    };
-    for (const Run& run : {Run{"open.txt", beforeKeep, 3}, Run{"take.txt", keep, 0}}) {
-        const fs::path cwd = root_ / (std::string("run-") + run.script);
-        copyFolder(stored / "data", cwd / "data");
-        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / run.script,
-                                               {"DUNGEON_KILL_EACH_FILE_OP=" + run.kept.string()}));
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == run.status)
-            << testing_support::readBytes(cwd / "out.txt");
-    }
+    ASSERT_NO_FATAL_FAILURE(keepEachStep("open.txt", beforeKeep, 3, stored / "data"));
+    ASSERT_NO_FATAL_FAILURE(keepEachStep("take.txt", keep, 0, stored / "data"));
     // The two runs are the same until the take-out: its steps and the close's come after.
     const std::vector<int> steps = stepsAfter(beforeKeep, keep);
     ASSERT_GE(steps.size(), kSanitized ? 2u : 4u) << "the take-out and the close write the box and the pouch";
@@ -620,19 +613,8 @@ TEST_F(SaveKills, AKillWhileTheBigRoomIsSavedResumesTheOldFloorOrTheBigRoomWhole
     writeText(root_ / "read.txt", prelude + "press 12\npress 10\npress 10\nturn\nexpect /play/roomStates size 1\nquit\n");
     const fs::path beforeKeep = root_ / "keep-before";
     const fs::path keep = root_ / "keep-read";
-    struct Run {
-        const char* script;
-        fs::path kept;
-        int status;
-    };
-    for (const Run& run : {Run{"before.txt", beforeKeep, 3}, Run{"read.txt", keep, 0}}) {
-        const fs::path cwd = root_ / (std::string("run-") + run.script);
-        fs::create_directories(cwd);
-        const int status = waitFor(startDriver(cwd, cwd / "data", root_ / run.script,
-                                               {"DUNGEON_KILL_EACH_FILE_OP=" + run.kept.string()}));
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == run.status)
-            << testing_support::readBytes(cwd / "out.txt");
-    }
+    ASSERT_NO_FATAL_FAILURE(keepEachStep("before.txt", beforeKeep, 3));
+    ASSERT_NO_FATAL_FAILURE(keepEachStep("read.txt", keep, 0));
     const size_t oldRooms = geometryEntries(root_ / "run-before.txt" / "data", "44FkqS1TEoFk47tu3fw6").size();
     ASSERT_GT(oldRooms, 1u);
     const std::vector<int> steps = stepsAfter(beforeKeep, keep);

@@ -186,46 +186,30 @@ engine::Vec2 Hud::pointController(engine::Sprite* button, int position) {
         dpadX = shift.dpadX;
         menuX = shift.menuX;
         confirmX = shift.confirmX;
-    } else if (tablet <= 4) {
-        if (padDivider) padDivider->setVisible(false);
-        scale = 1 / 1.2f;
-        w /= 1.2f;
-        h /= 1.2f;
-        if (raised) {
-            dy = -100;
-            ty = 277;
-        }
-        dpadX = -180;
-        menuX = 370;
-        cancelY = 40;
-        quickY = 70;
-        s = 25;
-        t = 50;
-        if (tablet == 2 || tablet == 4) {
-            menuX = 505;
-            confirmX = -135;
-        }
-        if (tablet == 3 || tablet == 4) tabletY = -60;
     } else {
         if (padDivider) padDivider->setVisible(false);
-        scale = 1 / 1.4f;
-        w /= 1.4f;
-        h /= 1.4f;
+        // Modes 1-4 are the smaller tablet, 5-8 the larger; in each size the
+        // second and fourth swap the columns inward, the third and fourth lower the pad.
+        const int form = (tablet - 1) % 4;
+        const padlayout::TabletSize& size = padlayout::kTabletSizes[tablet <= 4 ? 0 : 1];
+        scale = 1 / size.shrink;
+        w /= size.shrink;
+        h /= size.shrink;
         if (raised) {
-            dy = -90;
-            ty = 234;
+            dy = size.raisedDy;
+            ty = size.raisedTy;
         }
-        dpadX = -200;
-        menuX = 410;
-        cancelY = 70;
-        quickY = 120;
-        s = 45;
-        t = 90;
-        if (tablet == 6 || tablet == 8) {
-            menuX = 520;
-            confirmX = -110;
+        dpadX = size.dpadX;
+        menuX = size.menuX;
+        cancelY = size.cancelY;
+        quickY = size.quickY;
+        s = size.spread;
+        t = size.gap;
+        if (form == 1 || form == 3) {
+            menuX = size.inwardMenuX;
+            confirmX = size.inwardConfirmX;
         }
-        if (tablet == 7 || tablet == 8) tabletY = -60;
+        if (form >= 2) tabletY = -60;
     }
     button->setScale(scale);
 

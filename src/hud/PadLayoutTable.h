@@ -22,6 +22,27 @@ inline constexpr std::array<ColumnShift, 6> kColumnShifts = {{
     {0, 480, -478},
 }};
 
+// The tablet layouts by size (setTabletMode 1-4, then 5-8): how much the
+// buttons shrink and where the columns and rows go.
+struct TabletSize {
+    float shrink;
+    float raisedDy;
+    float raisedTy;
+    float dpadX;
+    float menuX;
+    float cancelY;
+    float quickY;
+    float spread;  // s of the quick rows
+    float gap;     // t of the quick rows
+    float inwardMenuX;
+    float inwardConfirmX;
+};
+
+inline constexpr std::array<TabletSize, 2> kTabletSizes = {{
+    {1.2f, -100, 277, -180, 370, 40, 70, 25, 50, 505, -135},
+    {1.4f, -90, 234, -200, 410, 70, 120, 45, 90, 520, -110},
+}};
+
 // One quick-button offset: base + sCoef x spread + tCoef x gap. The spread and
 // the gap are 0 on the phone and grow with the tablet sizes.
 struct QuickOffset {
